@@ -1,0 +1,25 @@
+#include "script/clock.h"
+
+#include <QTime>
+#include <chrono>
+#include <thread>
+
+namespace vintalo {
+
+void SystemClock::sleepMs(std::int64_t ms) {
+    if (ms > 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    }
+}
+
+double SystemClock::timeOfDay() {
+    const QTime now = QTime::currentTime();
+    return timeOfDayFromParts(now.hour(), now.minute(), now.second(), now.msec());
+}
+
+double timeOfDayFromParts(int hours, int minutes, int seconds, int milliseconds) {
+    const double ms = hours * 3600000.0 + minutes * 60000.0 + seconds * 1000.0 + milliseconds;
+    return ms / 86400000.0;
+}
+
+}  // namespace vintalo

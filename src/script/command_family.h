@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "script/script_line.h"
+
+namespace vintalo {
+
+// What lives for one script run only.
+struct RunState {
+    // 1-based number of the line being executed; empty and ignored lines count.
+    std::int32_t lineNumber = 0;
+    // Encoded form fields collected for the next HTTP POST.
+    std::vector<std::string> formFields;
+};
+
+enum class CommandOutcome {
+    Continue,  // go on with the next line
+    EndRun,    // leave the line loop; the end-of-run steps follow
+};
+
+// A family of script commands that plugs into the runner. A command handles the
+// failures it expects itself; anything it throws stops the run and reaches the
+// error report with the exception's text.
+class CommandFamily {
+  public:
+    virtual ~CommandFamily() = default;
+    virtual bool handles(Keyword keyword) const = 0;
+    virtual CommandOutcome execute(Keyword keyword, const std::string& argument, RunState& run) = 0;
+    // After the script file has been found, before it is opened.
+    virtual void startOfRun() {}
+    // After the field list is released and the file closed; skipped when a run
+    // stops through an unhandled error.
+    virtual void endOfRun() {}
+};
+
+}  // namespace vintalo

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+
+#include "script/clock.h"
+#include "script/command_family.h"
+#include "script/message_pump.h"
+
+namespace vintalo {
+
+// Starts a program from a command line and does not wait for it.
+class ProcessStarter {
+  public:
+    virtual ~ProcessStarter() = default;
+    // Failures to start are ignored: the script goes on either way.
+    virtual void start(const std::string& commandLine) = 0;
+};
+
+// Splits the command line as a shell would split words and quotes, without a shell,
+// and starts the program detached, so no zombie is left behind.
+class DetachedProcessStarter final : public ProcessStarter {
+  public:
+    void start(const std::string& commandLine) override;
+};
+
+// "exec " and "pausa ".
+class LocalCommands final : public CommandFamily {
+  public:
+    LocalCommands(ProcessStarter& starter, Clock& clock, MessagePump& pump);
+
+    bool handles(Keyword keyword) const override;
+    CommandOutcome execute(Keyword keyword, const std::string& argument, RunState& run) override;
+
+  private:
+    void pausa(const std::string& argument);
+
+    ProcessStarter& starter_;
+    Clock& clock_;
+    MessagePump& pump_;
+};
+
+}  // namespace vintalo

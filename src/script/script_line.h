@@ -1,0 +1,37 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vintalo {
+
+// The script commands, in the order in which every line is tested against them.
+enum class Keyword {
+    Conectar,
+    HttpUser,
+    HttpPass,
+    HttpGet,
+    PostVar,
+    HttpPost,
+    Exec,
+    Esperar,
+    Enviar,
+    Pausa,
+    Disconectar,
+};
+
+// The keyword's text as it must stand at column 1 of a line (lower case).
+std::string_view keywordText(Keyword keyword);
+
+// Maps only the letters A to Z to a to z; every other byte stays as it is.
+std::string lowerAscii(std::string_view text);
+
+// The command that a line names, when its lower-cased copy begins with a keyword.
+// Leading blanks are not skipped.
+std::optional<Keyword> matchKeyword(std::string_view line);
+
+// The text after the line's first blank (character 32), nothing trimmed; empty without a blank.
+std::string commandArgument(std::string_view line);
+
+}  // namespace vintalo

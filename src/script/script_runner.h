@@ -1,0 +1,60 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "script/command_family.h"
+#include "script/message_pump.h"
+#include "script/notifier.h"
+
+namespace vintalo {
+
+// What a run needs from the application around it.
+class RunHost {
+  public:
+    virtual ~RunHost() = default;
+    // Puts the countdown back to 0 and hides its window, never ending the program.
+    virtual void resetCountdown() = 0;
+    // The schedule text holds "now" at this moment.
+    virtual bool nowMode() = 0;
+    virtual void requestEnd() = 0;
+    virtual bool endRequested() = 0;
+};
+
+// The fixed name of the script, in the directory of the executable.
+std::string scriptPathInDirectory(std::string directory);
+
+extern const char* const kMissingScriptMessage;
+
+// Runs the script file line by line on the calling (user-interface) thread, pumping
+// messages between lines so the program stays alive during a run.
+class ScriptRunner {
+  public:
+    ScriptRunner(std::string scriptPath, RunHost& host, MessagePump& pump, Notifier& notifier);
+
+    // Families are tried in the order they are added; each keyword has one owner.
+    void addFamily(CommandFamily& family);
+
+    // Runs the script once. A request made while a run is going on (from a pump inside
+    // it) resets the countdown and is remembered: one further run follows the current
+    // one, unless the program has been asked to end by then. An error that no command
+    // handles stops the run and is thrown to the caller.
+    void run();
+
+    bool running() const { return running_; }
+    const std::string& scriptPath() const { return scriptPath_; }
+
+  private:
+    void runOnce();
+    CommandFamily* familyFor(Keyword keyword) const;
+
+    std::string scriptPath_;
+    RunHost& host_;
+    MessagePump& pump_;
+    Notifier& notifier_;
+    std::vector<CommandFamily*> families_;
+    bool running_ = false;
+    bool pending_ = false;
+};
+
+}  // namespace vintalo

@@ -1,0 +1,79 @@
+#include "shell/application.h"
+
+#include <QApplication>
+
+#include "countdown/countdown_window.h"
+#include "schedule/schedule_flags.h"
+#include "shell/error_guard.h"
+
+namespace vintalo {
+
+Application::Application(Environment environment)
+    : env_(std::move(environment)),
+      localCommands_(env_.processStarter, env_.clock, env_.pump),
+      runner_(scriptPathInDirectory(env_.scriptDirectory), *this, env_.pump, env_.notifier) {
+    runner_.addFamily(localCommands_);
+}
+
+Application::~Application() = default;
+
+void Application::startUp(const std::vector<std::string>& args) {
+    QApplication::setApplicationName(QStringLiteral("Vintalo"));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    // The window is reachable through Form1 before its creation handler runs, so a run
+    // started from that handler already finds it.
+    Form1 = std::make_unique<TForm1>(*this);
+    guarded(env_.notifier, [&] { FormCreate(args); });
+    Form1->setMainWindow(true);
+}
+
+void Application::FormCreate(const std::vector<std::string>& args) {
+    state_.lastCheckTime = env_.clock.timeOfDay();
+    state_.scheduleText = args.empty() ? std::string() : args.front();
+    // The tray icon's image is chosen here.
+
+    if (!hasMark(state_.scheduleText, kNowMark)) {
+        return;
+    }
+    if (hasMark(state_.scheduleText, kRunAtOnceMark)) {
+        runner_.run();
+    } else {
+        Form1->Show();
+    }
+}
+
+int Application::exec() {
+    if (end_.requested()) {
+        return 0;
+    }
+    return QApplication::exec();
+}
+
+void Application::resetCountdown() {
+    Form1->bcancelClick(nullptr);
+}
+
+bool Application::nowMode() {
+    return hasMark(state_.scheduleText, kNowMark);
+}
+
+void Application::requestEnd() {
+    end_.request();
+}
+
+bool Application::endRequested() {
+    return end_.requested();
+}
+
+void Application::runScript() {
+    runner_.run();
+}
+
+void Application::beep() {
+    if (env_.beep) {
+        env_.beep();
+    }
+}
+
+}  // namespace vintalo

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "countdown/countdown_host.h"
+#include "script/clock.h"
+#include "script/local_commands.h"
+#include "script/message_pump.h"
+#include "script/notifier.h"
+#include "script/script_runner.h"
+#include "shell/app_state.h"
+#include "shell/end_request.h"
+
+namespace vintalo {
+
+class TForm1;
+
+// The program's links to the world; the real ones in main(), fakes in tests.
+struct Environment {
+    Clock& clock;
+    MessagePump& pump;
+    Notifier& notifier;
+    ProcessStarter& processStarter;
+    std::function<void()> beep;
+    // Directory that holds the script file: the executable's own.
+    std::string scriptDirectory;
+};
+
+// Start-up in its fixed order, the global state and the end of the program.
+class Application final : public RunHost, public CountdownHost {
+  public:
+    explicit Application(Environment environment);
+    ~Application() override;
+
+    // Everything up to the message loop: creates the countdown window and takes the
+    // schedule text from the first argument (`args` excludes the program name).
+    void startUp(const std::vector<std::string>& args);
+    // Runs the message loop until the end request; returns at once when the request
+    // came during start-up.
+    int exec();
+
+    AppState& state() { return state_; }
+    TForm1& form1() { return *Form1; }
+    ScriptRunner& runner() { return runner_; }
+    const EndRequest& endRequest() const { return end_; }
+
+    // RunHost
+    void resetCountdown() override;
+    bool nowMode() override;
+    void requestEnd() override;
+    bool endRequested() override;
+
+    // CountdownHost
+    void runScript() override;
+    const std::string& scheduleText() override { return state_.scheduleText; }
+    void beep() override;
+    Notifier& notifier() override { return env_.notifier; }
+
+  private:
+    void FormCreate(const std::vector<std::string>& args);
+
+    Environment env_;
+    AppState state_;
+    EndRequest end_;
+    LocalCommands localCommands_;
+    ScriptRunner runner_;
+    std::unique_ptr<TForm1> Form1;
+    // The schedule dialog Form2 and the tray icon join here.
+};
+
+}  // namespace vintalo

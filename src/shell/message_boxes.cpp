@@ -1,0 +1,26 @@
+#include "shell/message_boxes.h"
+
+#include <QMessageBox>
+
+namespace vintalo {
+
+namespace {
+
+void showError(const char* caption, const std::string& text) {
+    QMessageBox box(QMessageBox::Critical, QString::fromUtf8(caption), QString::fromUtf8(text),
+                    QMessageBox::Ok);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+}
+
+}  // namespace
+
+void MessageBoxes::scriptMessage(const std::string& text) {
+    showError("vintalo_router", text);
+}
+
+void MessageBoxes::errorReport(const std::string& text) {
+    showError("Vintalo", text);
+}
+
+}  // namespace vintalo

@@ -1,0 +1,29 @@
+#include <QApplication>
+#include <string>
+#include <vector>
+
+#include "script/clock.h"
+#include "script/local_commands.h"
+#include "script/message_pump.h"
+#include "shell/application.h"
+#include "shell/message_boxes.h"
+
+int main(int argc, char** argv) {
+    // Taken before Qt reads the command line, which would eat options such as "-style".
+    std::vector<std::string> args;
+    if (argc > 1) {
+        args.emplace_back(argv[1]);
+    }
+
+    QApplication app(argc, argv);
+
+    vintalo::SystemClock clock;
+    vintalo::QtMessagePump pump;
+    vintalo::MessageBoxes messageBoxes;
+    vintalo::DetachedProcessStarter processStarter;
+    vintalo::Application vintalo(
+        {clock, pump, messageBoxes, processStarter, [] { QApplication::beep(); },
+         QCoreApplication::applicationDirPath().toLocal8Bit().toStdString()});
+    vintalo.startUp(args);
+    return vintalo.exec();
+}

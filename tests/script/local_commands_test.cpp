@@ -1,0 +1,121 @@
+#include "script/local_commands.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <thread>
+
+#include "support/fakes.h"
+#include "support/temp_dir.h"
+
+namespace vintalo {
+namespace {
+
+class RecordingStarter final : public ProcessStarter {
+  public:
+    void start(const std::string& commandLine) override { started.push_back(commandLine); }
+    std::vector<std::string> started;
+};
+
+class LocalCommandsTest : public ::testing::Test {
+  protected:
+    CommandOutcome run(Keyword keyword, const std::string& argument) {
+        return commands.execute(keyword, argument, state);
+    }
+
+    RecordingStarter starter;
+    test::VirtualClock clock;
+    test::FakePump pump;
+    LocalCommands commands{starter, clock, pump};
+    RunState state;
+};
+
+TEST_F(LocalCommandsTest, PausaMakesTenPassesPerSecondPlusOne) {
+    const std::pair<std::string, std::size_t> cases[] = {
+        {"5", 51},  {"0", 1},  {"", 1},     {"cinco", 1}, {"5 ", 1},
+        {"1.5", 1}, {"-1", 0}, {"$A", 101}, {"  2", 21},
+    };
+    for (const auto& [argument, passes] : cases) {
+        SCOPED_TRACE(argument);
+        clock.sleeps.clear();
+        pump.count = 0;
+        EXPECT_EQ(run(Keyword::Pausa, argument), CommandOutcome::Continue);
+        EXPECT_EQ(clock.sleeps, std::vector<std::int64_t>(passes, 100));
+        EXPECT_EQ(pump.count, static_cast<int>(passes));
+    }
+}
+
+TEST_F(LocalCommandsTest, PausaPumpsBeforeEachSleep) {
+    std::vector<std::string> order;
+    pump.onPump = [&] { order.push_back("pump"); };
+    clock.onSleep = [&](std::int64_t) { order.push_back("sleep"); };
+    run(Keyword::Pausa, "0");
+    EXPECT_EQ(order, (std::vector<std::string>{"pump", "sleep"}));
+}
+
+TEST_F(LocalCommandsTest, PausaBeyondThirtyTwoBitsOfTenthsStillWaits) {
+    // 214748365 tenfold leaves the 32-bit range; it must wait, not wrap to a negative.
+    struct Enough {};
+    clock.onSleep = [&](std::int64_t) {
+        if (clock.sleeps.size() == 3) {
+            throw Enough{};
+        }
+    };
+    EXPECT_THROW(run(Keyword::Pausa, "214748365"), Enough);
+    clock.sleeps.clear();
+    clock.onSleep = nullptr;
+    run(Keyword::Pausa, "-214748365");
+    EXPECT_TRUE(clock.sleeps.empty());
+}
+
+TEST_F(LocalCommandsTest, ExecHandsTheArgumentOnUntouchedAndGoesOn) {
+    EXPECT_EQ(run(Keyword::Exec, "Touch \"/tmp/a b\"  "), CommandOutcome::Continue);
+    EXPECT_EQ(run(Keyword::Exec, ""), CommandOutcome::Continue);
+    EXPECT_EQ(starter.started, (std::vector<std::string>{"Touch \"/tmp/a b\"  ", ""}));
+    EXPECT_TRUE(clock.sleeps.empty());
+}
+
+bool hasZombieChild() {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line)) {
+            continue;
+        }
+        // pid (comm) state ppid ...
+        const auto close = line.rfind(')');
+        if (close == std::string::npos || close + 4 >= line.size()) {
+            continue;
+        }
+        char state = line[close + 2];
+        long ppid = std::strtol(line.c_str() + close + 4, nullptr, 10);
+        if (ppid == getpid() && state == 'Z') {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST(DetachedProcessStarter, StartsTheProgramWithQuotedArgumentsAndLeavesNoZombie) {
+    test::TempDir dir;
+    const std::string target = dir.file("made by exec");
+    DetachedProcessStarter starter;
+    starter.start("touch \"" + target + "\"");
+    starter.start("");                           // nothing to start
+    starter.start("/no/such/program --at-all");  // cannot start: ignored
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!std::filesystem::exists(target) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(std::filesystem::exists(target));
+    EXPECT_FALSE(hasZombieChild());
+}
+
+}  // namespace
+}  // namespace vintalo

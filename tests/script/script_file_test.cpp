@@ -1,0 +1,76 @@
+#include "script/script_file.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "support/temp_dir.h"
+
+namespace vintalo {
+namespace {
+
+std::vector<std::string> readAll(const std::string& path) {
+    ScriptFile file(path);
+    std::vector<std::string> lines;
+    while (!file.atEnd()) {
+        lines.push_back(file.readLine());
+    }
+    return lines;
+}
+
+struct FileCase {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> lines;
+};
+
+TEST(ScriptFile, SplitsLinesByTheLineRules) {
+    const std::string nul("a\0b", 3);
+    const FileCase cases[] = {
+        {"empty", "", {}},
+        {"lf", "a\nb\n", {"a", "b"}},
+        {"crlf", "a\r\nb\r\n", {"a", "b"}},
+        {"last line without end", "a\nb", {"a", "b"}},
+        {"empty lines count", "\n\nx\n", {"", "", "x"}},
+        {"bare cr is dropped", "a\rb\rc", {"abc"}},
+        {"cr before cr lf", "a\r\r\nb", {"a", "b"}},
+        {"lone cr", "\r", {""}},
+        {"0x1a ends the file",
+         "a\nb\x1A"
+         "c\nd\n",
+         {"a", "b"}},
+        {"0x1a at a line start",
+         "a\n\x1A"
+         "b\n",
+         {"a"}},
+        {"0x1a first",
+         "\x1A"
+         "a\n",
+         {}},
+        {"bytes untouched", nul + "\xFF\xE9\t \n", {nul + "\xFF\xE9\t "}},
+    };
+    test::TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(readAll(dir.write("s.txt", c.bytes)), c.lines);
+    }
+}
+
+TEST(ScriptFile, LinesHaveNoLengthLimit) {
+    test::TempDir dir;
+    const std::string longLine(300000, 'x');
+    const auto lines = readAll(dir.write("s.txt", longLine + "\r\n" + longLine));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], longLine);
+    EXPECT_EQ(lines[1], longLine);
+}
+
+TEST(ScriptFile, OpenAndReadFailuresThrowWithTheirCause) {
+    test::TempDir dir;
+    EXPECT_THROW(ScriptFile(dir.file("missing.txt")), std::runtime_error);
+    // A directory opens on Linux but cannot be read.
+    EXPECT_THROW(readAll(dir.path()), std::runtime_error);
+}
+
+}  // namespace
+}  // namespace vintalo

@@ -1,0 +1,70 @@
+#include "script/script_line.h"
+
+#include <gtest/gtest.h>
+
+namespace vintalo {
+namespace {
+
+struct LineCase {
+    std::string line;
+    std::optional<Keyword> keyword;
+    std::string argument;
+};
+
+TEST(ScriptLine, KeywordAtColumnOneInAnyCaseWithArgumentInItsOwnCase) {
+    const LineCase cases[] = {
+        {"exec touch /tmp/A", Keyword::Exec, "touch /tmp/A"},
+        {"EXEC Touch X", Keyword::Exec, "Touch X"},
+        {"ExEc x", Keyword::Exec, "x"},
+        {" exec x", std::nullopt, "exec x"},
+        {"\texec x", std::nullopt, "x"},
+        {"exec", std::nullopt, ""},
+        {"exec\tx", std::nullopt, ""},
+        {"exec ", Keyword::Exec, ""},
+        {"conectar  10.0.0.1", Keyword::Conectar, " 10.0.0.1"},
+        {"enviar texto  ", Keyword::Enviar, "texto  "},
+        {"pausa 5", Keyword::Pausa, "5"},
+        {"esperar login:", Keyword::Esperar, "login:"},
+        {"httpuser admin", Keyword::HttpUser, "admin"},
+        {"httppass s3cr3t", Keyword::HttpPass, "s3cr3t"},
+        {"httpget http://h/", Keyword::HttpGet, "http://h/"},
+        {"postvar a=b", Keyword::PostVar, "a=b"},
+        {"httppost http://h/", Keyword::HttpPost, "http://h/"},
+        {"disconectar", Keyword::Disconectar, ""},
+        {"DISCONECTAR agora", Keyword::Disconectar, "agora"},
+        {"disconectarXYZ", Keyword::Disconectar, ""},
+        {"disconecta", std::nullopt, ""},
+        {"", std::nullopt, ""},
+        {"# exec comment", std::nullopt, "exec comment"},
+        // Only A-Z are lower-cased: a byte above 127 never becomes a keyword letter.
+        {"\xC9XEC x", std::nullopt, "x"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(matchKeyword(c.line), c.keyword);
+        EXPECT_EQ(commandArgument(c.line), c.argument);
+    }
+}
+
+TEST(ScriptLine, LowerCasingTouchesOnlyAsciiLetters) {
+    EXPECT_EQ(lowerAscii("AbZ\xC0\xC9[@"), "abz\xC0\xC9[@");
+}
+
+TEST(ScriptLine, NoKeywordIsAPrefixOfAnother) {
+    const Keyword all[] = {Keyword::Conectar, Keyword::HttpUser,   Keyword::HttpPass,
+                           Keyword::HttpGet,  Keyword::PostVar,    Keyword::HttpPost,
+                           Keyword::Exec,     Keyword::Esperar,    Keyword::Enviar,
+                           Keyword::Pausa,    Keyword::Disconectar};
+    for (Keyword k : all) {
+        const std::string text(keywordText(k));
+        EXPECT_EQ(matchKeyword(text), k) << text;
+        for (Keyword other : all) {
+            if (other != k) {
+                EXPECT_NE(text.rfind(keywordText(other), 0), 0u) << text;
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vintalo
