@@ -1,0 +1,39 @@
+# Shared helpers of the black-box tests. Each test copies the program into a fresh
+# directory of its own, so that it finds the script file written there.
+set -euo pipefail
+
+program=$1
+work=$(mktemp -d)
+cp "$program" "$work/vintalo_router"
+export XDG_RUNTIME_DIR=$work
+cleanup() {
+    if [ -n "${pid:-}" ]; then kill "$pid" 2>/dev/null || true; fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# Waits up to $2 seconds (default 10) for a condition given as a command.
+wait_for() {
+    local deadline=$((SECONDS + ${2:-10}))
+    until eval "$1"; do
+        [ $SECONDS -lt $deadline ] || return 1
+        sleep 0.1
+    done
+}
+
+visible_window() {
+    xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1
+}
+
+# Runs the rest of the test under a virtual X display with real windows.
+need_display() {
+    if [ -z "${DISPLAY:-}" ]; then
+        exec xvfb-run -a bash "$0" "$program"
+    fi
+    unset QT_QPA_PLATFORM
+}
