@@ -63,7 +63,13 @@ TForm1::TForm1(CountdownHost& host)
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(600);
-    connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+    connect(Timer1, &QTimer::timeout, this, [this] {
+        // Qt does not deliver a timer again while its previous tick is still being
+        // handled, and a tick may start a run that pumps messages for minutes. Starting
+        // the timer anew makes a fresh timer that keeps ticking inside that run.
+        Timer1->start();
+        Timer1Timer();
+    });
     Timer1->start();
 }
 

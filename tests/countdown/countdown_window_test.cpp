@@ -4,6 +4,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
@@ -175,6 +176,41 @@ TEST_F(CountdownWindowTest, ClosingEndsTheProgramOnlyOnceItIsTheMainWindow) {
     EXPECT_EQ(host.endRequests, 1);
     EXPECT_EQ(host.runs, 0);
     EXPECT_EQ(form.ProgressBar1->value(), 3);  // closing is no reset
+}
+
+}  // namespace
+}  // namespace vintalo
+
+namespace vintalo {
+namespace {
+
+TEST(CountdownWindowTimer, KeepsTickingInsideARunStartedByATick) {
+    // The run started by the full bar pumps messages; the timer must go on ticking in it.
+    struct PumpingHost : FakeHost {
+        void runScript() override {
+            ++runs;
+            form->bcancelClick(nullptr);
+            form->Show();  // as a due schedule entry would during the run
+            QElapsedTimer elapsed;
+            elapsed.start();
+            while (form->ProgressBar1->value() == 0 && elapsed.elapsed() < 5000) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            }
+        }
+    } host;
+    TForm1 form(host);
+    host.form = &form;
+    form.Show();
+    form.ProgressBar1->setValue(100);
+
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (host.runs == 0 && elapsed.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    ASSERT_EQ(host.runs, 1);
+    EXPECT_EQ(form.ProgressBar1->value(), 1) << "no tick arrived during the run";
+    form.hide();
 }
 
 }  // namespace
