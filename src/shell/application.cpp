@@ -10,8 +10,12 @@ namespace vintalo {
 
 Application::Application(Environment environment)
     : env_(std::move(environment)),
+      IdTelnet1([this](std::string_view data) { receiveBuffer_.append(data); }),
+      telnetCommands_(IdTelnet1, receiveBuffer_, env_.clock, env_.pump, env_.notifier,
+                      env_.telnetPort),
       localCommands_(env_.processStarter, env_.clock, env_.pump),
       runner_(scriptPathInDirectory(env_.scriptDirectory), *this, env_.pump, env_.notifier) {
+    runner_.addFamily(telnetCommands_);
     runner_.addFamily(localCommands_);
 }
 

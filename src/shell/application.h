@@ -10,7 +10,10 @@
 #include "script/local_commands.h"
 #include "script/message_pump.h"
 #include "script/notifier.h"
+#include "script/receive_buffer.h"
 #include "script/script_runner.h"
+#include "script/telnet_client.h"
+#include "script/telnet_commands.h"
 #include "shell/app_state.h"
 #include "shell/end_request.h"
 
@@ -27,6 +30,8 @@ struct Environment {
     std::function<void()> beep;
     // Directory that holds the script file: the executable's own.
     std::string scriptDirectory;
+    // The telnet port of "conectar "; tests move it off the privileged port.
+    int telnetPort = 23;
 };
 
 // Start-up in its fixed order, the global state and the end of the program.
@@ -65,6 +70,11 @@ class Application final : public RunHost, public CountdownHost {
     Environment env_;
     AppState state_;
     EndRequest end_;
+    // Everything the telnet peer sent since the buffer was last emptied.
+    ReceiveBuffer receiveBuffer_;
+    // Declared after the buffer it fills, so that it is closed before the buffer goes.
+    TelnetClient IdTelnet1;
+    TelnetCommands telnetCommands_;
     LocalCommands localCommands_;
     ScriptRunner runner_;
     std::unique_ptr<TForm1> Form1;

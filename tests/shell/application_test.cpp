@@ -5,9 +5,11 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <stdexcept>
+#include <thread>
 
 #include "countdown/countdown_window.h"
 #include "support/fakes.h"
+#include "support/loopback_peer.h"
 #include "support/temp_dir.h"
 
 namespace vintalo {
@@ -26,9 +28,9 @@ class RecordingStarter final : public ProcessStarter {
 
 class ApplicationTest : public ::testing::Test {
   protected:
-    Application& startUp(std::vector<std::string> args) {
-        app = std::make_unique<Application>(
-            Environment{clock, pump, notifier, starter, [this] { ++beeps; }, dir.path()});
+    Application& startUp(std::vector<std::string> args, int telnetPort = 23) {
+        app = std::make_unique<Application>(Environment{
+            clock, pump, notifier, starter, [this] { ++beeps; }, dir.path(), telnetPort});
         app->startUp(args);
         return *app;
     }
@@ -177,6 +179,32 @@ TEST_F(ApplicationTest, RunRequestedDuringARunFollowsIt) {
     a.form1().bok->click();
     EXPECT_EQ(starter.started.size(), 2u);
     EXPECT_FALSE(a.runner().running());
+}
+
+TEST_F(ApplicationTest, TelnetScriptTalksToThePeerAndClosesAtTheEndOfTheRun) {
+    test::LoopbackPeer peer;
+    writeScript("conectar 127.0.0.1\nesperar login:\nenviar admin\n");
+    clock.onSleep = [&](std::int64_t ms) {
+        if (ms == 1000) {  // the pause after connecting: the peer greets
+            peer.accept();
+            peer.send("Router\r\nlogin: ");
+        } else if (ms == 100) {  // "esperar " between searches: let the reader deliver
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    };
+    Application& a = startUp({"now!"}, peer.port());
+    EXPECT_EQ(peer.receive(7), "admin\r\n");
+    EXPECT_TRUE(notifier.scriptMessages.empty());
+    EXPECT_EQ(clock.sleeps.back(), 3000);  // the connection left open is closed after 3 s
+    EXPECT_TRUE(a.endRequest().requested());
+}
+
+TEST_F(ApplicationTest, EnviarWithoutAConnectionStopsTheRunWithTheClientsError) {
+    writeScript("enviar admin\nexec never\n");
+    Application& a = startUp({"now!"});
+    EXPECT_EQ(notifier.errorReports, (std::vector<std::string>{"Not connected."}));
+    EXPECT_TRUE(starter.started.empty());
+    EXPECT_FALSE(a.endRequest().requested());
 }
 
 }  // namespace

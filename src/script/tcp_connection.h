@@ -1,0 +1,65 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace vintalo {
+
+// A failure to reach a host or to use the connection; what() is the text to show.
+class NetworkError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// The address of a dotted IPv4 text: four decimal numbers from 0 to 255 joined by
+// dots, in host byte order; nothing for any other text.
+std::optional<std::uint32_t> parseDottedIPv4(std::string_view text);
+
+// One IPv4 TCP connection over a POSIX socket, closed when the object goes.
+//
+// The calls are plain system calls on a socket that stays the same for the object's
+// life, so one thread may receive while another sends and a third shuts the sending
+// side down; only destroying or moving the object must wait until nobody uses it.
+class TcpConnection {
+  public:
+    // Connects to `host` on `port`. A dotted IPv4 address is used as it stands; any
+    // other text is resolved as a name to its IPv4 addresses, tried in order. The
+    // connect has no time limit of its own. Throws NetworkError on failure.
+    static TcpConnection connect(const std::string& host, std::uint16_t port);
+
+    TcpConnection(TcpConnection&& other) noexcept;
+    TcpConnection& operator=(TcpConnection&& other) noexcept;
+    TcpConnection(const TcpConnection&) = delete;
+    TcpConnection& operator=(const TcpConnection&) = delete;
+    ~TcpConnection();
+
+    enum class Wait { Readable, TimedOut, Failed };
+    // Waits up to `timeoutMs` for bytes to read or for the peer's close.
+    Wait waitReadable(int timeoutMs) const;
+
+    // Reads what has arrived, at most `size` bytes: the count read, 0 when the peer
+    // has closed, -1 on a failure of the connection.
+    std::ptrdiff_t receive(char* buffer, std::size_t size) const;
+
+    // Writes all of `bytes`, in one piece when the socket takes them at once. While the
+    // peer takes nothing it checks `abandon` every 50 ms and gives up once it is set.
+    // Returns 0, or the errno of the failure (ECANCELED when abandoned). A peer that
+    // has gone gives an error, never a signal.
+    int sendAll(std::string_view bytes, const std::atomic<bool>* abandon) const;
+
+    // Shuts the sending side down (the peer sees the end of the stream).
+    void shutdownSend() const;
+
+  private:
+    explicit TcpConnection(int fd) : fd_(fd) {}
+    void reset() noexcept;
+
+    int fd_ = -1;
+};
+
+}  // namespace vintalo

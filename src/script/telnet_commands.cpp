@@ -1,0 +1,85 @@
+#include "script/telnet_commands.h"
+
+#include <exception>
+
+namespace vintalo {
+
+TelnetCommands::TelnetCommands(TelnetClient& client, ReceiveBuffer& received, Clock& clock,
+                               MessagePump& pump, Notifier& notifier, int port)
+    : client_(client),
+      received_(received),
+      clock_(clock),
+      pump_(pump),
+      notifier_(notifier),
+      port_(port) {}
+
+bool TelnetCommands::handles(Keyword keyword) const {
+    switch (keyword) {
+        case Keyword::Conectar:
+        case Keyword::Enviar:
+        case Keyword::Esperar:
+        case Keyword::Disconectar:
+            return true;
+        default:
+            return false;
+    }
+}
+
+CommandOutcome TelnetCommands::execute(Keyword keyword, const std::string& argument,
+                                       RunState& run) {
+    switch (keyword) {
+        case Keyword::Conectar:
+            return connect(argument);
+        case Keyword::Enviar:
+            // Not caught: without a connection the run stops with the client's error.
+            client_.writeLine(argument);
+            return CommandOutcome::Continue;
+        case Keyword::Esperar:
+            return await(argument, run);
+        case Keyword::Disconectar:
+            pauseAndClose();
+            return CommandOutcome::Continue;
+        default:
+            return CommandOutcome::Continue;
+    }
+}
+
+void TelnetCommands::endOfRun() {
+    if (client_.isOpen()) {
+        pauseAndClose();
+    }
+}
+
+CommandOutcome TelnetCommands::connect(const std::string& host) {
+    received_.clear();
+    try {
+        client_.open(host, port_);
+    } catch (const std::exception&) {
+        // Any failure to connect ends the run quietly.
+        return CommandOutcome::EndRun;
+    }
+    // Lets the reader take in what the peer sends first, such as a login prompt.
+    clock_.sleepMs(kConnectPauseMs);
+    return CommandOutcome::Continue;
+}
+
+CommandOutcome TelnetCommands::await(const std::string& text, const RunState& run) {
+    for (int search = 0; search < kMaxSearches; ++search) {
+        if (received_.findAndClear(text)) {
+            return CommandOutcome::Continue;
+        }
+        pump_.pump();
+        clock_.sleepMs(kSearchPauseMs);
+    }
+    received_.clear();
+    notifier_.scriptMessage("Timeout no comando \"esperar\" (linha: " +
+                            std::to_string(run.lineNumber) + "), script abortado.");
+    return CommandOutcome::EndRun;
+}
+
+void TelnetCommands::pauseAndClose() {
+    clock_.sleepMs(kClosePauseMs);
+    client_.close();  // cannot fail
+}
+
+}  // namespace vintalo

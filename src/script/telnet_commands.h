@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+
+#include "script/clock.h"
+#include "script/command_family.h"
+#include "script/message_pump.h"
+#include "script/notifier.h"
+#include "script/receive_buffer.h"
+#include "script/telnet_client.h"
+
+namespace vintalo {
+
+// The telnet commands of a script: "conectar ", "enviar ", "esperar " and
+// "disconectar", and the closing of a connection still open when a run ends.
+// The client and the receive buffer are shared by every run.
+class TelnetCommands final : public CommandFamily {
+  public:
+    static constexpr int kConnectPauseMs = 1000;
+    static constexpr int kClosePauseMs = 3000;
+    static constexpr int kSearchPauseMs = 100;
+    static constexpr int kMaxSearches = 3000;
+
+    TelnetCommands(TelnetClient& client, ReceiveBuffer& received, Clock& clock, MessagePump& pump,
+                   Notifier& notifier, int port = 23);
+
+    bool handles(Keyword keyword) const override;
+    CommandOutcome execute(Keyword keyword, const std::string& argument, RunState& run) override;
+    // If the connection is still open: pause 3000 ms, then close it.
+    void endOfRun() override;
+
+  private:
+    CommandOutcome connect(const std::string& host);
+    CommandOutcome await(const std::string& text, const RunState& run);
+    void pauseAndClose();
+
+    TelnetClient& client_;
+    ReceiveBuffer& received_;
+    Clock& clock_;
+    MessagePump& pump_;
+    Notifier& notifier_;
+    const int port_;
+};
+
+}  // namespace vintalo

@@ -1,0 +1,291 @@
+#include "script/telnet_commands.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/fakes.h"
+#include "support/loopback_peer.h"
+
+namespace vintalo {
+namespace {
+
+using test::DataEvents;
+using test::eventually;
+using test::LoopbackPeer;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+const std::vector<std::int64_t> kConnectPause = {1000};
+
+std::string timeoutMessage(int line) {
+    return "Timeout no comando \"esperar\" (linha: " + std::to_string(line) + "), script abortado.";
+}
+
+class TelnetCommandsTest : public ::testing::Test {
+  protected:
+    CommandOutcome run(Keyword keyword, const std::string& argument = "") {
+        return commands.execute(keyword, argument, state);
+    }
+
+    // "conectar " to the peer, which accepts and sends `greeting` during the pause.
+    void connect(const std::string& greeting = "") {
+        clock.onSleep = [&](std::int64_t) {
+            peer.accept();
+            if (!greeting.empty()) {
+                const std::size_t before = events.events().size();
+                peer.send(greeting);
+                ASSERT_TRUE(events.waitFor(before + 1));
+            }
+        };
+        ASSERT_EQ(run(Keyword::Conectar, "127.0.0.1"), CommandOutcome::Continue);
+        clock.onSleep = nullptr;
+        clock.sleeps.clear();
+    }
+
+    // Expects an "esperar " that ran to its time-out.
+    void expectTimedOut(int line) {
+        ASSERT_EQ(clock.sleeps.size(), 3000u);
+        EXPECT_EQ(clock.totalSleptMs(), 300000);
+        EXPECT_EQ(pump.count, 3000);
+        EXPECT_THAT(notifier.scriptMessages, ElementsAre(timeoutMessage(line)));
+        EXPECT_THAT(buffer.contents(), IsEmpty());
+    }
+
+    LoopbackPeer peer;
+    ReceiveBuffer buffer;
+    DataEvents events{buffer};
+    TelnetClient client{std::ref(events)};
+    test::VirtualClock clock;
+    test::FakePump pump;
+    test::RecordingNotifier notifier;
+    TelnetCommands commands{client, buffer, clock, pump, notifier, peer.port()};
+    RunState state;
+};
+
+TEST_F(TelnetCommandsTest, HandlesTheFourTelnetKeywords) {
+    for (const Keyword keyword :
+         {Keyword::Conectar, Keyword::Enviar, Keyword::Esperar, Keyword::Disconectar}) {
+        EXPECT_TRUE(commands.handles(keyword));
+    }
+    for (const Keyword keyword :
+         {Keyword::HttpUser, Keyword::HttpPass, Keyword::HttpGet, Keyword::PostVar,
+          Keyword::HttpPost, Keyword::Exec, Keyword::Pausa}) {
+        EXPECT_FALSE(commands.handles(keyword));
+    }
+}
+
+TEST_F(TelnetCommandsTest, ConectarEmptiesTheBufferConnectsAndPauses) {
+    buffer.append("left over from the last run");
+    bool openDuringPause = false;
+    clock.onSleep = [&](std::int64_t) { openDuringPause = client.isOpen(); };
+    EXPECT_EQ(run(Keyword::Conectar, "127.0.0.1"), CommandOutcome::Continue);
+    EXPECT_EQ(clock.sleeps, kConnectPause);
+    EXPECT_TRUE(openDuringPause);
+    EXPECT_THAT(buffer.contents(), IsEmpty());
+    peer.accept();
+    EXPECT_FALSE(peer.readable(100));  // the client sends nothing of its own accord
+}
+
+TEST_F(TelnetCommandsTest, FailedConectarEndsTheRunQuietlyWithoutPause) {
+    LoopbackPeer refusing(false);
+    for (const std::string host : {"", "127.0.0.1"}) {
+        TelnetCommands refused(client, buffer, clock, pump, notifier, refusing.port());
+        buffer.append("old");
+        EXPECT_EQ(refused.execute(Keyword::Conectar, host, state), CommandOutcome::EndRun) << host;
+        EXPECT_THAT(buffer.contents(), IsEmpty());
+        refused.endOfRun();
+    }
+    EXPECT_THAT(clock.sleeps, IsEmpty());
+    EXPECT_THAT(notifier.scriptMessages, IsEmpty());
+    EXPECT_FALSE(client.isOpen());
+}
+
+TEST_F(TelnetCommandsTest, SecondConectarEndsTheRunAndEndOfRunClosesTheFirst) {
+    connect();
+    EXPECT_EQ(run(Keyword::Conectar, "127.0.0.1"), CommandOutcome::EndRun);
+    EXPECT_THAT(clock.sleeps, IsEmpty());
+    EXPECT_TRUE(client.isOpen());
+
+    bool openDuringPause = false;
+    clock.onSleep = [&](std::int64_t) { openDuringPause = client.isOpen(); };
+    commands.endOfRun();
+    EXPECT_THAT(clock.sleeps, ElementsAre(3000));
+    EXPECT_TRUE(openDuringPause);
+    EXPECT_FALSE(client.isOpen());
+    EXPECT_TRUE(peer.sawEndOfStream());
+}
+
+TEST_F(TelnetCommandsTest, PromptReceivedDuringTheConnectPauseIsFoundAtTheFirstSearch) {
+    connect("Login: ");
+    EXPECT_EQ(run(Keyword::Esperar, "Login:"), CommandOutcome::Continue);
+    EXPECT_THAT(clock.sleeps, IsEmpty());
+    EXPECT_EQ(pump.count, 0);
+    EXPECT_THAT(buffer.contents(), IsEmpty());
+}
+
+TEST_F(TelnetCommandsTest, PromptSplitAnywhereIsFoundOnceItsLastPieceArrives) {
+    connect();
+    const std::string prompt = "Password:";
+    for (std::size_t split = 1; split < prompt.size(); ++split) {
+        const std::size_t before = events.events().size();
+        peer.send("\r\n" + prompt.substr(0, split));
+        ASSERT_TRUE(events.waitFor(before + 1));
+        clock.sleeps.clear();
+        clock.onSleep = [&](std::int64_t) {
+            if (clock.sleeps.size() == 1) {
+                peer.send(prompt.substr(split));
+                ASSERT_TRUE(events.waitFor(before + 2));
+            }
+        };
+        EXPECT_EQ(run(Keyword::Esperar, prompt), CommandOutcome::Continue) << split;
+        EXPECT_THAT(clock.sleeps, ElementsAre(100)) << split;
+        clock.onSleep = nullptr;
+    }
+}
+
+TEST_F(TelnetCommandsTest, TwoPromptsInOneBurstSatisfyOnlyOneWait) {
+    connect("Login: Password: ");
+    EXPECT_EQ(run(Keyword::Esperar, "Login:"), CommandOutcome::Continue);
+    state.lineNumber = 4;
+    EXPECT_EQ(run(Keyword::Esperar, "Password:"), CommandOutcome::EndRun);
+    expectTimedOut(4);
+}
+
+TEST_F(TelnetCommandsTest, EsperarComparesBytesExactly) {
+    const struct {
+        std::string received, awaited;
+        bool found;
+    } rows[] = {
+        {"login: ", "Login:", false},
+        {"Login: ", "Login:", true},
+        {"xxLOGIN:xx", "LOGIN:", true},
+        {std::string("a\0b\xff", 4), std::string("\0b\xff", 3), true},
+        {"anything", "", false},  // an empty text is never found
+    };
+    for (const auto& row : rows) {
+        buffer.clear();
+        buffer.append(row.received);
+        clock.sleeps.clear();
+        notifier.scriptMessages.clear();
+        const CommandOutcome outcome = run(Keyword::Esperar, row.awaited);
+        EXPECT_EQ(outcome == CommandOutcome::Continue, row.found) << row.awaited;
+        EXPECT_EQ(clock.sleeps.size(), row.found ? 0u : 3000u) << row.awaited;
+        EXPECT_THAT(buffer.contents(), IsEmpty());
+    }
+}
+
+TEST_F(TelnetCommandsTest, EsperarTimeoutReportsTheLineAfter3000Searches) {
+    buffer.append("Welcome");
+    state.lineNumber = 7;
+    std::string bufferAtMessage = "(no message)";
+    notifier.onMessage = [&] { bufferAtMessage = buffer.contents(); };
+    EXPECT_EQ(run(Keyword::Esperar, "Login:"), CommandOutcome::EndRun);
+    expectTimedOut(7);
+    EXPECT_EQ(notifier.scriptMessages[0],
+              "Timeout no comando \"esperar\" (linha: 7), script abortado.");
+    EXPECT_THAT(bufferAtMessage, IsEmpty());
+    EXPECT_FALSE(client.isOpen());
+}
+
+TEST_F(TelnetCommandsTest, EsperarFindsTextThatArrivesLate) {
+    std::vector<std::int64_t> pumpedAt;
+    pump.onPump = [&] {
+        pumpedAt.push_back(clock.totalSleptMs());
+        if (pump.count == 50) {
+            buffer.append("ok> ");
+        }
+    };
+    EXPECT_EQ(run(Keyword::Esperar, "ok>"), CommandOutcome::Continue);
+    EXPECT_EQ(clock.sleeps.size(), 50u);
+    EXPECT_EQ(pumpedAt.front(), 0);  // each failed search pumps, then sleeps
+    EXPECT_EQ(pumpedAt.back(), 4900);
+}
+
+TEST_F(TelnetCommandsTest, EnviarWritesTheArgumentAndCrLf) {
+    connect();
+    for (const std::string text : {"admin", "",
+                                   "a\xff"
+                                   "b",
+                                   " two  blanks "}) {
+        EXPECT_EQ(run(Keyword::Enviar, text), CommandOutcome::Continue);
+        EXPECT_EQ(peer.receive(text.size() + 2), text + "\r\n");
+    }
+    EXPECT_THAT(clock.sleeps, IsEmpty());
+}
+
+TEST_F(TelnetCommandsTest, EnviarWithoutConnectionThrowsTheNotConnectedText) {
+    EXPECT_THROW(
+        {
+            try {
+                run(Keyword::Enviar, "admin");
+            } catch (const TelnetError& error) {
+                EXPECT_STREQ(error.what(), "Not connected.");
+                throw;
+            }
+        },
+        TelnetError);
+
+    connect();
+    EXPECT_EQ(run(Keyword::Disconectar), CommandOutcome::Continue);
+    EXPECT_THROW(
+        {
+            try {
+                run(Keyword::Enviar, "admin");
+            } catch (const TelnetError& error) {
+                EXPECT_STREQ(error.what(), "Connection Closed Gracefully.");
+                throw;
+            }
+        },
+        TelnetError);
+}
+
+TEST_F(TelnetCommandsTest, PeerClosingMidRun) {
+    connect();
+    peer.send("bye\r\n");
+    peer.closeConnection();
+    ASSERT_TRUE(eventually([&] { return !client.isOpen(); }));
+
+    EXPECT_EQ(run(Keyword::Esperar, "bye"), CommandOutcome::Continue);
+    try {
+        run(Keyword::Enviar, "x");
+        ADD_FAILURE() << "enviar succeeded";
+    } catch (const TelnetError& error) {
+        EXPECT_STREQ(error.what(), "Connection Closed Gracefully.");
+    }
+    commands.endOfRun();
+    EXPECT_THAT(clock.sleeps, IsEmpty());
+}
+
+TEST_F(TelnetCommandsTest, DisconectarPausesThenCloses) {
+    connect();
+    bool openDuringPause = false;
+    clock.onSleep = [&](std::int64_t) { openDuringPause = client.isOpen(); };
+    EXPECT_EQ(run(Keyword::Disconectar), CommandOutcome::Continue);
+    EXPECT_THAT(clock.sleeps, ElementsAre(3000));
+    EXPECT_TRUE(openDuringPause);
+    EXPECT_FALSE(client.isOpen());
+    EXPECT_TRUE(peer.sawEndOfStream());
+
+    commands.endOfRun();  // nothing open any more: no pause
+    EXPECT_THAT(clock.sleeps, ElementsAre(3000));
+}
+
+TEST_F(TelnetCommandsTest, DisconectarWithoutConnectionOnlyPauses) {
+    EXPECT_EQ(run(Keyword::Disconectar), CommandOutcome::Continue);
+    EXPECT_THAT(clock.sleeps, ElementsAre(3000));
+    EXPECT_EQ(pump.count, 0);
+    EXPECT_FALSE(client.isOpen());
+}
+
+TEST_F(TelnetCommandsTest, EndOfRunWithNothingOpenDoesNothing) {
+    commands.endOfRun();
+    EXPECT_THAT(clock.sleeps, IsEmpty());
+}
+
+}  // namespace
+}  // namespace vintalo
