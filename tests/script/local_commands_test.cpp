@@ -11,16 +11,11 @@
 #include <thread>
 
 #include "support/fakes.h"
+#include "support/recording_starter.h"
 #include "support/temp_dir.h"
 
 namespace vintalo {
 namespace {
-
-class RecordingStarter final : public ProcessStarter {
-  public:
-    void start(const std::string& commandLine) override { started.push_back(commandLine); }
-    std::vector<std::string> started;
-};
 
 class LocalCommandsTest : public ::testing::Test {
   protected:
@@ -28,7 +23,7 @@ class LocalCommandsTest : public ::testing::Test {
         return commands.execute(keyword, argument, state);
     }
 
-    RecordingStarter starter;
+    test::RecordingStarter starter;
     test::VirtualClock clock;
     test::FakePump pump;
     LocalCommands commands{starter, clock, pump};

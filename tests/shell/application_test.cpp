@@ -10,21 +10,11 @@
 #include "countdown/countdown_window.h"
 #include "support/fakes.h"
 #include "support/loopback_peer.h"
+#include "support/recording_starter.h"
 #include "support/temp_dir.h"
 
 namespace vintalo {
 namespace {
-
-class RecordingStarter final : public ProcessStarter {
-  public:
-    void start(const std::string& commandLine) override {
-        started.push_back(commandLine);
-        if (commandLine == "fail") {
-            throw std::runtime_error("falha inesperada");
-        }
-    }
-    std::vector<std::string> started;
-};
 
 class ApplicationTest : public ::testing::Test {
   protected:
@@ -45,7 +35,7 @@ class ApplicationTest : public ::testing::Test {
     test::VirtualClock clock;
     test::FakePump pump;
     test::RecordingNotifier notifier;
-    RecordingStarter starter;
+    test::RecordingStarter starter;
     int beeps = 0;
     std::unique_ptr<Application> app;
 };
