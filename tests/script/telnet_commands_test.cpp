@@ -47,6 +47,20 @@ class TelnetCommandsTest : public ::testing::Test {
         clock.sleeps.clear();
     }
 
+    // Expects "enviar " to fail with the client's error of exactly this text.
+    void expectEnviarFailsWith(const char* text) {
+        EXPECT_THROW(
+            {
+                try {
+                    run(Keyword::Enviar, "admin");
+                } catch (const TelnetError& error) {
+                    EXPECT_STREQ(error.what(), text);
+                    throw;
+                }
+            },
+            TelnetError);
+    }
+
     // Expects an "esperar " that ran to its time-out.
     void expectTimedOut(int line) {
         ASSERT_EQ(clock.sleeps.size(), 3000u);
@@ -219,29 +233,11 @@ TEST_F(TelnetCommandsTest, EnviarWritesTheArgumentAndCrLf) {
 }
 
 TEST_F(TelnetCommandsTest, EnviarWithoutConnectionThrowsTheNotConnectedText) {
-    EXPECT_THROW(
-        {
-            try {
-                run(Keyword::Enviar, "admin");
-            } catch (const TelnetError& error) {
-                EXPECT_STREQ(error.what(), "Not connected.");
-                throw;
-            }
-        },
-        TelnetError);
+    expectEnviarFailsWith("Not connected.");
 
     connect();
     EXPECT_EQ(run(Keyword::Disconectar), CommandOutcome::Continue);
-    EXPECT_THROW(
-        {
-            try {
-                run(Keyword::Enviar, "admin");
-            } catch (const TelnetError& error) {
-                EXPECT_STREQ(error.what(), "Connection Closed Gracefully.");
-                throw;
-            }
-        },
-        TelnetError);
+    expectEnviarFailsWith("Connection Closed Gracefully.");
 }
 
 TEST_F(TelnetCommandsTest, PeerClosingMidRun) {
