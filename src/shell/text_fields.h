@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vintalo {
+
+// A field text is split at a one-character separator. A separator at the very end is
+// optional and does not open a further field; empty fields count; fields keep their blanks.
+
+// The n-th field (1 for the first); empty when there is no such field or n < 1.
+std::string GetField(std::string_view text, char separator, long long n);
+
+// The number of fields; 0 for an empty text.
+long long CountFields(std::string_view text, char separator);
+
+}  // namespace vintalo
