@@ -23,7 +23,8 @@ int main(int argc, char** argv) {
     vintalo::DetachedProcessStarter processStarter;
     vintalo::Application vintalo(
         {clock, pump, messageBoxes, processStarter, [] { QApplication::beep(); },
-         QCoreApplication::applicationDirPath().toLocal8Bit().toStdString()});
+         QCoreApplication::applicationDirPath().toLocal8Bit().toStdString(), 23,
+         vintalo::systemTimeFormat()});
     vintalo.startUp(args);
     return vintalo.exec();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "script/notifier.h"
@@ -14,6 +15,10 @@ class CountdownHost {
     virtual void runScript() = 0;
     virtual const std::string& scheduleText() = 0;
     virtual void requestEnd() = 0;
+    // The tick's schedule test: calls `showWindow` for every entry that came due since
+    // the previous test.
+    virtual void testSchedule(const std::function<void()>& showWindow) = 0;
+    virtual void refreshTrayHint() = 0;
     // The system's default beep.
     virtual void beep() = 0;
     virtual Notifier& notifier() = 0;

@@ -113,6 +113,9 @@ void TForm1::CountdownStep() {
 
 void TForm1::Timer1Timer() {
     guarded(host_.notifier(), [this] {
+        host_.testSchedule([this] { Show(); });
+        host_.refreshTrayHint();
+        // Tested only now, so that the tick that showed the window takes the first step.
         if (isVisible()) {
             CountdownStep();
         }

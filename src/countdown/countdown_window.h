@@ -28,7 +28,7 @@ class TForm1 final : public QDialog {
     void bcancelClick(QObject* sender);
     void bokClick();
     void CountdownStep();
-    // The 600 ms tick.
+    // The 600 ms tick: schedule test, tray tip, then a countdown step while shown.
     void Timer1Timer();
 
     // Once the window is the application's main window, closing it ends the program;

@@ -1,6 +1,8 @@
 #include "script/clock.h"
 
+#include <time.h>
 #include <QTime>
+
 #include <chrono>
 #include <thread>
 
@@ -15,6 +17,13 @@ void SystemClock::sleepMs(std::int64_t ms) {
 double SystemClock::timeOfDay() {
     const QTime now = QTime::currentTime();
     return timeOfDayFromParts(now.hour(), now.minute(), now.second(), now.msec());
+}
+
+std::int64_t SystemClock::elapsedMs() {
+    // The boot-time clock goes on through a suspend, unlike the monotonic one.
+    timespec now{};
+    ::clock_gettime(CLOCK_BOOTTIME, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
 double timeOfDayFromParts(int hours, int minutes, int seconds, int milliseconds) {

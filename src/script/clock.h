@@ -13,12 +13,16 @@ class Clock {
     virtual void sleepMs(std::int64_t ms) = 0;
     // The local time of day as a fraction of a day since midnight, in whole milliseconds.
     virtual double timeOfDay() = 0;
+    // Milliseconds on a steady clock that also runs while the machine sleeps; only
+    // differences between two reads mean anything.
+    virtual std::int64_t elapsedMs() = 0;
 };
 
 class SystemClock final : public Clock {
   public:
     void sleepMs(std::int64_t ms) override;
     double timeOfDay() override;
+    std::int64_t elapsedMs() override;
 };
 
 // Fraction of a day for a time given in its parts; midnight is 0, no value reaches 1.

@@ -2,14 +2,16 @@
 
 #include <string>
 
+#include "schedule/schedule_watch.h"
+
 namespace vintalo {
 
 // The state that several parts of the program share, alive for the whole process.
 struct AppState {
     // Schedule entries separated by ";" and the flag marks; the first command-line argument.
     std::string scheduleText;
-    // Time of day (fraction of a day) of the previous schedule test.
-    double lastCheckTime = 0.0;
+    // The closing clock read of the previous schedule test.
+    ClockReading lastCheckTime;
 };
 
 }  // namespace vintalo

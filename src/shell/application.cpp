@@ -33,7 +33,7 @@ void Application::startUp(const std::vector<std::string>& args) {
 }
 
 void Application::FormCreate(const std::vector<std::string>& args) {
-    state_.lastCheckTime = env_.clock.timeOfDay();
+    state_.lastCheckTime = readClock(env_.clock);
     state_.scheduleText = args.empty() ? std::string() : args.front();
     // The tray icon's image is chosen here.
 
@@ -72,6 +72,15 @@ bool Application::endRequested() {
 
 void Application::runScript() {
     runner_.run();
+}
+
+void Application::testSchedule(const std::function<void()>& showWindow) {
+    vintalo::testSchedule(state_.scheduleText, env_.timeFormat, env_.clock, state_.lastCheckTime,
+                          showWindow);
+}
+
+void Application::refreshTrayHint() {
+    // The tray icon's tip follows the schedule text here.
 }
 
 void Application::beep() {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "countdown/countdown_host.h"
+#include "schedule/regional_time_format.h"
 #include "script/clock.h"
 #include "script/local_commands.h"
 #include "script/message_pump.h"
@@ -32,6 +33,8 @@ struct Environment {
     std::string scriptDirectory;
     // The telnet port of "conectar "; tests move it off the privileged port.
     int telnetPort = 23;
+    // How schedule entries are read; main() takes the user's locale.
+    RegionalTimeFormat timeFormat;
 };
 
 // Start-up in its fixed order, the global state and the end of the program.
@@ -61,6 +64,8 @@ class Application final : public RunHost, public CountdownHost {
     // CountdownHost
     void runScript() override;
     const std::string& scheduleText() override { return state_.scheduleText; }
+    void testSchedule(const std::function<void()>& showWindow) override;
+    void refreshTrayHint() override;
     void beep() override;
     Notifier& notifier() override { return env_.notifier; }
 

@@ -10,6 +10,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "countdown/countdown_host.h"
 #include "support/fakes.h"
@@ -27,6 +30,13 @@ class FakeHost : public CountdownHost {
     }
     const std::string& scheduleText() override { return schedule; }
     void requestEnd() override { ++endRequests; }
+    void testSchedule(const std::function<void()>& showWindow) override {
+        calls.push_back("schedule");
+        for (int i = 0; i < dueEntries; ++i) {
+            showWindow();
+        }
+    }
+    void refreshTrayHint() override { calls.push_back("hint"); }
     void beep() override { ++beeps; }
     Notifier& notifier() override { return recorder; }
 
@@ -35,6 +45,8 @@ class FakeHost : public CountdownHost {
     int runs = 0;
     int endRequests = 0;
     int beeps = 0;
+    int dueEntries = 0;
+    std::vector<std::string> calls;
     test::RecordingNotifier recorder;
 };
 
@@ -70,6 +82,31 @@ TEST_F(CountdownWindowTest, IsBuiltAsTheWarningWindow) {
     EXPECT_EQ(form.bcancel->text(), "Cancelar");
     EXPECT_EQ(form.Timer1->interval(), 600);
     EXPECT_TRUE(form.Timer1->isActive());
+}
+
+TEST_F(CountdownWindowTest, TickThatFindsEntriesDueShowsTheWindowAndTakesTheFirstStep) {
+    host.dueEntries = 2;  // two entries in one tick start one countdown
+    tick(1);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.ProgressBar1->value(), 1);
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"schedule", "hint"}));
+
+    // An entry due during the countdown only brings the window to the front.
+    tick(50);
+    EXPECT_EQ(form.ProgressBar1->value(), 51);
+    host.dueEntries = 0;
+    tick(49);
+    EXPECT_EQ(host.runs, 0);
+    tick(1);
+    EXPECT_EQ(host.runs, 1);
+    EXPECT_FALSE(form.isVisible());
+}
+
+TEST_F(CountdownWindowTest, HiddenWindowTicksOnlyTestTheScheduleAndRefreshTheTip) {
+    tick(3);
+    EXPECT_EQ(form.ProgressBar1->value(), 0);
+    EXPECT_EQ(host.calls.size(), 6u);
+    EXPECT_EQ(host.beeps, 0);
 }
 
 TEST_F(CountdownWindowTest, FullCountdownsRunAfter101StepsAndBeepOnEverySecondStep) {

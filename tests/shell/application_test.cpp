@@ -19,8 +19,9 @@ namespace {
 class ApplicationTest : public ::testing::Test {
   protected:
     Application& startUp(std::vector<std::string> args, int telnetPort = 23) {
-        app = std::make_unique<Application>(Environment{
-            clock, pump, notifier, starter, [this] { ++beeps; }, dir.path(), telnetPort});
+        app = std::make_unique<Application>(Environment{clock, pump, notifier, starter,
+                                                        [this] { ++beeps; }, dir.path(), telnetPort,
+                                                        RegionalTimeFormat{}});
         app->startUp(args);
         return *app;
     }
@@ -77,7 +78,7 @@ TEST_F(ApplicationTest, RunAtStartUpEndsTheProgramBeforeTheLoopStarts) {
     Application& a = startUp({"now!"});
     EXPECT_EQ(starter.started, (std::vector<std::string>{"touch x"}));
     EXPECT_EQ(clock.totalSleptMs(), 1100);
-    EXPECT_DOUBLE_EQ(a.state().lastCheckTime, 8.0 / 24.0);
+    EXPECT_DOUBLE_EQ(a.state().lastCheckTime.timeOfDay, 8.0 / 24.0);
     EXPECT_EQ(a.exec(), 0);  // returns at once instead of waiting in the loop
 }
 
@@ -114,6 +115,34 @@ TEST_F(ApplicationTest, ErrorEscapingTheStartUpRunIsReportedAndStartUpGoesOn) {
     writeScript("exec again\n");
     a.form1().bok->click();
     EXPECT_EQ(starter.started.back(), "again");
+}
+
+TEST_F(ApplicationTest, ScheduledEntryShowsTheCountdownAndRuns100TicksLater) {
+    writeScript("exec ran\n");
+    for (const char* schedule : {"07:45:05", "*07:45:05"}) {
+        SCOPED_TRACE(schedule);
+        clock.nowMs = ((7 * 60 + 45) * 60) * 1000;
+        starter.started.clear();
+        beeps = 0;
+        Application& a = startUp({schedule});
+        auto tickAfter600 = [&](int times) {
+            for (int i = 0; i < times; ++i) {
+                clock.advance(600);
+                a.form1().Timer1Timer();
+            }
+        };
+        tickAfter600(8);  // 07:45:04.8
+        EXPECT_FALSE(a.form1().isVisible());
+        tickAfter600(1);
+        EXPECT_TRUE(a.form1().isVisible());
+        tickAfter600(99);
+        EXPECT_TRUE(starter.started.empty());
+        tickAfter600(1);
+        EXPECT_EQ(starter.started, (std::vector<std::string>{"ran"}));
+        EXPECT_FALSE(a.form1().isVisible());
+        EXPECT_EQ(beeps, schedule[0] == '*' ? 0 : 50);
+        EXPECT_FALSE(a.endRequest().requested());  // no "now": the program waits on
+    }
 }
 
 TEST_F(ApplicationTest, NowModeCountdownEndsAfterItsRunOrOnCancel) {

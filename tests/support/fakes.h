@@ -17,11 +17,18 @@ class VirtualClock final : public Clock {
     void sleepMs(std::int64_t ms) override {
         sleeps.push_back(ms);
         nowMs += ms;
+        steadyMs += ms;
         if (onSleep) {
             onSleep(ms);
         }
     }
     double timeOfDay() override { return static_cast<double>(nowMs % 86400000) / 86400000.0; }
+    std::int64_t elapsedMs() override { return steadyMs; }
+    // Time passing without a sleep, as between two timer ticks.
+    void advance(std::int64_t ms) {
+        nowMs += ms;
+        steadyMs += ms;
+    }
     std::int64_t totalSleptMs() const {
         std::int64_t sum = 0;
         for (auto ms : sleeps) {
@@ -30,7 +37,9 @@ class VirtualClock final : public Clock {
         return sum;
     }
 
-    std::int64_t nowMs = 0;  // milliseconds since midnight
+    std::int64_t nowMs =
+        0;  // milliseconds since midnight; a test may set it, as a user sets the clock
+    std::int64_t steadyMs = 0;
     std::vector<std::int64_t> sleeps;
     std::function<void(std::int64_t)> onSleep;
 };
