@@ -1,0 +1,299 @@
+#!/usr/bin/env python3
+"""Tests of tools/simulated_router.py over loopback, on 127.0.0.5 with free ports."""
+
+import base64
+import http.client
+import os
+import queue
+import re
+import signal
+import socket
+import subprocess
+import sys
+import threading
+import time
+import unittest
+
+SIMULATOR = os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                         "..", "..", "tools", "simulated_router.py")
+ADDRESS = "127.0.0.5"
+WAIT = 5.0          # upper bound of every wait; a passing test waits far less
+
+IAC, DONT, DO, WONT, WILL, SB, SE = 255, 254, 253, 252, 251, 250, 240
+
+
+class Simulator:
+    """The simulator as a child process, with its transcript read line by line."""
+
+    def __init__(self, *options):
+        self.process = subprocess.Popen(
+            [sys.executable, SIMULATOR, "--address", ADDRESS, "--telnet-port", "0",
+             "--http-port", "0", *options],
+            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        self.lines = queue.Queue()
+        threading.Thread(target=self._read, daemon=True).start()
+        listening = self.expect("router listening telnet ")
+        match = re.search(r"telnet ([\d.]+):(\d+) http ([\d.]+):(\d+)$", listening)
+        self.telnet_port, self.http_port = int(match[2]), int(match[4])
+
+    def _read(self):
+        for line in self.process.stdout:
+            self.lines.put(line.rstrip("\n"))
+        self.lines.put(None)
+
+    def expect(self, *texts):
+        """Waits until each text has been in a transcript line, in any order; skips
+        the other lines. Returns the line of the first text."""
+        missing, found = list(texts), {}
+        deadline = time.monotonic() + WAIT
+        while missing:
+            try:
+                line = self.lines.get(timeout=max(0.0, deadline - time.monotonic()))
+            except queue.Empty:
+                line = None
+            if line is None:
+                raise AssertionError("no transcript line with %r" % missing)
+            if not re.match(r"\d\d:\d\d:\d\d\.\d{3} (router|telnet|http) ", line):
+                raise AssertionError("badly formed transcript line %r" % line)
+            for text in missing:
+                if text in line:
+                    found[text] = line
+                    missing.remove(text)
+                    break
+        return found[texts[0]]
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.kill()
+        self.process.wait(WAIT)
+        self.process.stdout.close()
+        self.process.stderr.close()
+
+
+class TelnetPeer:
+    """Plays the program's telnet client: answers every option request by a fixed
+    table, reports the terminal type "dumb", and keeps the received data."""
+
+    def __init__(self, port):
+        self.sock = socket.create_connection((ADDRESS, port), timeout=WAIT)
+        self.data = bytearray()
+        self.requests = []          # (command, option) and ("SB", bytes) as received
+        self.state, self.command, self.sb = "data", 0, bytearray()
+        self.closed = False
+
+    def answer(self, command, option):
+        self.requests.append((command, option))
+        if command == WILL:
+            reply = DO if option in (1, 25) else DONT
+        elif command == DO:
+            reply = WILL if option in (1, 24) else WONT
+        else:
+            reply = DONT if command == WONT else WONT
+        self.sock.sendall(bytes([IAC, reply, option]))
+
+    def feed(self, chunk):
+        for b in chunk:
+            if self.state == "data":
+                if b == IAC:
+                    self.state = "iac"
+                else:
+                    self.data.append(b)
+            elif self.state == "iac":
+                self.state = {WILL: "opt", WONT: "opt", DO: "opt", DONT: "opt",
+                              SB: "sb"}.get(b, "data")
+                self.command, self.sb = b, bytearray()
+                if b == IAC:
+                    self.data.append(IAC)
+            elif self.state == "opt":
+                self.state = "data"
+                self.answer(self.command, b)
+            elif self.state == "sb":
+                if b == IAC:
+                    self.state = "sb_iac"
+                else:
+                    self.sb.append(b)
+            elif self.state == "sb_iac":
+                self.state = "data" if b == SE else "sb"
+                if b == SE:
+                    self.requests.append(("SB", bytes(self.sb)))
+                    if bytes(self.sb) == bytes([24, 1]):
+                        self.sock.sendall(bytes([IAC, SB, 24, 0]) + b"dumb" + bytes([IAC, SE]))
+                else:
+                    self.sb.append(b)
+
+    def wait_for(self, text):
+        """Like the script's wait: returns what arrived up to now, then forgets it."""
+        deadline = time.monotonic() + WAIT
+        while text not in self.data:
+            if self.closed or time.monotonic() > deadline:
+                raise AssertionError("%r not received, only %r" % (text, bytes(self.data)))
+            chunk = self.sock.recv(4096)
+            self.closed = not chunk
+            self.feed(chunk)
+        received, self.data = bytes(self.data), bytearray()
+        return received
+
+    def wait_closed(self):
+        """Reads, answering requests, until the router hangs up."""
+        deadline = time.monotonic() + WAIT
+        while not self.closed:
+            if time.monotonic() > deadline:
+                raise AssertionError("the router did not hang up")
+            chunk = self.sock.recv(4096)
+            self.closed = not chunk
+            self.feed(chunk)
+
+    def send_line(self, text):
+        self.sock.sendall(text + b"\r\n")
+
+    def close(self):
+        self.sock.close()
+
+
+class SimulatedRouterTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.router = Simulator("--user", "tester", "--password", "s3cret",
+                               "--time-limit", "30")
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.router.stop()
+
+    def test_telnet_console_negotiates_logs_in_and_reconnects(self):
+        router = self.router
+        # First connection: a wrong password, then the login is asked again.
+        peer = TelnetPeer(router.telnet_port)
+        greeting = peer.wait_for(b"login: ")
+        self.assertIn(b"Vintalo simulated router", greeting)
+        peer.send_line(b"tester")
+        self.assertIn(b"tester\r\n", peer.wait_for(b"Password: "))    # echoed
+        peer.send_line(b"wrong")
+        self.assertIn(b"Login incorrect.", peer.wait_for(b"login: "))
+        self.assertEqual(peer.requests, [(DO, 24), (WILL, 1), (WILL, 3), ("SB", bytes([24, 1]))])
+        peer.close()
+        router.expect("telnet open 127.")
+        router.expect("telnet recv IAC WILL TERMINAL-TYPE",
+                      "telnet recv IAC DO ECHO",
+                      "telnet recv IAC DONT SUPPRESS-GO-AHEAD",
+                      'telnet recv IAC SB TERMINAL-TYPE IS "dumb" IAC SE',
+                      'telnet recv line "tester"')
+        router.expect('telnet recv line "wrong" [credentials, shown as received]')
+        router.expect('telnet LOGIN failed (telnet) user "tester"')
+        router.expect("telnet closed 127.")
+
+        # Second connection: login, reconnect, exit.
+        peer = TelnetPeer(router.telnet_port)
+        peer.wait_for(b"login: ")
+        peer.send_line(b"tester")
+        peer.wait_for(b"Password: ")
+        peer.send_line(b"s3cret")
+        self.assertNotIn(b"s3cret", peer.wait_for(b"router> "))      # not echoed
+        peer.send_line(b"reconnect")
+        self.assertIn(b"WAN reconnected.\r\nrouter> ", peer.wait_for(b"router> "))
+        peer.send_line(b"exit")
+        peer.wait_for(b"Bye.")
+        peer.wait_closed()
+        peer.close()
+        router.expect('telnet LOGIN ok (telnet) user "tester"')
+        router.expect('telnet recv line "reconnect"')
+        router.expect("telnet RECONNECT done (telnet)")
+        router.expect("telnet closed 127.")
+
+    def test_web_interface_basic_auth_login_cookie_and_reconnect(self):
+        router = self.router
+        client_headers = {"Accept": "text/html, */*",
+                          "User-Agent": "Mozilla/3.0 (compatible; Indy Library)"}
+        auth = {"Authorization": "Basic " + base64.b64encode(b"tester:s3cret").decode()}
+        form = {"Content-Type": "application/x-www-form-urlencoded"}
+
+        def request(connection, method, path, body=None, **headers):
+            connection.request(method, path, body, {**client_headers, **headers})
+            response = connection.getresponse()
+            return response, response.read()
+
+        web = http.client.HTTPConnection(ADDRESS, router.http_port, timeout=WAIT)
+        response, _ = request(web, "GET", "/")
+        self.assertEqual(response.status, 401)
+        self.assertTrue(response.getheader("WWW-Authenticate").startswith("Basic realm="))
+        response, _ = request(web, "GET", "/", **auth)
+        self.assertEqual(response.status, 200)
+
+        response, _ = request(web, "POST", "/login", b"user=tester&password=wrong", **form)
+        self.assertEqual(response.status, 403)
+        response, _ = request(web, "POST", "/login", b"user=tester&password=s3cret",
+                              **auth, **form)
+        self.assertEqual(response.status, 302)
+        self.assertEqual(response.getheader("Location"), "/status")
+        cookie = re.fullmatch(r"(session=[0-9a-f]+); Path=/", response.getheader("Set-Cookie"))
+        self.assertIsNotNone(cookie)
+        cookie = cookie[1]
+        response, _ = request(web, "GET", "/status", Cookie=cookie)
+        self.assertEqual(response.status, 200)
+
+        # A second connection is served while the first one stays open.
+        other = http.client.HTTPConnection(ADDRESS, router.http_port, timeout=WAIT)
+        response, _ = request(other, "POST", "/reconnect", b"action=reconnect", **form)
+        self.assertEqual(response.status, 403)
+        other.close()
+        response, page = request(web, "POST", "/reconnect", b"action=reconnect",
+                                 Cookie=cookie, **form)
+        self.assertEqual(response.status, 200)
+        self.assertIn(b"WAN reconnected", page)
+        response, _ = request(web, "GET", "/reconnect?action=reconnect", Cookie=cookie)
+        self.assertEqual(response.status, 200)
+        web.close()
+
+        router.expect("http request GET / HTTP/1.1 from 127.",
+                      "http header Accept: text/html, */*",
+                      "http header User-Agent: Mozilla/3.0 (compatible; Indy Library)")
+        router.expect("http answer 401")
+        router.expect('http header Authorization: Basic dGVzdGVyOnMzY3JldA== ("tester:s3cret") '
+                      '[credentials, shown as received]')
+        router.expect('http AUTH ok (http) user "tester"')
+        router.expect("http answer 200")
+        router.expect('http body (26 bytes) "user=tester&password=wrong" [credentials')
+        router.expect('http LOGIN failed (http) user "tester"')
+        router.expect("http request POST /login HTTP/1.1",
+                      "http header Content-Type: application/x-www-form-urlencoded",
+                      "http header Content-Length: 27")
+        router.expect('http body (27 bytes) "user=tester&password=s3cret"')
+        router.expect('http LOGIN ok (http) user "tester", Set-Cookie ' + cookie)
+        router.expect("http answer 302 Location: /status")
+        router.expect("http header Cookie: " + cookie)
+        router.expect("http SESSION ok (http) " + cookie)
+        router.expect("http RECONNECT refused (http)")
+        router.expect("http answer 403")
+        router.expect('http body (16 bytes) "action=reconnect"')
+        router.expect("http RECONNECT done (http)")
+        router.expect("http request GET /reconnect?action=reconnect HTTP/1.1")
+        router.expect("http RECONNECT done (http)")
+
+
+class EndingTest(unittest.TestCase):
+    def test_ends_by_itself_at_the_time_limit(self):
+        router = Simulator("--time-limit", "0.5")
+        try:
+            started = time.monotonic()
+            self.assertEqual(router.process.wait(WAIT), 0)
+            self.assertGreater(time.monotonic() - started, 0.4)
+            router.expect("router ending: time limit reached")
+        finally:
+            router.stop()
+
+    def test_ends_on_sigterm_and_hangs_up_open_connections(self):
+        router = Simulator("--time-limit", "30")
+        try:
+            peer = TelnetPeer(router.telnet_port)
+            peer.wait_for(b"login: ")
+            router.process.send_signal(signal.SIGTERM)
+            self.assertEqual(router.process.wait(WAIT), 0)
+            router.expect("router ending: signal SIGTERM")
+            peer.wait_closed()
+            peer.close()
+        finally:
+            router.stop()
+
+
+if __name__ == "__main__":
+    unittest.main()

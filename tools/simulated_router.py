@@ -1,0 +1,486 @@
+#!/usr/bin/env python3
+"""A home router on loopback, for trying Vintalo without a real one.
+
+It offers a telnet console (login, password, a prompt and a "reconnect" command) and a
+web interface (a page behind basic authentication, a login form that sets a session
+cookie and redirects, and a "reconnect" action that needs the cookie). Everything it
+receives is written to standard output, one line per item, with the time of day:
+
+    HH:MM:SS.mmm CHANNEL TEXT
+
+CHANNEL is "router", "telnet" or "http". Lines that tests may look for:
+
+    router listening telnet ADDR:PORT http ADDR:PORT
+    telnet recv IAC WILL TERMINAL-TYPE
+    telnet recv IAC SB TERMINAL-TYPE IS "dumb" IAC SE
+    telnet recv line "TEXT"
+    telnet LOGIN ok (telnet) user "NAME"         (or LOGIN failed)
+    telnet RECONNECT done (telnet)
+    http request METHOD PATH VERSION from ADDR:PORT
+    http header NAME: VALUE
+    http body (N bytes) "TEXT"
+    http AUTH ok (http) user "NAME"             (basic authentication; or AUTH failed)
+    http LOGIN ok (http) user "NAME", Set-Cookie session=TOKEN   (or LOGIN failed)
+    http SESSION ok (http) session=TOKEN        (a request carried a valid cookie)
+    http RECONNECT done (http)                  (or RECONNECT refused)
+    http answer CODE [Location: URL]
+    router ending: time limit reached           (or ending: signal SIGTERM)
+
+Received credentials are shown as they crossed the wire (these are test credentials of
+a simulator), on lines that end with "[credentials, shown as received]".
+
+The program ends by itself after --time-limit seconds, and on SIGTERM or SIGINT.
+Port 0 picks a free port; the "listening" line tells which.
+"""
+
+import argparse
+import base64
+import datetime
+import html
+import http.cookies
+import http.server
+import secrets
+import signal
+import socket
+import socketserver
+import sys
+import threading
+import urllib.parse
+
+CREDENTIALS_MARK = "[credentials, shown as received]"
+PROMPT = b"router> "
+DONE_TEXT = b"WAN reconnected"
+DONE_LINE = DONE_TEXT + b".\r\n"
+
+# Telnet codes.
+IAC, DONT, DO, WONT, WILL, SB, SE = 255, 254, 253, 252, 251, 250, 240
+ECHO, SGA, TTYPE = 1, 3, 24
+TTYPE_IS, TTYPE_SEND = 0, 1
+COMMAND_NAMES = {DONT: "DONT", DO: "DO", WONT: "WONT", WILL: "WILL", SB: "SB", SE: "SE",
+                 239: "EOR", 241: "NOP", 242: "DM", 243: "BRK", 244: "IP", 245: "AO",
+                 246: "AYT", 247: "EC", 248: "EL", 249: "GA", IAC: "IAC"}
+OPTION_NAMES = {0: "BINARY", ECHO: "ECHO", SGA: "SUPPRESS-GO-AHEAD", 5: "STATUS",
+                6: "TIMING-MARK", TTYPE: "TERMINAL-TYPE", 25: "END-OF-RECORD",
+                31: "NAWS", 32: "TERMINAL-SPEED", 33: "TOGGLE-FLOW-CONTROL",
+                34: "LINEMODE", 36: "OLD-ENVIRON", 37: "AUTHENTICATION",
+                39: "NEW-ENVIRON"}
+
+
+def option_name(code):
+    return OPTION_NAMES.get(code, str(code))
+
+
+def quoted(data):
+    """Bytes as a double-quoted ASCII text with C-like escapes."""
+    out = []
+    for b in data:
+        if b in (0x22, 0x5C):
+            out.append("\\" + chr(b))
+        elif 32 <= b < 127:
+            out.append(chr(b))
+        else:
+            out.append({13: "\\r", 10: "\\n", 9: "\\t"}.get(b, "\\x%02x" % b))
+    return '"' + "".join(out) + '"'
+
+
+class Transcript:
+    def __init__(self, stream):
+        self._stream = stream
+        self._lock = threading.Lock()
+
+    def line(self, channel, text):
+        now = datetime.datetime.now().strftime("%H:%M:%S.%f")[:-3]
+        with self._lock:
+            self._stream.write("%s %s %s\n" % (now, channel, text))
+            self._stream.flush()
+
+
+class Router:
+    """What both consoles share: the credentials, the transcript, the sessions."""
+
+    def __init__(self, user, password, transcript):
+        self.user = user
+        self.password = password
+        self.log = transcript.line
+        self.sessions = set()
+        self.open_sockets = set()
+        self.lock = threading.Lock()
+
+
+# ---------------------------------------------------------------- telnet console
+
+class TelnetSession(socketserver.BaseRequestHandler):
+    def setup(self):
+        self.router = self.server.router
+        self.peer = "%s:%d" % self.client_address[:2]
+        self.state = "login"            # login, password, shell, closed
+        self.attempts = 0
+        self.user = b""
+        self.echo = False               # the client agreed to our WILL ECHO
+        self.line = bytearray()
+        self.after_cr = False
+        self.parse_state = "data"       # data, iac, option, sb, sb_iac
+        self.command = 0
+        self.sb = bytearray()
+        with self.router.lock:
+            self.router.open_sockets.add(self.request)
+
+    def finish(self):
+        with self.router.lock:
+            self.router.open_sockets.discard(self.request)
+
+    def log(self, text):
+        self.router.log("telnet", text)
+
+    def send(self, data):
+        try:
+            self.request.sendall(data)
+        except OSError:
+            self.state = "closed"
+
+    def handle(self):
+        self.log("open " + self.peer)
+        self.send(bytes([IAC, DO, TTYPE, IAC, WILL, ECHO, IAC, WILL, SGA]))
+        self.send(b"\r\nVintalo simulated router\r\n\r\nlogin: ")
+        while self.state != "closed":
+            try:
+                data = self.request.recv(4096)
+            except OSError:
+                data = b""
+            if not data:
+                break
+            self.receive(data)
+        self.log("closed " + self.peer)
+
+    def receive(self, data):
+        for b in data:
+            st = self.parse_state
+            if st == "data":
+                if b == IAC:
+                    self.parse_state = "iac"
+                else:
+                    self.data_byte(b)
+            elif st == "iac":
+                self.parse_state = "data"
+                if b in (WILL, WONT, DO, DONT):
+                    self.command, self.parse_state = b, "option"
+                elif b == SB:
+                    self.sb, self.parse_state = bytearray(), "sb"
+                elif b == IAC:
+                    self.data_byte(IAC)
+                else:
+                    self.log("recv IAC " + COMMAND_NAMES.get(b, str(b)))
+            elif st == "option":
+                self.parse_state = "data"
+                self.negotiation(self.command, b)
+            elif st == "sb":
+                if b == IAC:
+                    self.parse_state = "sb_iac"
+                else:
+                    self.sb.append(b)
+            elif st == "sb_iac":
+                if b == SE:
+                    self.parse_state = "data"
+                    self.subnegotiation(bytes(self.sb))
+                else:
+                    self.sb.append(b)   # IAC IAC inside is one 255
+                    self.parse_state = "sb"
+            if self.state == "closed":
+                return
+
+    def negotiation(self, command, option):
+        self.log("recv IAC %s %s" % (COMMAND_NAMES[command], option_name(option)))
+        # Only answers to our own requests arrive here from a well-behaved client; we
+        # never acknowledge them again, so no negotiation loop can start.
+        if command == WILL and option == TTYPE:
+            self.send(bytes([IAC, SB, TTYPE, TTYPE_SEND, IAC, SE]))
+        elif option == ECHO and command in (DO, DONT):
+            self.echo = command == DO
+
+    def subnegotiation(self, sb):
+        if len(sb) >= 2 and sb[0] == TTYPE and sb[1] == TTYPE_IS:
+            self.log("recv IAC SB TERMINAL-TYPE IS %s IAC SE" % quoted(sb[2:]))
+        else:
+            option = option_name(sb[0]) if sb else ""
+            rest = " ".join(str(b) for b in sb[1:])
+            self.log("recv IAC SB %s %s IAC SE" % (option, rest))
+
+    def data_byte(self, b):
+        # A line ends at CR LF, CR NUL, a lone CR or a lone LF.
+        if self.after_cr:
+            self.after_cr = False
+            if b in (10, 0):
+                return
+        if b == 13:
+            self.after_cr = True
+        elif b != 10:
+            self.line.append(b)
+            return
+        line, self.line = bytes(self.line), bytearray()
+        self.handle_line(line)
+
+    def handle_line(self, line):
+        if self.state == "password":
+            self.log("recv line %s %s" % (quoted(line), CREDENTIALS_MARK))
+            self.send(b"\r\n")
+            self.check_password(line)
+            return
+        self.log("recv line " + quoted(line))
+        if self.echo:
+            self.send(line + b"\r\n")
+        if self.state == "login":
+            self.user = line
+            self.send(b"Password: ")
+            self.state = "password"
+        elif self.state == "shell":
+            self.shell_command(line.strip().lower())
+
+    def check_password(self, password):
+        router = self.router
+        name = quoted(self.user)
+        if self.user == router.user.encode() and password == router.password.encode():
+            self.log("LOGIN ok (telnet) user " + name)
+            self.send(b"Welcome, " + self.user + b". Type \"help\" for the commands.\r\n"
+                      + PROMPT)
+            self.state = "shell"
+            return
+        self.log("LOGIN failed (telnet) user " + name)
+        self.attempts += 1
+        if self.attempts >= 3:
+            self.send(b"Login incorrect. Too many attempts.\r\n")
+            self.state = "closed"
+        else:
+            self.send(b"Login incorrect.\r\n\r\nlogin: ")
+            self.state = "login"
+
+    def shell_command(self, command):
+        if command == b"reconnect":
+            self.send(b"Reconnecting WAN...\r\n")
+            self.log("RECONNECT done (telnet)")
+            self.send(DONE_LINE + PROMPT)
+        elif command in (b"exit", b"quit", b"logout"):
+            self.send(b"Bye.\r\n")
+            self.state = "closed"
+        elif command == b"help":
+            self.send(b"Commands: reconnect, help, exit\r\n" + PROMPT)
+        elif command:
+            self.send(b"Unknown command: " + command + b"\r\n" + PROMPT)
+        else:
+            self.send(PROMPT)
+
+
+class TelnetServer(socketserver.ThreadingTCPServer):
+    allow_reuse_address = True
+    daemon_threads = True
+
+
+# ---------------------------------------------------------------- web interface
+
+PAGE = """<html><head><title>Vintalo simulated router</title></head><body>
+<h1>Vintalo simulated router</h1>
+<p>{message}</p>
+<form method="post" action="/login">
+User <input name="user"> Password <input name="password" type="password">
+<input type="submit" value="Login"></form>
+<form method="post" action="/reconnect">
+<input type="hidden" name="action" value="reconnect">
+<input type="submit" value="Reconnect"></form>
+</body></html>
+"""
+
+
+class WebHandler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+    server_version = "VintaloSimulatedRouter/1.0"
+
+    def log_message(self, format, *args):
+        pass                                    # our own transcript says it all
+
+    def log_error(self, format, *args):
+        self.log("error " + (format % args))
+
+    def log(self, text):
+        self.server.router.log("http", text)
+
+    def do_GET(self):
+        self.serve("GET")
+
+    def do_POST(self):
+        self.serve("POST")
+
+    def serve(self, method):
+        router = self.server.router
+        self.log("request %s from %s:%d" % (self.requestline, *self.client_address[:2]))
+        for name, value in self.headers.items():
+            mark = ""
+            if name.lower() == "authorization":
+                mark = " " + CREDENTIALS_MARK
+                user_password = self.basic_credentials()
+                if user_password is not None:
+                    mark = " (%s) %s" % (quoted(":".join(user_password).encode()),
+                                         CREDENTIALS_MARK)
+            self.log("header %s: %s%s" % (name, value, mark))
+        try:
+            length = int(self.headers.get("Content-Length", "0"))
+        except ValueError:
+            length = -1
+        if length < 0:
+            return self.answer(400, "Bad Content-Length.")
+        body = self.rfile.read(length) if length else b""
+        if method == "POST" or length:
+            mark = " " + CREDENTIALS_MARK if b"password" in body.lower() else ""
+            self.log("body (%d bytes) %s%s" % (len(body), quoted(body), mark))
+
+        url = urllib.parse.urlsplit(self.path)
+        fields = urllib.parse.parse_qs(url.query)
+        if method == "POST":
+            fields.update(urllib.parse.parse_qs(body.decode("latin-1")))
+        field = lambda name: fields.get(name, [""])[0]
+
+        if url.path == "/" and method == "GET":
+            if not self.basic_auth_ok():
+                return self.unauthorized()
+            return self.answer(200, "Status: connected. Logged in by basic authentication.")
+        if url.path == "/status" and method == "GET":
+            if self.session_ok() or self.basic_auth_ok():
+                return self.answer(200, "Status: connected.")
+            return self.unauthorized()
+        if url.path == "/login" and method == "POST":
+            user, password = field("user"), field("password")
+            if (user, password) != (router.user, router.password):
+                self.log("LOGIN failed (http) user " + quoted(user.encode("latin-1")))
+                return self.answer(403, "Login failed.")
+            token = secrets.token_hex(8)
+            with router.lock:
+                router.sessions.add(token)
+            self.log("LOGIN ok (http) user %s, Set-Cookie session=%s"
+                     % (quoted(user.encode("latin-1")), token))
+            return self.answer(302, "Logged in.", [("Set-Cookie", "session=%s; Path=/" % token),
+                                                   ("Location", "/status")])
+        if url.path == "/reconnect":
+            if not self.session_ok():
+                self.log("RECONNECT refused (http): no valid session cookie")
+                return self.answer(403, "Log in first.")
+            if field("action") != "reconnect":
+                return self.answer(400, "Unknown action.")
+            self.log("RECONNECT done (http)")
+            return self.answer(200, DONE_TEXT.decode() + ".")
+        return self.answer(404, "No such page.")
+
+    def basic_credentials(self):
+        scheme, _, value = self.headers.get("Authorization", "").partition(" ")
+        if scheme.lower() != "basic":
+            return None
+        try:
+            decoded = base64.b64decode(value.strip(), validate=True).decode("latin-1")
+        except ValueError:
+            return None
+        user, _, password = decoded.partition(":")
+        return user, password
+
+    def basic_auth_ok(self):
+        router = self.server.router
+        credentials = self.basic_credentials()
+        ok = credentials == (router.user, router.password)
+        if ok:
+            self.log("AUTH ok (http) user " + quoted(credentials[0].encode("latin-1")))
+        elif credentials is not None:
+            self.log("AUTH failed (http) user " + quoted(credentials[0].encode("latin-1")))
+        return ok
+
+    def session_ok(self):
+        cookies = http.cookies.SimpleCookie()
+        try:
+            cookies.load("; ".join(self.headers.get_all("Cookie", [])))
+        except http.cookies.CookieError:
+            return False
+        token = cookies["session"].value if "session" in cookies else None
+        with self.server.router.lock:
+            ok = token in self.server.router.sessions
+        if ok:
+            self.log("SESSION ok (http) session=" + token)
+        return ok
+
+    def unauthorized(self):
+        return self.answer(401, "Authentication required.",
+                           [("WWW-Authenticate", 'Basic realm="Vintalo simulated router"')])
+
+    def answer(self, code, message, headers=()):
+        location = dict(headers).get("Location")
+        self.log("answer %d%s" % (code, " Location: " + location if location else ""))
+        page = PAGE.format(message=html.escape(message)).encode()
+        self.send_response(code)
+        for name, value in headers:
+            self.send_header(name, value)
+        self.send_header("Content-Type", "text/html; charset=us-ascii")
+        self.send_header("Content-Length", str(len(page)))
+        self.end_headers()
+        self.wfile.write(page)
+
+
+class WebServer(http.server.ThreadingHTTPServer):
+    allow_reuse_address = True
+    daemon_threads = True
+
+
+# ---------------------------------------------------------------- start and end
+
+def main(argv=None):
+    parser = argparse.ArgumentParser(
+        description="A simulated router on loopback: telnet console and web interface.",
+        formatter_class=argparse.ArgumentDefaultsHelpFormatter)
+    parser.add_argument("--address", default="127.0.0.1", help="address to listen on")
+    parser.add_argument("--telnet-port", type=int, default=23, help="0 picks a free port")
+    parser.add_argument("--http-port", type=int, default=8080, help="0 picks a free port")
+    parser.add_argument("--user", default="admin", help="user name of both consoles")
+    parser.add_argument("--password", default="admin", help="password of both consoles")
+    parser.add_argument("--time-limit", type=float, default=120.0,
+                        help="seconds after which the program ends by itself")
+    args = parser.parse_args(argv)
+    if args.time_limit <= 0:
+        parser.error("--time-limit must be positive")
+
+    transcript = Transcript(sys.stdout)
+    router = Router(args.user, args.password, transcript)
+    try:
+        telnet = TelnetServer((args.address, args.telnet_port), TelnetSession)
+        web = WebServer((args.address, args.http_port), WebHandler)
+    except OSError as error:
+        print("simulated_router: cannot listen on %s: %s" % (args.address, error),
+              file=sys.stderr)
+        return 2
+    telnet.router = web.router = router
+
+    stop = threading.Event()
+    reason = ["time limit reached"]
+
+    def on_signal(number, _frame):
+        reason[0] = "signal " + signal.Signals(number).name
+        stop.set()
+
+    signal.signal(signal.SIGTERM, on_signal)
+    signal.signal(signal.SIGINT, on_signal)
+
+    threads = [threading.Thread(target=s.serve_forever, args=(0.1,), daemon=True)
+               for s in (telnet, web)]
+    for thread in threads:
+        thread.start()
+    transcript.line("router", "listening telnet %s:%d http %s:%d" % (
+        *telnet.server_address[:2], *web.server_address[:2]))
+
+    stop.wait(args.time_limit)
+    transcript.line("router", "ending: " + reason[0])
+    for server in (telnet, web):
+        server.shutdown()
+        server.server_close()
+    with router.lock:
+        for sock in router.open_sockets:
+            try:
+                sock.shutdown(socket.SHUT_RDWR)
+            except OSError:
+                pass
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
