@@ -13,9 +13,11 @@ Application::Application(Environment environment)
       IdTelnet1([this](std::string_view data) { receiveBuffer_.append(data); }),
       telnetCommands_(IdTelnet1, receiveBuffer_, env_.clock, env_.pump, env_.notifier,
                       env_.telnetPort),
+      httpCommands_(IdHTTP, env_.clock),
       localCommands_(env_.processStarter, env_.clock, env_.pump),
       runner_(scriptPathInDirectory(env_.scriptDirectory), *this, env_.pump, env_.notifier) {
     runner_.addFamily(telnetCommands_);
+    runner_.addFamily(httpCommands_);
     runner_.addFamily(localCommands_);
 }
 

@@ -8,6 +8,8 @@
 #include "countdown/countdown_host.h"
 #include "schedule/regional_time_format.h"
 #include "script/clock.h"
+#include "script/http_client.h"
+#include "script/http_commands.h"
 #include "script/local_commands.h"
 #include "script/message_pump.h"
 #include "script/notifier.h"
@@ -53,6 +55,7 @@ class Application final : public RunHost, public CountdownHost {
     AppState& state() { return state_; }
     TForm1& form1() { return *Form1; }
     ScriptRunner& runner() { return runner_; }
+    HttpClient& httpClient() { return IdHTTP; }
     const EndRequest& endRequest() const { return end_; }
 
     // RunHost
@@ -80,6 +83,9 @@ class Application final : public RunHost, public CountdownHost {
     // Declared after the buffer it fills, so that it is closed before the buffer goes.
     TelnetClient IdTelnet1;
     TelnetCommands telnetCommands_;
+    // Its cookies, credentials and previous URL outlive every run.
+    HttpClient IdHTTP;
+    HttpCommands httpCommands_;
     LocalCommands localCommands_;
     ScriptRunner runner_;
     std::unique_ptr<TForm1> Form1;

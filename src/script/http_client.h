@@ -1,0 +1,55 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace vintalo {
+
+inline constexpr long kHttpDefaultTimeoutMs = 60000;
+
+struct HttpSettings {
+    // The Authorization header goes with every request while this is on, with the
+    // credentials below, empty ones included.
+    bool basicAuthentication = false;
+    std::string user;
+    std::string password;
+    long connectTimeoutMs = kHttpDefaultTimeoutMs;
+    // The longest wait for data from the server once connected.
+    long readTimeoutMs = kHttpDefaultTimeoutMs;
+    // What both time-outs are set to at the start of every run.
+    long runTimeoutMs = kHttpDefaultTimeoutMs;
+};
+
+class HttpTransfer;
+
+// The program's one HTTP client. It lives as long as the program, and with it the
+// cookies, the credentials and the URL of the previous request, against which relative
+// URLs are resolved. Operations run on the calling thread and block until they end.
+class HttpClient {
+  public:
+    // Requests in one operation, the first one and its redirects.
+    static constexpr int kMaxRequests = 15;
+
+    HttpClient();
+    ~HttpClient();
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    HttpSettings& settings() { return settings_; }
+    const HttpSettings& settings() const { return settings_; }
+
+    // Requests `url` and follows its redirects; the answers are read and discarded.
+    // Throws HttpError when the operation fails.
+    void get(const std::string& url);
+    // The same with a POST of `body` as an HTML form.
+    void post(const std::string& url, const std::string& body);
+
+  private:
+    void operate(const std::string& url, bool post, std::string body);
+
+    HttpSettings settings_;
+    std::string previousUrl_;
+    std::unique_ptr<HttpTransfer> transfer_;
+};
+
+}  // namespace vintalo

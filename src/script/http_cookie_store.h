@@ -1,0 +1,41 @@
+#pragma once
+
+#include <curl/curl.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vintalo {
+
+// The rules this program adds to libcurl's cookie engine, which keeps the cookies of one
+// easy handle in memory: "Set-Cookie2" headers, which libcurl ignores, are stored too,
+// and a cookie that must never be sent (one with the "secure" attribute, as no request
+// goes over a secure transport, or one with an empty value) is not kept.
+class HttpCookieStore {
+  public:
+    // Turns the engine on for `handle`, in memory only: nothing is read or written on disk.
+    explicit HttpCookieStore(CURL* handle);
+
+    // Stores the cookie of a "Set-Cookie2" value from an answer of `host`: without a
+    // "domain" attribute it belongs to that host, without a "path" to every path; with a
+    // domain that does not fit the host it is refused. One value holds one cookie.
+    void addSetCookie2(std::string_view host, std::string_view value);
+
+    // Removes every stored cookie that is secure or has an empty value.
+    void dropUnsendable();
+
+    // The stored cookies, one line each in libcurl's Netscape format.
+    std::vector<std::string> lines() const;
+
+  private:
+    void add(const std::string& line);
+
+    CURL* handle_;
+};
+
+// A cookie domain fits a host that equals it or, for a host name, ends in "." and the
+// domain; a leading "." of the domain does not count, letter case neither.
+bool cookieDomainFits(std::string_view host, std::string_view domain);
+
+}  // namespace vintalo

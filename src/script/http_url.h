@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vintalo {
+
+// Where one HTTP request goes, worked out from a URL as a script or a "Location" gives it.
+struct HttpTarget {
+    // An absolute "http" URL without user information or fragment, as it is requested.
+    std::string url;
+    // The host as the URL names it (an IPv6 address in brackets).
+    std::string host;
+    // The URL carried user information with a non-empty user name.
+    bool hasCredentials = false;
+    std::string user;
+    std::string password;
+};
+
+// Resolves `text` into a request target. Backslashes count as slashes. A URL that
+// begins with a scheme name and "://" is absolute; any other is resolved against
+// `previousUrl`, the target of the previous request (empty before the first one).
+// Path and query go as they stand, except that blanks, control bytes and bytes above
+// 127, which cannot travel in a request line, are sent percent-encoded. User
+// information is percent-decoded. Throws HttpError for "https" (in any letter case),
+// for any other scheme but "http", for a relative URL without a previous one and for
+// a URL that cannot be parsed.
+HttpTarget resolveHttpUrl(std::string_view text, std::string_view previousUrl);
+
+}  // namespace vintalo

@@ -1,0 +1,168 @@
+#include "script/http_commands.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "script/script_line.h"
+#include "support/fakes.h"
+#include "support/http_test_server.h"
+#include "support/loopback_peer.h"
+
+namespace vintalo {
+namespace {
+
+using test::answer;
+using test::HttpTestRequest;
+using test::HttpTestServer;
+using test::rawAnswer;
+using Then = test::HttpTestAnswer::Then;
+using ::testing::IsEmpty;
+
+class HttpCommandsTest : public ::testing::Test {
+  protected:
+    HttpCommandsTest() { client.settings().runTimeoutMs = 300; }
+
+    // The script lines executed as the runner does it, in `run`.
+    void execute(const std::vector<std::string>& lines, RunState& run) {
+        for (const std::string& line : lines) {
+            const auto keyword = matchKeyword(line);
+            ASSERT_TRUE(keyword && commands.handles(*keyword)) << line;
+            EXPECT_EQ(commands.execute(*keyword, commandArgument(line), run),
+                      CommandOutcome::Continue)
+                << line;
+        }
+    }
+
+    // One whole run of the script `lines`.
+    void runScript(const std::vector<std::string>& lines) {
+        commands.startOfRun();
+        RunState run;
+        execute(lines, run);
+        commands.endOfRun();
+    }
+
+    HttpClient client;
+    test::VirtualClock clock;
+    HttpCommands commands{client, clock};
+};
+
+TEST_F(HttpCommandsTest, HandlesTheFiveHttpKeywords) {
+    for (const Keyword keyword : {Keyword::HttpUser, Keyword::HttpPass, Keyword::HttpGet,
+                                  Keyword::PostVar, Keyword::HttpPost}) {
+        EXPECT_TRUE(commands.handles(keyword));
+    }
+    for (const Keyword keyword : {Keyword::Conectar, Keyword::Exec, Keyword::Esperar,
+                                  Keyword::Enviar, Keyword::Pausa, Keyword::Disconectar}) {
+        EXPECT_FALSE(commands.handles(keyword));
+    }
+}
+
+TEST_F(HttpCommandsTest, StartOfRunTurnsBasicAuthenticationOffAndResetsOnlyTheTimeOuts) {
+    HttpSettings& settings = client.settings();
+    settings = {true, "admin", "secret", 5, 7, 300};
+    commands.startOfRun();
+    EXPECT_FALSE(settings.basicAuthentication);
+    EXPECT_EQ(settings.connectTimeoutMs, 300);
+    EXPECT_EQ(settings.readTimeoutMs, 300);
+    EXPECT_EQ(settings.user, "admin");
+    EXPECT_EQ(settings.password, "secret");
+
+    HttpClient program;
+    program.settings().connectTimeoutMs = program.settings().readTimeoutMs = 1;
+    HttpCommands(program, clock).startOfRun();
+    EXPECT_EQ(program.settings().connectTimeoutMs, 60000);
+    EXPECT_EQ(program.settings().readTimeoutMs, 60000);
+}
+
+TEST_F(HttpCommandsTest, UserAndPasswordAreStoredAsTheyStandWithoutRequestOrPause) {
+    RunState run;
+    execute({"httpuser admin "}, run);
+    EXPECT_TRUE(client.settings().basicAuthentication);
+    EXPECT_EQ(client.settings().user, "admin ");
+
+    client.settings().basicAuthentication = false;
+    execute({"httppass "}, run);
+    EXPECT_TRUE(client.settings().basicAuthentication);
+    EXPECT_EQ(client.settings().password, "");
+    EXPECT_THAT(clock.sleeps, IsEmpty());
+}
+
+TEST_F(HttpCommandsTest, HttpPostSendsTheCollectedFieldsOnceAndPauses) {
+    HttpTestServer server;
+    RunState run;
+    execute({"postvar action=Connect now", "postvar msg=50% done, ok?"}, run);
+    EXPECT_THAT(clock.sleeps, IsEmpty());
+    execute({"httppost " + server.url("/apply.cgi"), "httppost " + server.url("/apply.cgi")}, run);
+
+    EXPECT_THAT(run.formFields, IsEmpty());
+    EXPECT_EQ(clock.sleeps, (std::vector<std::int64_t>{1000, 1000}));
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].body, "action=Connect+now&msg=50%25+done%2C+ok%3F");
+    EXPECT_EQ(requests[0].header("Content-Length"), "42");
+    EXPECT_EQ(requests[1].body, "");
+    EXPECT_EQ(requests[1].header("Content-Length"), "0");
+}
+
+TEST_F(HttpCommandsTest, EveryFailureIsIgnoredThePauseFollowsAndTheRunGoesOn) {
+    HttpTestServer silent(
+        [](const HttpTestRequest&, std::size_t) { return rawAnswer("", Then::Stall); });
+    test::LoopbackPeer refusing(false);
+    HttpTestServer good;
+    const std::string refused = "http://127.0.0.1:" + std::to_string(refusing.port()) + "/";
+
+    commands.startOfRun();
+    RunState run;
+    execute({"httpget status.html", "httpget " + silent.url("/"), "httpget " + refused,
+             "httpget http://nothing.invalid/",
+             "httpget HTTPS://127.0.0.1:" + std::to_string(good.port()) + "/", "postvar user=admin",
+             "httppost " + refused},
+            run);
+    EXPECT_THAT(run.formFields, IsEmpty());
+    EXPECT_EQ(clock.sleeps, std::vector<std::int64_t>(6, 1000));
+    EXPECT_EQ(silent.requests().size(), 1u);
+    EXPECT_THAT(good.requests(), IsEmpty());
+
+    execute({"httpget " + good.url("/after")}, run);
+    ASSERT_EQ(good.requests().size(), 1u);
+    EXPECT_EQ(good.requests()[0].requestLine(), "GET /after HTTP/1.1");
+}
+
+TEST_F(HttpCommandsTest, CredentialsOutliveARunButBasicAuthenticationDoesNot) {
+    HttpTestServer server;
+    const std::string address = "127.0.0.1:" + std::to_string(server.port());
+    runScript({"httpuser admin", "httppass one", "HTTPGET http://" + address + "/Mixed/Case"});
+    runScript({"httppass two", "httpget /status"});
+    runScript({"httpget /status"});
+
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[0].requestLine(), "GET /Mixed/Case HTTP/1.1");
+    EXPECT_EQ(requests[0].header("Authorization"), "Basic YWRtaW46b25l");  // admin:one
+    EXPECT_EQ(requests[1].header("Authorization"), "Basic YWRtaW46dHdv");  // admin:two
+    EXPECT_EQ(requests[2].header("Authorization"), std::nullopt);
+}
+
+TEST_F(HttpCommandsTest, ACookieFromALoginPostIsSentInLaterRuns) {
+    HttpTestServer server([](const HttpTestRequest& request, std::size_t) {
+        return request.requestLine().rfind("POST /login", 0) == 0
+                   ? answer("302 Found", "Location: /home\r\nSet-Cookie: sid=42; Path=/\r\n")
+                   : answer("200 OK");
+    });
+    runScript({"postvar user=admin", "httppost " + server.url("/login")});
+    runScript({"httpget " + server.url("/status")});
+
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[0].header("Cookie"), std::nullopt);
+    EXPECT_EQ(requests[1].requestLine(), "GET /home HTTP/1.1");
+    EXPECT_EQ(requests[2].header("Cookie"), "sid=42");
+}
+
+}  // namespace
+}  // namespace vintalo
