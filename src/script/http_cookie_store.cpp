@@ -1,7 +1,10 @@
 #include "script/http_cookie_store.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
+#include <set>
+#include <utility>
 
 #include "script/script_line.h"
 
@@ -44,6 +47,48 @@ std::vector<std::string_view> fields(std::string_view line) {
     }
     out.push_back(line.substr(start));
     return out;
+}
+
+// The path libcurl gives a cookie that came without one: the request's directory, up to
+// and including its last slash.
+std::string directoryOf(std::string_view requestPath) {
+    requestPath = requestPath.substr(0, requestPath.find('?'));
+    const std::size_t slash = requestPath.rfind('/');
+    if (slash == std::string_view::npos) {
+        return "/";
+    }
+    return std::string(requestPath.substr(0, slash + 1));
+}
+
+// The name of the cookie a "Set-Cookie" value sets, when the value has no "path" attribute.
+std::optional<std::string> nameWithoutPath(std::string_view value) {
+    std::size_t end = value.find(';');
+    const std::string_view first = value.substr(0, end);
+    while (end != std::string_view::npos) {
+        const std::size_t start = end + 1;
+        end = value.find(';', start);
+        const std::string_view pair = value.substr(start, end - start);
+        if (lowerAscii(trimmed(pair.substr(0, pair.find('=')))) == "path") {
+            return std::nullopt;
+        }
+    }
+    return std::string(trimmed(first.substr(0, first.find('='))));
+}
+
+std::string_view cookieDomain(std::string_view field) {
+    constexpr std::string_view kHttpOnly = "#HttpOnly_";
+    if (field.substr(0, kHttpOnly.size()) == kHttpOnly) {
+        field.remove_prefix(kHttpOnly.size());
+    }
+    return field;
+}
+
+std::string joined(const std::vector<std::string_view>& parts) {
+    std::string line;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        line += (i == 0 ? "" : "\t") + std::string(parts[i]);
+    }
+    return line;
 }
 
 bool sendable(std::string_view line) {
@@ -114,6 +159,55 @@ void HttpCookieStore::addSetCookie2(std::string_view host, std::string_view valu
         line += "; path=/";
     }
     add(line);
+}
+
+void HttpCookieStore::rootPathlessCookies(std::string_view host, std::string_view requestPath,
+                                          const std::vector<std::string>& setCookieValues) {
+    const std::string directory = directoryOf(requestPath);
+    if (directory == "/") {
+        return;
+    }
+    std::set<std::string> names;
+    for (const std::string& value : setCookieValues) {
+        if (std::optional<std::string> name = nameWithoutPath(value)) {
+            names.insert(std::move(*name));
+        }
+    }
+    if (names.empty()) {
+        return;
+    }
+
+    const std::vector<std::string> all = lines();
+    // (domain, name) of the cookies that move to the root path.
+    std::set<std::pair<std::string, std::string>> moved;
+    for (const std::string& line : all) {
+        const auto parts = fields(line);
+        if (parts.size() == 7 && parts[2] == directory && names.count(std::string(parts[5])) &&
+            cookieDomainFits(host, cookieDomain(parts[0]))) {
+            moved.emplace(lowerAscii(cookieDomain(parts[0])), std::string(parts[5]));
+        }
+    }
+    if (moved.empty()) {
+        return;
+    }
+    std::vector<std::string> rebuilt;
+    for (const std::string& line : all) {
+        auto parts = fields(line);
+        const bool movedCookie =
+            parts.size() == 7 &&
+            moved.count({lowerAscii(cookieDomain(parts[0])), std::string(parts[5])}) != 0;
+        if (movedCookie && parts[2] == "/") {
+            continue;  // replaced by the newer cookie
+        }
+        if (movedCookie && parts[2] == directory) {
+            parts[2] = "/";
+        }
+        rebuilt.push_back(joined(parts));
+    }
+    curl_easy_setopt(handle_, CURLOPT_COOKIELIST, "ALL");
+    for (const std::string& line : rebuilt) {
+        add(line);
+    }
 }
 
 void HttpCookieStore::dropUnsendable() {

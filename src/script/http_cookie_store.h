@@ -22,6 +22,13 @@ class HttpCookieStore {
     // domain that does not fit the host it is refused. One value holds one cookie.
     void addSetCookie2(std::string_view host, std::string_view value);
 
+    // A cookie set by a "Set-Cookie" value without a "path" attribute belongs to every path
+    // of its host; libcurl ties it to the directory of the request instead. Moves such
+    // cookies, set by an answer to a request for `requestPath`, to the root path, where they
+    // replace an older cookie of the same name.
+    void rootPathlessCookies(std::string_view host, std::string_view requestPath,
+                             const std::vector<std::string>& setCookieValues);
+
     // Removes every stored cookie that is secure or has an empty value.
     void dropUnsendable();
 

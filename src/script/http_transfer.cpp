@@ -2,6 +2,9 @@
 
 #include <curl/header.h>
 
+#include <string_view>
+#include <vector>
+
 #include <algorithm>
 #include <initializer_list>
 #include <string>
@@ -11,6 +14,13 @@
 namespace vintalo {
 
 namespace {
+
+// The path and query of an absolute URL; "/" when it has none.
+std::string requestPathOf(std::string_view url) {
+    const std::size_t scheme = url.find("://");
+    const std::size_t slash = url.find('/', scheme == std::string_view::npos ? 0 : scheme + 3);
+    return slash == std::string_view::npos ? "/" : std::string(url.substr(slash));
+}
 
 constexpr const char* kUserAgent = "Mozilla/3.0 (compatible; Indy Library)";
 // Longest wait between two looks at the read time-out before the connection is made;
@@ -133,7 +143,7 @@ HttpAnswer HttpTransfer::perform(const HttpRequest& request) {
         }
     }
     if (answer.status != 0) {
-        storeAnswerCookies(request.host);
+        storeAnswerCookies(request);
     }
     cookies_.dropUnsendable();
 
@@ -177,9 +187,27 @@ bool HttpTransfer::drive(long readTimeoutMs, CURLcode& result) {
     return true;
 }
 
-void HttpTransfer::storeAnswerCookies(const std::string& host) {
-    // libcurl has stored the "Set-Cookie" headers as they came; "Set-Cookie2" follows.
+void HttpTransfer::storeAnswerCookies(const HttpRequest& request) {
+    const std::string& host = request.host;
+    // libcurl has stored the "Set-Cookie" headers as they came, with the request's
+    // directory as the path of a cookie that has none.
+    std::vector<std::string> setCookies;
     curl_header* header = nullptr;
+    for (std::size_t index = 0;
+         curl_easy_header(easy_.get(), "Set-Cookie", index, CURLH_HEADER, -1, &header) == CURLHE_OK;
+         ++index) {
+        setCookies.emplace_back(header->value);
+        if (index + 1 >= header->amount) {
+            break;
+        }
+    }
+    if (!setCookies.empty()) {
+        char* path = nullptr;
+        curl_easy_getinfo(easy_.get(), CURLINFO_EFFECTIVE_URL, &path);
+        cookies_.rootPathlessCookies(host, requestPathOf(path != nullptr ? path : ""), setCookies);
+    }
+
+    header = nullptr;
     for (std::size_t index = 0; curl_easy_header(easy_.get(), "Set-Cookie2", index, CURLH_HEADER,
                                                  -1, &header) == CURLHE_OK;
          ++index) {

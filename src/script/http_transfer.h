@@ -54,8 +54,9 @@ class HttpTransfer {
     void configure(const HttpRequest& request);
     // Drives the transfer to its end; false when it was stopped for the read time-out.
     bool drive(long readTimeoutMs, CURLcode& result);
-    // Stores the "Set-Cookie2" headers of the answer that has just come.
-    void storeAnswerCookies(const std::string& host);
+    // Completes what libcurl stored of the answer that has just come: the root path for
+    // cookies set without one, and the "Set-Cookie2" headers.
+    void storeAnswerCookies(const HttpRequest& request);
 
     static int onConnected(void* self, char*, char*, int, int);
     static std::size_t onHeader(char*, std::size_t size, std::size_t count, void* self);

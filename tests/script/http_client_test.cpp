@@ -263,6 +263,27 @@ TEST_F(HttpClientTest, ANewerCookieReplacesTheOlderOneEvenWhenItMayNotBeSent) {
     }
 }
 
+TEST_F(HttpClientTest, CookieWithoutAPathBelongsToEveryPathOfItsHost) {
+    HttpTestServer server([](const HttpTestRequest& request, std::size_t) {
+        const std::string line = request.requestLine();
+        if (line.find("/cgi-bin/login") != std::string::npos) {
+            return answer("200 OK", "Set-Cookie: sid=new\r\nSet-Cookie: kept=1; Path=/cgi-bin\r\n");
+        }
+        if (line.find("/first") != std::string::npos) {
+            return answer("200 OK", "Set-Cookie: sid=old\r\n");
+        }
+        return answer("200 OK");
+    });
+    client.get(server.url("/first"));
+    client.post(server.url("/cgi-bin/login?x=/y/z"), "");
+    client.get(server.url("/status.html"));
+    client.get(server.url("/cgi-bin/other"));
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 4u);
+    EXPECT_EQ(cookiePairs(requests[2]), (std::multiset<std::string>{"sid=new"}));
+    EXPECT_EQ(cookiePairs(requests[3]), (std::multiset<std::string>{"sid=new", "kept=1"}));
+}
+
 TEST_F(HttpClientTest, EveryFailureThrowsAndLeavesTheClientUsable) {
     const std::string half = "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nhalf";
     HttpTestServer silent(
