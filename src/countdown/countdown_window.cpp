@@ -11,19 +11,9 @@
 #include "countdown/countdown_host.h"
 #include "schedule/schedule_flags.h"
 #include "shell/error_guard.h"
+#include "shell/window_look.h"
 
 namespace vintalo {
-
-namespace {
-
-QFont sansSerif(int pixelHeight) {
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(pixelHeight);
-    return font;
-}
-
-}  // namespace
 
 TForm1::TForm1(CountdownHost& host)
     : QDialog(nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
@@ -31,7 +21,7 @@ TForm1::TForm1(CountdownHost& host)
       host_(host) {
     setWindowTitle(QStringLiteral("Vintalo - © equipa Vintalo"));
     setFixedSize(321, 105);
-    setFont(sansSerif(11));
+    setFont(designFont(11));
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
     setModal(false);
@@ -39,7 +29,7 @@ TForm1::TForm1(CountdownHost& host)
     Label1 = new QLabel(QStringLiteral("Vintalo..."), this);
     Label1->setGeometry(91, 6, 141, 29);
     Label1->setAlignment(Qt::AlignCenter);
-    Label1->setFont(sansSerif(24));
+    Label1->setFont(designFont(24));
     QPalette red = Label1->palette();
     red.setColor(QPalette::WindowText, Qt::red);
     Label1->setPalette(red);
@@ -76,11 +66,7 @@ TForm1::TForm1(CountdownHost& host)
 void TForm1::Show() {
     if (!shownOnce_) {
         shownOnce_ = true;
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            QRect frame = frameGeometry();
-            frame.moveCenter(screen->availableVirtualGeometry().center());
-            move(frame.topLeft());
-        }
+        centreOnDesktop(*this);
     }
     show();
     raise();

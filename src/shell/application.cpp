@@ -30,14 +30,20 @@ void Application::startUp(const std::vector<std::string>& args) {
     // The window is reachable through Form1 before its creation handler runs, so a run
     // started from that handler already finds it.
     Form1 = std::make_unique<TForm1>(*this);
+    // The icon is there before the window's creation handler runs.
+    tray_ = std::make_unique<TrayIcon>(*this, env_.notificationAreaAvailable);
     guarded(env_.notifier, [&] { FormCreate(args); });
     Form1->setMainWindow(true);
+
+    // Asks for a schedule when none was given; refusing it ends the program.
+    Form2 = std::make_unique<TForm2>(state_.scheduleText, env_.notifier);
+    guarded(env_.notifier, [&] { Form2->FormCreate([this] { requestEnd(); }); });
 }
 
 void Application::FormCreate(const std::vector<std::string>& args) {
     state_.lastCheckTime = readClock(env_.clock);
     state_.scheduleText = args.empty() ? std::string() : args.front();
-    // The tray icon's image is chosen here.
+    tray_->ChooseTrayIcon();
 
     if (!hasMark(state_.scheduleText, kNowMark)) {
         return;
@@ -66,6 +72,10 @@ bool Application::nowMode() {
 
 void Application::requestEnd() {
     end_.request();
+    // Before the message loop runs, quitting does not reach a modal dialog by itself.
+    if (Form2) {
+        Form2->cancelForEnd();
+    }
 }
 
 bool Application::endRequested() {
@@ -82,7 +92,11 @@ void Application::testSchedule(const std::function<void()>& showWindow) {
 }
 
 void Application::refreshTrayHint() {
-    // The tray icon's tip follows the schedule text here.
+    tray_->RefreshTrayHint(state_.scheduleText);
+}
+
+void Application::closeMainWindow() {
+    Form1->close();
 }
 
 void Application::beep() {

@@ -19,6 +19,8 @@
 #include "script/telnet_commands.h"
 #include "shell/app_state.h"
 #include "shell/end_request.h"
+#include "shell/schedule_dialog.h"
+#include "shell/tray_icon.h"
 
 namespace vintalo {
 
@@ -37,10 +39,12 @@ struct Environment {
     int telnetPort = 23;
     // How schedule entries are read; main() takes the user's locale.
     RegionalTimeFormat timeFormat;
+    // Whether a notification area is there to hold the tray icon.
+    std::function<bool()> notificationAreaAvailable = TrayIcon::defaultNotificationAreaAvailable();
 };
 
 // Start-up in its fixed order, the global state and the end of the program.
-class Application final : public RunHost, public CountdownHost {
+class Application final : public RunHost, public CountdownHost, public TrayHost {
   public:
     explicit Application(Environment environment);
     ~Application() override;
@@ -54,6 +58,7 @@ class Application final : public RunHost, public CountdownHost {
 
     AppState& state() { return state_; }
     TForm1& form1() { return *Form1; }
+    TrayIcon& tray() { return *tray_; }
     ScriptRunner& runner() { return runner_; }
     HttpClient& httpClient() { return IdHTTP; }
     const EndRequest& endRequest() const { return end_; }
@@ -72,6 +77,10 @@ class Application final : public RunHost, public CountdownHost {
     void beep() override;
     Notifier& notifier() override { return env_.notifier; }
 
+    // TrayHost
+    TForm2* scheduleDialog() override { return Form2.get(); }
+    void closeMainWindow() override;
+
   private:
     void FormCreate(const std::vector<std::string>& args);
 
@@ -88,8 +97,10 @@ class Application final : public RunHost, public CountdownHost {
     HttpCommands httpCommands_;
     LocalCommands localCommands_;
     ScriptRunner runner_;
+    // Destroyed in reverse: the dialog, then the tray icon, then the countdown window.
     std::unique_ptr<TForm1> Form1;
-    // The schedule dialog Form2 and the tray icon join here.
+    std::unique_ptr<TrayIcon> tray_;
+    std::unique_ptr<TForm2> Form2;
 };
 
 }  // namespace vintalo

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
+#include <QTimer>
+
 #include <QProgressBar>
 #include <QPushButton>
 #include <stdexcept>
@@ -21,7 +24,7 @@ class ApplicationTest : public ::testing::Test {
     Application& startUp(std::vector<std::string> args, int telnetPort = 23) {
         app = std::make_unique<Application>(Environment{clock, pump, notifier, starter,
                                                         [this] { ++beeps; }, dir.path(), telnetPort,
-                                                        RegionalTimeFormat{}});
+                                                        RegionalTimeFormat{}, [] { return true; }});
         app->startUp(args);
         return *app;
     }
@@ -49,15 +52,10 @@ TEST_F(ApplicationTest, StartUpModesFollowTheMarksOfTheFirstArgument) {
         bool ranAtOnce;
     };
     const Mode modes[] = {
-        {{}, false, false},
-        {{"07:45"}, false, false},
-        {{"now"}, true, false},
-        {{"now;07:45"}, true, false},
-        {{"now!"}, false, true},
-        {{"!now"}, false, true},
-        {{"NOW!"}, false, false},
-        {{"Now"}, false, false},
-        {{"07:45!"}, false, false},
+        {{"07:45"}, false, false},         {{"now"}, true, false},
+        {{"now;07:45"}, true, false},      {{"now!"}, false, true},
+        {{"!now"}, false, true},           {{"NOW!"}, false, false},
+        {{"Now"}, false, false},           {{"07:45!"}, false, false},
         {{"07:45", "now!"}, false, false},  // only the first argument counts
     };
     for (const auto& mode : modes) {
@@ -70,6 +68,44 @@ TEST_F(ApplicationTest, StartUpModesFollowTheMarksOfTheFirstArgument) {
         EXPECT_EQ(a.endRequest().requested(), mode.ranAtOnce);
         EXPECT_TRUE(a.form1().isMainWindow());
     }
+}
+
+TEST_F(ApplicationTest, WithoutAnArgumentTheDialogAsksAndRefusingItEndsTheProgram) {
+    const struct {
+        const char* typed;
+        bool ok;
+        bool ends;
+    } answers[] = {
+        {"07:45", true, false}, {"", true, false}, {"now!", true, false}, {"07:45", false, true}};
+    for (const auto& answer : answers) {
+        SCOPED_TRACE(std::string(answer.typed) + (answer.ok ? " OK" : " Cancel"));
+        bool asked = false;
+        QTimer::singleShot(0, [&] {
+            TForm2* dialog = app->scheduleDialog();
+            asked = dialog != nullptr && dialog->isVisible();
+            if (!asked)
+                return;
+            dialog->Edit1->setText(QString::fromStdString(answer.typed));
+            (answer.ok ? dialog->Button1 : dialog->Button2)->click();
+        });
+        Application& a = startUp({});
+        EXPECT_TRUE(asked);
+        EXPECT_EQ(a.state().scheduleText, answer.ok ? answer.typed : "");
+        EXPECT_EQ(a.endRequest().requested(), answer.ends);
+        EXPECT_FALSE(a.form1().isVisible());  // typed marks act only where tested later
+        EXPECT_TRUE(starter.started.empty());
+    }
+}
+
+TEST_F(ApplicationTest, TheTipFollowsTheScheduleAndFecharEndsTheProgram) {
+    Application& a = startUp({"07:45;*"});
+    tick(1);
+    EXPECT_EQ(a.tray().Hint(), "Vintalo: 07:45;*");
+    a.state().scheduleText = "08:00";
+    tick(1);
+    EXPECT_EQ(a.tray().Hint(), "Vintalo: 08:00");
+    a.tray().Fechar1->trigger();
+    EXPECT_TRUE(a.endRequest().requested());
 }
 
 TEST_F(ApplicationTest, RunAtStartUpEndsTheProgramBeforeTheLoopStarts) {

@@ -5,9 +5,14 @@
 namespace {
 
 // The offscreen platform warns on every raise(); the windows raise themselves on purpose.
+// It also lacks what a tray icon (the X11 tray's signal) and a message box (passing on
+// size hints) look for, and says so each time one is made.
 void quietHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (message.contains(QStringLiteral("does not support raise()"))) {
-        return;
+    for (const char* noise :
+         {"does not support raise()", "systemTrayWindowChanged", "propagateSizeHints()"}) {
+        if (message.contains(QLatin1String(noise))) {
+            return;
+        }
     }
     qt_message_output(type, context, message);
 }

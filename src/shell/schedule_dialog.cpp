@@ -1,0 +1,154 @@
+#include "shell/schedule_dialog.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <limits>
+#include <vector>
+
+#include "shell/error_guard.h"
+#include "shell/window_look.h"
+
+namespace vintalo {
+
+namespace {
+
+// Disables the program's other visible windows (all of them dialogs) for as long as it
+// lives, and enables again those that still exist.
+class OtherWindowsDisabled {
+  public:
+    explicit OtherWindowsDisabled(const QWidget* open) {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window != open && qobject_cast<QDialog*>(window) != nullptr &&
+                window->isVisible() && window->isEnabled()) {
+                window->setEnabled(false);
+                disabled_.emplace_back(window);
+            }
+        }
+    }
+    ~OtherWindowsDisabled() {
+        for (const QPointer<QWidget>& window : disabled_) {
+            if (window) {
+                window->setEnabled(true);
+            }
+        }
+    }
+    OtherWindowsDisabled(const OtherWindowsDisabled&) = delete;
+    OtherWindowsDisabled& operator=(const OtherWindowsDisabled&) = delete;
+
+  private:
+    std::vector<QPointer<QWidget>> disabled_;
+};
+
+}  // namespace
+
+TForm2::TForm2(std::string& scheduleText, Notifier& notifier)
+    : QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowCloseButtonHint),
+      scheduleText_(scheduleText),
+      notifier_(notifier) {
+    setWindowTitle(QStringLiteral("Vintalo"));
+    setFixedSize(257, 121);
+    setFont(designFont(11));
+    setBackgroundRole(QPalette::Button);
+    setAutoFillBackground(true);
+    // Modal to no window in particular: application-wide modality would also block the
+    // tray icon's window, whose menu must stay usable while the dialog is open. The
+    // other windows are disabled by ShowModal instead.
+    setWindowModality(Qt::WindowModal);
+
+    Edit1 = new QLineEdit(this);
+    Edit1->setGeometry(40, 8, 209, 21);
+    // Any schedule text fits, so that OK never stores less than was shown.
+    Edit1->setMaxLength(std::numeric_limits<int>::max());
+
+    Label1 = new QLabel(QStringLiteral("&Hora:"), this);
+    Label1->setGeometry(8, 12, 26, 13);
+    Label1->setBuddy(Edit1);
+
+    Label2 = new QLabel(QStringLiteral("Deve inserir a hora no formato hh:mm ou hh:mm:ss\n"
+                                       "Para especificar várias horas deve separa-las por ;\n"
+                                       "Exemplo: 01:15;07:45"),
+                        this);
+    Label2->setGeometry(8, 40, 238, 39);
+
+    Button1 = new QPushButton(QStringLiteral("&OK"), this);
+    Button1->setGeometry(132, 88, 57, 25);
+    Button1->setDefault(true);
+    Button2 = new QPushButton(QStringLiteral("&Cancelar"), this);
+    Button2->setGeometry(192, 88, 57, 25);
+
+    setTabOrder(Edit1, Button1);
+    setTabOrder(Button1, Button2);
+
+    connect(Button1, &QPushButton::clicked, this, [this] {
+        guarded(notifier_, [this] { Button1Click(); });
+        done(mrOk);
+    });
+    connect(Button2, &QPushButton::clicked, this, [this] { done(mrCancel); });
+}
+
+void TForm2::FormCreate(const std::function<void()>& requestEnd) {
+    if (!scheduleText_.empty()) {
+        return;
+    }
+    if (ShowModal() != mrOk) {
+        requestEnd();
+    }
+}
+
+int TForm2::ShowModal() {
+    if (!shownOnce_) {
+        shownOnce_ = true;
+        centreOnDesktop(*this);
+    }
+    const OtherWindowsDisabled others(this);
+    int result = exec();
+    if (isVisible()) {
+        // The loop was ended from outside, by the end of the program: as if cancelled.
+        done(mrCancel);
+        result = mrCancel;
+    }
+    return result;
+}
+
+void TForm2::cancelForEnd() {
+    if (isVisible()) {
+        done(mrCancel);
+    }
+}
+
+void TForm2::FormShow() {
+    Edit1->setText(QString::fromStdString(scheduleText_));
+}
+
+void TForm2::Button1Click() {
+    scheduleText_ = Edit1->text().toStdString();
+}
+
+void TForm2::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // A window brought back by the window system is not shown anew.
+    if (!event->spontaneous()) {
+        guarded(notifier_, [this] { FormShow(); });
+        activateWindow();
+    }
+}
+
+void TForm2::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TForm2::reject() {
+    done(mrCancel);
+}
+
+}  // namespace vintalo

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QIcon>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <string>
+
+class QAction;
+class QMenu;
+class QSystemTrayIcon;
+
+namespace vintalo {
+
+class Notifier;
+class NotificationAreaWatch;
+class TForm2;
+
+// What the tray icon's commands act on.
+class TrayHost {
+  public:
+    virtual ~TrayHost() = default;
+    // The schedule dialog, or null while it does not exist yet.
+    virtual TForm2* scheduleDialog() = 0;
+    // Runs the script, as the countdown window's OK button does; returns when the run is over.
+    virtual void runScript() = 0;
+    // Closes the countdown window, which ends the program once it is the main window.
+    virtual void closeMainWindow() = 0;
+    virtual Notifier& notifier() = 0;
+};
+
+// The program's presence while it waits: an icon in the notification area with the
+// schedule as its tip, a double-click that opens the schedule dialog, and a menu on the
+// right button. The icon is shown from construction to destruction.
+class TrayIcon final : public QObject {
+    Q_OBJECT
+
+  public:
+    // `notificationAreaAvailable` is asked at construction and, while it says no, every
+    // few seconds afterwards.
+    explicit TrayIcon(TrayHost& host, std::function<bool()> notificationAreaAvailable =
+                                          defaultNotificationAreaAvailable());
+    ~TrayIcon() override;
+
+    static std::function<bool()> defaultNotificationAreaAvailable();
+
+    // Once at start-up: takes the 32-bit image where the version test passes on a screen
+    // of 32 bits a pixel, and hands it to the notification area.
+    void ChooseTrayIcon();
+    void ChooseTrayIcon(bool xpOrLater, int screenColorDepth);
+
+    // On every timer tick: the tip becomes "Vintalo: " and the schedule text. The
+    // notification area is told only when the text changed.
+    void RefreshTrayHint(const std::string& scheduleText);
+    // The whole tip, of which the notification area shows the first 127 characters.
+    const QString& Hint() const { return hint_; }
+
+    // Double-click and "Hora...": shows the schedule dialog modally unless it is shown
+    // already or does not exist yet.
+    void CoolTrayIcon1DblClick();
+    // "Vintalo agora": runs the script at once.
+    void Vintaloagora1Click();
+    // "Fechar": closes the countdown window, which ends the program.
+    void Fechar1Click();
+
+    QSystemTrayIcon* CoolTrayIcon1() const { return icon_.get(); }
+    // The watch that stands in while no notification area has been found; null otherwise.
+    NotificationAreaWatch* notificationAreaWatch() const { return watch_.get(); }
+
+    QMenu* PopupMenu1 = nullptr;
+    QAction* Hora1 = nullptr;
+    QAction* N2 = nullptr;
+    QAction* Vintaloagora1 = nullptr;
+    QAction* N1 = nullptr;
+    QAction* Fechar1 = nullptr;
+
+  private:
+    void install();
+    void areaFound();
+    void guardedCommand(void (TrayIcon::*command)());
+
+    TrayHost& host_;
+    QIcon image_;
+    QString hint_;
+    // Declared before the icon that shows it, so that it is destroyed after it.
+    std::unique_ptr<QMenu> menu_;
+    std::unique_ptr<QSystemTrayIcon> icon_;
+    std::unique_ptr<NotificationAreaWatch> watch_;
+};
+
+}  // namespace vintalo

@@ -1,0 +1,25 @@
+#include "shell/window_look.h"
+
+#include <QFont>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+namespace vintalo {
+
+QFont designFont(int pixelHeight) {
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(pixelHeight);
+    return font;
+}
+
+void centreOnDesktop(QWidget& window) {
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame = window.frameGeometry();
+        frame.moveCenter(screen->availableVirtualGeometry().center());
+        window.move(frame.topLeft());
+    }
+}
+
+}  // namespace vintalo

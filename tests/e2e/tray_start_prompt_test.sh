@@ -1,0 +1,43 @@
+# Started without an argument, under a virtual display with a notification area: the
+# dialog "Vintalo" asks for the schedule; OK with 07:45 leaves the program waiting with
+# its icon docked and the tip "Vintalo: 07:45"; "Fechar" in the tray menu ends it and the
+# icon leaves. A second start, answered with Cancel, ends at once.
+source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/tray_lib.sh"
+need_display
+start_notification_area
+export QT_LOGGING_RULES="vintalo.tray.info=true"
+
+"$work/vintalo_router" 2>"$work/err" &
+pid=$!
+wait_for '[ -n "$(visible_window "^Vintalo$")" ]' || fail "no schedule dialog"
+# Real input, as a user gives it: a click into the edit box, the keys, Enter for OK.
+dialog=$(visible_window "^Vintalo$")
+xdotool mousemove --window "$dialog" 100 18 click 1
+xdotool type "07:45"
+xdotool key Return
+wait_for '[ -z "$(visible_window "^Vintalo$")" ]' 5 || fail "OK did not close the dialog"
+
+wait_for '[ -n "$(tray_icon)" ]' || fail "icon not docked"
+wait_for 'grep -q "^vintalo.tray: tip: Vintalo: 07:45$" "$work/err"' 5 ||
+    fail "tip not set: $(cat "$work/err")"
+kill -0 "$pid" 2>/dev/null || fail "the program ended after OK"
+
+tray_menu Fechar
+wait_for '! kill -0 $pid 2>/dev/null' || fail "Fechar did not end the program"
+wait "$pid" || fail "exit status $?"
+pid=
+wait_for '[ -z "$(tray_icon)" ]' 5 || fail "icon still docked"
+
+"$work/vintalo_router" 2>"$work/err" &
+pid=$!
+wait_for '[ -n "$(visible_window "^Vintalo$")" ]' || fail "no schedule dialog the second time"
+xdotool mousemove --window "$(visible_window "^Vintalo$")" 100 18 click 1
+xdotool key Escape  # does nothing
+sleep 0.5
+[ -n "$(visible_window "^Vintalo$")" ] || fail "Esc closed the dialog"
+xdotool key alt+c
+wait_for '! kill -0 $pid 2>/dev/null' || fail "Cancel did not end the program"
+wait "$pid" || fail "exit status $?"
+pid=
+echo "ok"
