@@ -8,6 +8,7 @@ cp "$program" "$work/vintalo_router"
 export XDG_RUNTIME_DIR=$work
 cleanup() {
     if [ -n "${pid:-}" ]; then kill "$pid" 2>/dev/null || true; fi
+    if [ -n "${router_pid:-}" ]; then kill "$router_pid" 2>/dev/null || true; fi
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -36,4 +37,27 @@ need_display() {
         exec xvfb-run -a bash "$0" "$program"
     fi
     unset QT_QPA_PLATFORM
+}
+
+# Starts the simulated router on address $1 (telnet on port 23, web on 8080, user and
+# password admin); its transcript goes to $work/router.log.
+start_simulated_router() {
+    python3 "$(dirname "$0")/../../tools/simulated_router.py" --address "$1" --time-limit 100 \
+        >"$work/router.log" 2>&1 &
+    router_pid=$!
+    wait_for 'grep -q "router listening" "$work/router.log"' ||
+        fail "simulated router did not start: $(cat "$work/router.log")"
+}
+
+# Runs the example script against an address of its own instead of 127.0.0.1.
+example_script_for() {
+    sed "s/127\.0\.0\.1/$1/g" "$(dirname "$0")/../../examples/vintalo_router.txt" \
+        >"$work/vintalo_router.txt"
+}
+
+needs_root() {
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "skipped: needs root to listen on port 23"
+        exit 0
+    fi
 }
