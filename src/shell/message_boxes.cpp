@@ -2,6 +2,8 @@
 
 #include <QMessageBox>
 
+#include "shell/other_windows_disabled.h"
+
 namespace vintalo {
 
 namespace {
@@ -9,7 +11,9 @@ namespace {
 void showError(const char* caption, const std::string& text) {
     QMessageBox box(QMessageBox::Critical, QString::fromUtf8(caption), QString::fromUtf8(text),
                     QMessageBox::Ok);
-    box.setWindowModality(Qt::ApplicationModal);
+    // Modal to the program's windows, but not to the tray icon.
+    box.setWindowModality(Qt::WindowModal);
+    const OtherWindowsDisabled others(&box);
     box.exec();
 }
 

@@ -11,40 +11,10 @@
 #include <vector>
 
 #include "shell/error_guard.h"
+#include "shell/other_windows_disabled.h"
 #include "shell/window_look.h"
 
 namespace vintalo {
-
-namespace {
-
-// Disables the program's other visible windows (all of them dialogs) for as long as it
-// lives, and enables again those that still exist.
-class OtherWindowsDisabled {
-  public:
-    explicit OtherWindowsDisabled(const QWidget* open) {
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (window != open && qobject_cast<QDialog*>(window) != nullptr &&
-                window->isVisible() && window->isEnabled()) {
-                window->setEnabled(false);
-                disabled_.emplace_back(window);
-            }
-        }
-    }
-    ~OtherWindowsDisabled() {
-        for (const QPointer<QWidget>& window : disabled_) {
-            if (window) {
-                window->setEnabled(true);
-            }
-        }
-    }
-    OtherWindowsDisabled(const OtherWindowsDisabled&) = delete;
-    OtherWindowsDisabled& operator=(const OtherWindowsDisabled&) = delete;
-
-  private:
-    std::vector<QPointer<QWidget>> disabled_;
-};
-
-}  // namespace
 
 TForm2::TForm2(std::string& scheduleText, Notifier& notifier)
     : QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
