@@ -1,11 +1,9 @@
 #include "countdown/countdown_window.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 
 #include "countdown/countdown_host.h"
@@ -20,10 +18,7 @@ TForm1::TForm1(CountdownHost& host)
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       host_(host) {
     setWindowTitle(QStringLiteral("Vintalo - © equipa Vintalo"));
-    setFixedSize(321, 105);
-    setFont(designFont(11));
-    setBackgroundRole(QPalette::Button);
-    setAutoFillBackground(true);
+    setDialogFace(*this, 321, 105);
     setModal(false);
 
     Label1 = new QLabel(QStringLiteral("Vintalo..."), this);

@@ -2,12 +2,11 @@
 
 #include <curl/header.h>
 
-#include <string_view>
-#include <vector>
-
 #include <algorithm>
 #include <initializer_list>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "script/http_error.h"
 
@@ -202,9 +201,7 @@ void HttpTransfer::storeAnswerCookies(const HttpRequest& request) {
         }
     }
     if (!setCookies.empty()) {
-        char* path = nullptr;
-        curl_easy_getinfo(easy_.get(), CURLINFO_EFFECTIVE_URL, &path);
-        cookies_.rootPathlessCookies(host, requestPathOf(path != nullptr ? path : ""), setCookies);
+        cookies_.rootPathlessCookies(host, requestPathOf(request.url), setCookies);
     }
 
     header = nullptr;

@@ -2,7 +2,7 @@
 
 #include <QMessageBox>
 
-#include "shell/other_windows_disabled.h"
+#include "shell/program_modal.h"
 
 namespace vintalo {
 
@@ -11,10 +11,7 @@ namespace {
 void showError(const char* caption, const std::string& text) {
     QMessageBox box(QMessageBox::Critical, QString::fromUtf8(caption), QString::fromUtf8(text),
                     QMessageBox::Ok);
-    // Modal to the program's windows, but not to the tray icon.
-    box.setWindowModality(Qt::WindowModal);
-    const OtherWindowsDisabled others(&box);
-    box.exec();
+    execModalToProgramWindows(box);
 }
 
 }  // namespace

@@ -1,17 +1,13 @@
 #include "shell/schedule_dialog.h"
 
-#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 #include <limits>
-#include <vector>
 
 #include "shell/error_guard.h"
-#include "shell/other_windows_disabled.h"
+#include "shell/program_modal.h"
 #include "shell/window_look.h"
 
 namespace vintalo {
@@ -22,14 +18,7 @@ TForm2::TForm2(std::string& scheduleText, Notifier& notifier)
       scheduleText_(scheduleText),
       notifier_(notifier) {
     setWindowTitle(QStringLiteral("Vintalo"));
-    setFixedSize(257, 121);
-    setFont(designFont(11));
-    setBackgroundRole(QPalette::Button);
-    setAutoFillBackground(true);
-    // Modal to no window in particular: application-wide modality would also block the
-    // tray icon's window, whose menu must stay usable while the dialog is open. The
-    // other windows are disabled by ShowModal instead.
-    setWindowModality(Qt::WindowModal);
+    setDialogFace(*this, 257, 121);
 
     Edit1 = new QLineEdit(this);
     Edit1->setGeometry(40, 8, 209, 21);
@@ -76,8 +65,7 @@ int TForm2::ShowModal() {
         shownOnce_ = true;
         centreOnDesktop(*this);
     }
-    const OtherWindowsDisabled others(this);
-    int result = exec();
+    int result = execModalToProgramWindows(*this);
     if (isVisible()) {
         // The loop was ended from outside, by the end of the program: as if cancelled.
         done(mrCancel);

@@ -1,5 +1,6 @@
 #include "shell/window_look.h"
 
+#include <QDialog>
 #include <QFont>
 #include <QGuiApplication>
 #include <QScreen>
@@ -12,6 +13,13 @@ QFont designFont(int pixelHeight) {
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(pixelHeight);
     return font;
+}
+
+void setDialogFace(QDialog& dialog, int width, int height) {
+    dialog.setFixedSize(width, height);
+    dialog.setFont(designFont(11));
+    dialog.setBackgroundRole(QPalette::Button);
+    dialog.setAutoFillBackground(true);
 }
 
 void centreOnDesktop(QWidget& window) {

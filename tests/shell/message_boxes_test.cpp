@@ -5,9 +5,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
-#include <QEvent>
 #include <QMessageBox>
 #include <QTimer>
+
+#include "support/blocked_window_probe.h"
 
 namespace vintalo {
 namespace {
@@ -25,14 +26,7 @@ QMessageBox* openBox() {
 TEST(MessageBoxesTest, BoxesAreModalToTheWindowsButLeaveTheTrayIconUsable) {
     QDialog countdown;
     countdown.show();
-    class IconWindow final : public QWidget {
-      public:
-        bool event(QEvent* event) override {
-            blocked = blocked || event->type() == QEvent::WindowBlocked;
-            return QWidget::event(event);
-        }
-        bool blocked = false;
-    } iconWindow;
+    test::BlockedWindowProbe iconWindow;
     iconWindow.show();
 
     MessageBoxes boxes;

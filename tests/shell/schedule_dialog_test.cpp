@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 
+#include "support/blocked_window_probe.h"
 #include "support/fakes.h"
 
 namespace vintalo {
@@ -156,15 +157,7 @@ TEST_F(ScheduleDialogTest, OtherWindowsAreDisabledWhileOpenButTheTrayIconWindowI
     countdown.show();
     QDialog hiddenWindow;
 
-    // Stands in for the tray icon's own window, which is no dialog.
-    class IconWindow final : public QWidget {
-      public:
-        bool event(QEvent* event) override {
-            blocked = blocked || event->type() == QEvent::WindowBlocked;
-            return QWidget::event(event);
-        }
-        bool blocked = false;
-    } iconWindow;
+    test::BlockedWindowProbe iconWindow;
     iconWindow.show();
 
     showAndAnswer([&] {
