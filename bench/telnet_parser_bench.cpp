@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "script/receive_buffer.h"
-#include "script/telnet_parser.h"
+#include "telnet/receive_buffer.h"
+#include "telnet/telnet_parser.h"
 
 namespace {
 

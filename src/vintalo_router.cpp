@@ -2,11 +2,11 @@
 #include <string>
 #include <vector>
 
-#include "script/clock.h"
+#include "common/clock.h"
+#include "gui/application.h"
+#include "gui/message_boxes.h"
 #include "script/local_commands.h"
-#include "script/message_pump.h"
-#include "shell/application.h"
-#include "shell/message_boxes.h"
+#include "script/qt_message_pump.h"
 
 int main(int argc, char** argv) {
     // Taken before Qt reads the command line, which would eat options such as "-style".

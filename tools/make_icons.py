@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Draws the two tray icons of Vintalo and writes them as Windows icon files.
 
-    python3 tools/make_icons.py [OUTPUT_DIR]     (default: src/shell/icons)
+    python3 tools/make_icons.py [OUTPUT_DIR]     (default: src/gui/icons)
 
 Both show the same small router, with its two antennas and its lights:
 

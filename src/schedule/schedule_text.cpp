@@ -1,6 +1,6 @@
 #include "schedule/schedule_text.h"
 
-#include "script/clock.h"
+#include "common/clock.h"
 
 namespace vintalo {
 

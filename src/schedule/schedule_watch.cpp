@@ -3,8 +3,8 @@
 #include <cmath>
 #include <exception>
 
+#include "common/text_fields.h"
 #include "schedule/schedule_text.h"
-#include "shell/text_fields.h"
 
 namespace vintalo {
 

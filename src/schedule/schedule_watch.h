@@ -4,8 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "common/clock.h"
 #include "schedule/regional_time_format.h"
-#include "script/clock.h"
 
 namespace vintalo {
 

@@ -3,7 +3,8 @@
 #include <exception>
 #include <utility>
 
-#include "script/form_encoding.h"
+#include "http/form_encoding.h"
+#include "script/form_field_entry.h"
 
 namespace vintalo {
 

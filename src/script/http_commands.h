@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "script/clock.h"
+#include "common/clock.h"
+#include "http/http_client.h"
 #include "script/command_family.h"
-#include "script/http_client.h"
 
 namespace vintalo {
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "script/clock.h"
+#include "common/clock.h"
+#include "common/message_pump.h"
 #include "script/command_family.h"
-#include "script/message_pump.h"
 
 namespace vintalo {
 

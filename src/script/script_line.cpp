@@ -3,6 +3,8 @@
 #include <array>
 #include <utility>
 
+#include "common/ascii.h"
+
 namespace vintalo {
 
 namespace {
@@ -30,16 +32,6 @@ std::string_view keywordText(Keyword keyword) {
         }
     }
     return {};
-}
-
-std::string lowerAscii(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return out;
 }
 
 std::optional<Keyword> matchKeyword(std::string_view line) {

@@ -24,9 +24,6 @@ enum class Keyword {
 // The keyword's text as it must stand at column 1 of a line (lower case).
 std::string_view keywordText(Keyword keyword);
 
-// Maps only the letters A to Z to a to z; every other byte stays as it is.
-std::string lowerAscii(std::string_view text);
-
 // The command that a line names, when its lower-cased copy begins with a keyword.
 // Leading blanks are not skipped.
 std::optional<Keyword> matchKeyword(std::string_view line);

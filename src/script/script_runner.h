@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "common/message_pump.h"
+#include "common/notifier.h"
 #include "script/command_family.h"
-#include "script/message_pump.h"
-#include "script/notifier.h"
 
 namespace vintalo {
 

@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "script/clock.h"
+#include "common/clock.h"
+#include "common/message_pump.h"
+#include "common/notifier.h"
 #include "script/command_family.h"
-#include "script/message_pump.h"
-#include "script/notifier.h"
-#include "script/receive_buffer.h"
-#include "script/telnet_client.h"
+#include "telnet/receive_buffer.h"
+#include "telnet/telnet_client.h"
 
 namespace vintalo {
 

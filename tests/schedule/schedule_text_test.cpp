@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "script/clock.h"
+#include "common/clock.h"
 
 namespace vintalo {
 namespace {

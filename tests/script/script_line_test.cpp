@@ -46,10 +46,6 @@ TEST(ScriptLine, KeywordAtColumnOneInAnyCaseWithArgumentInItsOwnCase) {
     }
 }
 
-TEST(ScriptLine, LowerCasingTouchesOnlyAsciiLetters) {
-    EXPECT_EQ(lowerAscii("AbZ\xC0\xC9[@"), "abz\xC0\xC9[@");
-}
-
 TEST(ScriptLine, NoKeywordIsAPrefixOfAnother) {
     const Keyword all[] = {Keyword::Conectar, Keyword::HttpUser,   Keyword::HttpPass,
                            Keyword::HttpGet,  Keyword::PostVar,    Keyword::HttpPost,

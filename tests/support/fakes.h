@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "script/clock.h"
-#include "script/message_pump.h"
-#include "script/notifier.h"
+#include "common/clock.h"
+#include "common/message_pump.h"
+#include "common/notifier.h"
 
 namespace vintalo::test {
 

@@ -22,7 +22,7 @@
 #include <thread>
 #include <vector>
 
-#include "script/receive_buffer.h"
+#include "telnet/receive_buffer.h"
 
 namespace vintalo::test {
 

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <functional>
+
+#include "common/notifier.h"
+
+namespace vintalo {
+
+// Every handler the toolkit calls runs through this: an error that escapes it is shown
+// in the error report and the program goes on, since Qt does not carry exceptions
+// through its event loop.
+void guarded(Notifier& notifier, const std::function<void()>& handler);
+
+}  // namespace vintalo

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/clock.h"
+#include "common/message_pump.h"
+#include "common/notifier.h"
+#include "gui/app_state.h"
+#include "gui/countdown_host.h"
+#include "gui/end_request.h"
+#include "gui/schedule_dialog.h"
+#include "gui/tray_icon.h"
+#include "http/http_client.h"
+#include "schedule/regional_time_format.h"
+#include "script/http_commands.h"
+#include "script/local_commands.h"
+#include "script/script_runner.h"
+#include "script/telnet_commands.h"
+#include "telnet/receive_buffer.h"
+#include "telnet/telnet_client.h"
+
+namespace vintalo {
+
+class TForm1;
+
+// The program's links to the world; the real ones in main(), fakes in tests.
+struct Environment {
+    Clock& clock;
+    MessagePump& pump;
+    Notifier& notifier;
+    ProcessStarter& processStarter;
+    std::function<void()> beep;
+    // Directory that holds the script file: the executable's own.
+    std::string scriptDirectory;
+    // The telnet port of "conectar "; tests move it off the privileged port.
+    int telnetPort = 23;
+    // How schedule entries are read; main() takes the user's locale.
+    RegionalTimeFormat timeFormat;
+    // Whether a notification area is there to hold the tray icon.
+    std::function<bool()> notificationAreaAvailable = TrayIcon::defaultNotificationAreaAvailable();
+};
+
+// Start-up in its fixed order, the global state and the end of the program.
+class Application final : public RunHost, public CountdownHost, public TrayHost {
+  public:
+    explicit Application(Environment environment);
+    ~Application() override;
+
+    // Everything up to the message loop: creates the countdown window and takes the
+    // schedule text from the first argument (`args` excludes the program name).
+    void startUp(const std::vector<std::string>& args);
+    // Runs the message loop until the end request; returns at once when the request
+    // came during start-up.
+    int exec();
+
+    AppState& state() { return state_; }
+    TForm1& form1() { return *Form1; }
+    TrayIcon& tray() { return *tray_; }
+    ScriptRunner& runner() { return runner_; }
+    HttpClient& httpClient() { return IdHTTP; }
+    const EndRequest& endRequest() const { return end_; }
+
+    // RunHost
+    void resetCountdown() override;
+    bool nowMode() override;
+    void requestEnd() override;
+    bool endRequested() override;
+
+    // CountdownHost
+    void runScript() override;
+    const std::string& scheduleText() override { return state_.scheduleText; }
+    void testSchedule(const std::function<void()>& showWindow) override;
+    void refreshTrayHint() override;
+    void beep() override;
+    Notifier& notifier() override { return env_.notifier; }
+
+    // TrayHost
+    TForm2* scheduleDialog() override { return Form2.get(); }
+    void closeMainWindow() override;
+
+  private:
+    void FormCreate(const std::vector<std::string>& args);
+
+    Environment env_;
+    AppState state_;
+    EndRequest end_;
+    // Everything the telnet peer sent since the buffer was last emptied.
+    ReceiveBuffer receiveBuffer_;
+    // Declared after the buffer it fills, so that it is closed before the buffer goes.
+    TelnetClient IdTelnet1;
+    TelnetCommands telnetCommands_;
+    // Its cookies, credentials and previous URL outlive every run.
+    HttpClient IdHTTP;
+    HttpCommands httpCommands_;
+    LocalCommands localCommands_;
+    ScriptRunner runner_;
+    // Destroyed in reverse: the dialog, then the tray icon, then the countdown window.
+    std::unique_ptr<TForm1> Form1;
+    std::unique_ptr<TrayIcon> tray_;
+    std::unique_ptr<TForm2> Form2;
+};
+
+}  // namespace vintalo

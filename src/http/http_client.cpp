@@ -1,0 +1,86 @@
+#include "http/http_client.h"
+
+#include <string>
+#include <utility>
+
+#include "http/http_error.h"
+#include "http/http_transfer.h"
+#include "http/http_url.h"
+
+namespace vintalo {
+
+namespace {
+
+// Any answer that names a "Location", and every 3xx but "304 Not Modified". A 3xx without
+// a location has nowhere to go and ends the operation as a failure.
+bool isRedirect(const HttpAnswer& answer) {
+    return answer.location.has_value() ||
+           (answer.status >= 300 && answer.status < 400 && answer.status != 304);
+}
+
+}  // namespace
+
+HttpClient::HttpClient() : transfer_(std::make_unique<HttpTransfer>()) {}
+
+HttpClient::~HttpClient() = default;
+
+void HttpClient::get(const std::string& url) {
+    operate(url, false, {});
+}
+
+void HttpClient::post(const std::string& url, const std::string& body) {
+    operate(url, true, body);
+}
+
+void HttpClient::operate(const std::string& url, bool post, std::string body) {
+    std::string next = url;
+    for (int sent = 1;; ++sent) {
+        const HttpTarget target = resolveHttpUrl(next, previousUrl_);
+        if (target.hasCredentials) {
+            settings_.user = target.user;
+            settings_.password = target.password;
+        }
+        previousUrl_ = target.url;
+
+        HttpRequest request;
+        request.url = target.url;
+        request.host = target.host;
+        request.post = post;
+        request.body = body;
+        request.basicAuthentication = settings_.basicAuthentication;
+        if (settings_.basicAuthentication) {
+            request.user = settings_.user;
+            request.password = settings_.password;
+        }
+        request.connectTimeoutMs = settings_.connectTimeoutMs;
+        request.readTimeoutMs = settings_.readTimeoutMs;
+        const HttpAnswer answer = transfer_->perform(request);
+
+        // Credentials are never sent in answer to a challenge.
+        if (answer.status == 401 || answer.status == 407) {
+            throw HttpError("HTTP " + std::to_string(answer.status) + ": authentication refused");
+        }
+        if (isRedirect(answer)) {
+            if (sent == kMaxRequests) {
+                return;
+            }
+            if (!answer.location) {
+                throw HttpError("HTTP " + std::to_string(answer.status) +
+                                " redirect without a location");
+            }
+            // As browsers do, 302 and 303 turn into a GET; other codes repeat the request.
+            if (answer.status == 302 || answer.status == 303) {
+                post = false;
+                body.clear();
+            }
+            next = *answer.location;
+            continue;
+        }
+        if (answer.status >= 200 && answer.status < 300) {
+            return;
+        }
+        throw HttpError("HTTP " + std::to_string(answer.status));
+    }
+}
+
+}  // namespace vintalo

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <curl/curl.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "http/http_cookie_store.h"
+
+namespace vintalo {
+
+// One HTTP request as the client has decided it.
+struct HttpRequest {
+    std::string url;   // absolute "http" URL, no user information
+    std::string host;  // the URL's host, for the cookie rules
+    bool post = false;
+    std::string body;  // sent as a form when `post`
+    // Basic authentication with these credentials; none when `basicAuthentication` is off.
+    bool basicAuthentication = false;
+    std::string user;
+    std::string password;
+    long connectTimeoutMs = 0;
+    long readTimeoutMs = 0;
+};
+
+struct HttpAnswer {
+    long status = 0;
+    // The "Location" header, when the answer has one that is not empty.
+    std::optional<std::string> location;
+};
+
+// Sends single requests over one libcurl easy handle that lives as long as this object,
+// so its cookies and open connections serve every request. Redirects are not followed
+// here, no proxy is used whatever the environment says, and answer bodies are read to
+// their end and thrown away as they arrive.
+class HttpTransfer {
+  public:
+    HttpTransfer();
+    ~HttpTransfer();
+    HttpTransfer(const HttpTransfer&) = delete;
+    HttpTransfer& operator=(const HttpTransfer&) = delete;
+
+    // Sends `request` and reads its answer. The cookies of the answer are stored even
+    // when the transfer then fails. Throws HttpError when no complete answer comes:
+    // connection not made within the connect time-out, no data for the read time-out,
+    // or any other failure of the transfer.
+    HttpAnswer perform(const HttpRequest& request);
+
+    HttpCookieStore& cookies() { return cookies_; }
+
+  private:
+    void configure(const HttpRequest& request);
+    // Drives the transfer to its end; false when it was stopped for the read time-out.
+    bool drive(long readTimeoutMs, CURLcode& result);
+    // Completes what libcurl stored of the answer that has just come: the root path for
+    // cookies set without one, and the "Set-Cookie2" headers.
+    void storeAnswerCookies(const HttpRequest& request);
+
+    static int onConnected(void* self, char*, char*, int, int);
+    static std::size_t onHeader(char*, std::size_t size, std::size_t count, void* self);
+    static std::size_t onBody(char*, std::size_t size, std::size_t count, void* self);
+
+    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> easy_;
+    std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi_;
+    using HeaderList = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
+    HeaderList getHeaders_;
+    HeaderList postHeaders_;
+    HttpCookieStore cookies_;
+    char errorText_[CURL_ERROR_SIZE] = {};
+
+    // Read time-out bookkeeping: the clock runs from the connection until data comes.
+    bool connected_ = false;
+    std::chrono::steady_clock::time_point lastData_;
+};
+
+}  // namespace vintalo

@@ -1,0 +1,58 @@
+#include "gui/message_boxes.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
+#include <QTimer>
+
+#include "support/blocked_window_probe.h"
+
+namespace vintalo {
+namespace {
+
+// The open message box, found among the top-level windows.
+QMessageBox* openBox() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* box = qobject_cast<QMessageBox*>(window); box != nullptr && box->isVisible()) {
+            return box;
+        }
+    }
+    return nullptr;
+}
+
+TEST(MessageBoxesTest, BoxesAreModalToTheWindowsButLeaveTheTrayIconUsable) {
+    QDialog countdown;
+    countdown.show();
+    test::BlockedWindowProbe iconWindow;
+    iconWindow.show();
+
+    MessageBoxes boxes;
+    for (const bool script : {true, false}) {
+        QString caption;
+        QString text;
+        QTimer::singleShot(0, [&] {
+            QMessageBox* box = openBox();
+            ASSERT_NE(box, nullptr);
+            caption = box->windowTitle();
+            text = box->text();
+            EXPECT_EQ(box->icon(), QMessageBox::Critical);
+            EXPECT_FALSE(countdown.isEnabled());
+            box->button(QMessageBox::Ok)->click();
+        });
+        if (script) {
+            boxes.scriptMessage("Não há ficheiro");
+        } else {
+            boxes.errorReport("falha");
+        }
+        EXPECT_EQ(caption, script ? "vintalo_router" : "Vintalo");
+        EXPECT_EQ(text, script ? QString::fromUtf8("Não há ficheiro") : "falha");
+        EXPECT_TRUE(countdown.isEnabled());
+    }
+    EXPECT_FALSE(iconWindow.blocked);
+}
+
+}  // namespace
+}  // namespace vintalo

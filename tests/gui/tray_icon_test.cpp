@@ -1,0 +1,322 @@
+#include "gui/tray_icon.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QImage>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <functional>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "gui/notification_area_watch.h"
+#include "gui/schedule_dialog.h"
+#include "gui/tray_hint.h"
+#include "gui/tray_image.h"
+#include "support/fakes.h"
+
+namespace vintalo {
+namespace {
+
+class FakeTrayHost final : public TrayHost {
+  public:
+    TForm2* scheduleDialog() override {
+        calls.push_back("dialog?");
+        return dialog;
+    }
+    void runScript() override {
+        calls.push_back("run");
+        if (failRun) {
+            throw std::runtime_error("falhou");
+        }
+    }
+    void closeMainWindow() override { calls.push_back("close"); }
+    Notifier& notifier() override { return recorder; }
+
+    TForm2* dialog = nullptr;
+    bool failRun = false;
+    std::vector<std::string> calls;
+    test::RecordingNotifier recorder;
+};
+
+QImage pixels(const QIcon& icon) {
+    return icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+bool shows(const QSystemTrayIcon* icon, TrayImage image) {
+    return pixels(icon->icon()) == pixels(QIcon(trayImagePath(image)));
+}
+
+void doubleClick(const TrayIcon& tray) {
+    emit tray.CoolTrayIcon1()->activated(QSystemTrayIcon::DoubleClick);
+}
+
+class TrayIconTest : public ::testing::Test {
+  protected:
+    FakeTrayHost host;
+    std::string schedule = "07:45";
+    TForm2 dialog{schedule, host.recorder};
+    bool areaAvailable = true;
+    TrayIcon tray{host, [this] { return areaAvailable; }};
+};
+
+TEST_F(TrayIconTest, IsShownFromTheStartWithItsMenuTheDesignTimeImageAndNoTip) {
+    ASSERT_NE(tray.CoolTrayIcon1(), nullptr);
+    EXPECT_TRUE(tray.CoolTrayIcon1()->isVisible());
+    EXPECT_TRUE(shows(tray.CoolTrayIcon1(), TrayImage::DesignTime));
+    EXPECT_TRUE(tray.CoolTrayIcon1()->toolTip().isEmpty());
+    EXPECT_EQ(tray.CoolTrayIcon1()->contextMenu(), tray.PopupMenu1);
+    EXPECT_EQ(tray.notificationAreaWatch(), nullptr);
+
+    const QList<QAction*> items = tray.PopupMenu1->actions();
+    const QList<QAction*> named{tray.Hora1, tray.N2, tray.Vintaloagora1, tray.N1, tray.Fechar1};
+    EXPECT_EQ(items, named);
+    QStringList texts;
+    for (const QAction* item : items) {
+        texts << (item->isSeparator() ? QStringLiteral("-") : item->text());
+    }
+    EXPECT_EQ(texts, (QStringList{"Hora...", "-", "Vintalo agora", "-", "Fechar"}));
+    EXPECT_EQ(tray.PopupMenu1->defaultAction(), nullptr);
+}
+
+TEST_F(TrayIconTest, EachWayInReachesItsCommand) {
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        std::vector<std::string> calls;
+    };
+    const auto activate = [this](QSystemTrayIcon::ActivationReason reason) {
+        return [this, reason] { emit tray.CoolTrayIcon1()->activated(reason); };
+    };
+    const Case cases[] = {
+        {"double-click", activate(QSystemTrayIcon::DoubleClick), {"dialog?"}},
+        {"Hora...", [this] { tray.Hora1->trigger(); }, {"dialog?"}},
+        {"Vintalo agora", [this] { tray.Vintaloagora1->trigger(); }, {"run"}},
+        {"Fechar", [this] { tray.Fechar1->trigger(); }, {"close"}},
+        {"single click", activate(QSystemTrayIcon::Trigger), {}},
+        {"middle click", activate(QSystemTrayIcon::MiddleClick), {}},
+        {"right button", activate(QSystemTrayIcon::Context), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.calls.clear();
+        c.act();
+        EXPECT_EQ(host.calls, c.calls);
+    }
+}
+
+TEST_F(TrayIconTest, DialogOpensModallyOnlyWhenItExistsAndIsHidden) {
+    int closings = 0;
+    QObject::connect(&dialog, &QDialog::finished, [&] { ++closings; });
+
+    doubleClick(tray);  // before the dialog exists: nothing
+    host.dialog = &dialog;
+
+    for (const auto& open : std::vector<std::function<void()>>{[this] { doubleClick(tray); },
+                                                               [this] { tray.Hora1->trigger(); }}) {
+        QString shownText;
+        QTimer::singleShot(0, &dialog, [&] {
+            shownText = dialog.Edit1->text();
+            // Open already: both ways in leave it as it is.
+            doubleClick(tray);
+            tray.Hora1->trigger();
+            EXPECT_TRUE(dialog.isVisible());
+            dialog.Button2->click();
+        });
+        open();
+        EXPECT_EQ(shownText, "07:45");
+        EXPECT_FALSE(dialog.isVisible());
+    }
+    EXPECT_EQ(closings, 2);
+}
+
+TEST_F(TrayIconTest, ErrorInACommandIsReportedAndTheIconGoesOn) {
+    host.failRun = true;
+    tray.Vintaloagora1->trigger();
+    EXPECT_EQ(host.recorder.errorReports, (std::vector<std::string>{"falhou"}));
+    tray.Fechar1->trigger();
+    EXPECT_EQ(host.calls.back(), "close");
+}
+
+TEST_F(TrayIconTest, TipIsTheScheduleTextCutToWhatTheNotificationAreaTakes) {
+    const std::string aAcute = "\xC3\xA1";         // one character, two bytes
+    const std::string clock = "\xF0\x9F\x95\x90";  // one character outside the basic plane
+    auto times = [](const std::string& text, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) {
+            out += text;
+        }
+        return out;
+    };
+    struct Case {
+        std::string schedule;
+        std::string tip;  // what reaches the notification area
+    };
+    const Case cases[] = {
+        {"", "Vintalo: "},
+        {"07:45;now!*", "Vintalo: 07:45;now!*"},
+        {times("1", 118), "Vintalo: " + times("1", 118)},
+        {times("1", 119), "Vintalo: " + times("1", 118)},
+        {times(aAcute, 200), "Vintalo: " + times(aAcute, 118)},
+        {times(clock, 200), "Vintalo: " + times(clock, 118)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.schedule.size());
+        tray.RefreshTrayHint(c.schedule);
+        EXPECT_EQ(tray.Hint(), QString::fromStdString("Vintalo: " + c.schedule));
+        EXPECT_EQ(tray.CoolTrayIcon1()->toolTip(), QString::fromStdString(c.tip));
+        EXPECT_LE(tray.CoolTrayIcon1()->toolTip().toUcs4().size(), kTipLimit);
+    }
+}
+
+TEST_F(TrayIconTest, TipIsHandedOnOnlyWhenItChanged) {
+    tray.RefreshTrayHint("07:45");
+    tray.CoolTrayIcon1()->setToolTip("as the notification area has it");
+    tray.RefreshTrayHint("07:45");
+    EXPECT_EQ(tray.CoolTrayIcon1()->toolTip(), "as the notification area has it");
+    tray.RefreshTrayHint("07:46");
+    EXPECT_EQ(tray.CoolTrayIcon1()->toolTip(), "Vintalo: 07:46");
+}
+
+TEST_F(TrayIconTest, ThirtyTwoBitImageOnlyWhereTheVersionTestPassesOnA32BitScreen) {
+    struct Case {
+        bool xpOrLater;
+        int bitsPerPixel;
+        TrayImage image;
+    };
+    const Case cases[] = {
+        {true, 32, TrayImage::Icon32b},     {true, 24, TrayImage::DesignTime},
+        {true, 16, TrayImage::DesignTime},  {true, 8, TrayImage::DesignTime},
+        {false, 32, TrayImage::DesignTime},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bitsPerPixel);
+        TrayIcon fresh(host, [] { return true; });
+        fresh.ChooseTrayIcon(c.xpOrLater, c.bitsPerPixel);
+        EXPECT_TRUE(shows(fresh.CoolTrayIcon1(), c.image));
+    }
+
+    // A screen's depth in significant bits, and the bits in which it keeps a pixel.
+    const std::pair<int, int> depths[] = {{1, 1},   {4, 4},   {8, 8},   {15, 16},
+                                          {16, 16}, {24, 32}, {30, 32}, {32, 32}};
+    for (const auto& [depth, bits] : depths) {
+        EXPECT_EQ(bitsPerPixel(depth), bits) << depth;
+    }
+}
+
+TEST(TrayImagesTest, AreOneImageIconFilesOfTheirFormat) {
+    struct Case {
+        TrayImage image;
+        qint64 bytes;
+        int bitsPerPixel;
+    };
+    for (const Case& c :
+         {Case{TrayImage::DesignTime, 318, 4}, Case{TrayImage::Icon32b, 1150, 32}}) {
+        SCOPED_TRACE(c.bytes);
+        QFile file(trayImagePath(c.image));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray data = file.readAll();
+        EXPECT_EQ(data.size(), c.bytes);
+        ASSERT_GE(data.size(), 22);
+        EXPECT_EQ(data.mid(0, 6), QByteArray("\0\0\1\0\1\0", 6));  // an icon with one image
+        EXPECT_EQ(data.at(6), 16);                                 // 16 x 16
+        EXPECT_EQ(data.at(7), 16);
+        EXPECT_EQ(data.at(12), c.bitsPerPixel);
+
+        const QImage image(trayImagePath(c.image));
+        ASSERT_EQ(image.size(), QSize(16, 16));
+        std::set<int> alphas;
+        for (int y = 0; y < 16; ++y) {
+            for (int x = 0; x < 16; ++x) {
+                alphas.insert(qAlpha(image.pixel(x, y)));
+            }
+        }
+        // Both let the background through; only the 32-bit image has soft edges.
+        EXPECT_TRUE(alphas.count(0) == 1 && alphas.count(255) == 1);
+        EXPECT_EQ(alphas.size() > 2, c.image == TrayImage::Icon32b);
+    }
+}
+
+class NoNotificationAreaTest : public ::testing::Test {
+  protected:
+    QMessageBox* notice() const { return tray.notificationAreaWatch()->notice(); }
+
+    FakeTrayHost host;
+    bool areaAvailable = false;
+    TrayIcon tray{host, [this] { return areaAvailable; }};
+};
+
+TEST_F(NoNotificationAreaTest, UserIsToldOnceWithoutBlockingAndTheIconWaitsToBeShown) {
+    EXPECT_TRUE(tray.CoolTrayIcon1()->isVisible());
+    ASSERT_NE(tray.notificationAreaWatch(), nullptr);
+    EXPECT_TRUE(tray.notificationAreaWatch()->watching());
+    ASSERT_TRUE(notice()->isVisible());
+    EXPECT_FALSE(notice()->isModal());
+    EXPECT_EQ(notice()->windowTitle(), "Vintalo");
+    QStringList buttons;
+    for (const QAbstractButton* button : notice()->buttons()) {
+        buttons << button->text().remove('&');
+    }
+    buttons.sort();
+    EXPECT_EQ(buttons, (QStringList{"Fechar", "Hora...", "OK", "Vintalo agora"}));
+
+    tray.notificationAreaWatch()->look();
+    EXPECT_TRUE(tray.notificationAreaWatch()->watching());
+    EXPECT_TRUE(notice()->isVisible());
+}
+
+TEST_F(NoNotificationAreaTest, NoticeOffersTheMenuCommands) {
+    struct Case {
+        QString button;
+        std::vector<std::string> calls;
+    };
+    for (const Case& c : {Case{"Hora...", {"dialog?"}}, Case{"Vintalo agora", {"run"}},
+                          Case{"Fechar", {"close"}}, Case{"OK", {}}}) {
+        SCOPED_TRACE(c.button.toStdString());
+        TrayIcon fresh(host, [] { return false; });
+        host.calls.clear();
+        for (QAbstractButton* button : fresh.notificationAreaWatch()->notice()->buttons()) {
+            if (button->text().remove('&') == c.button) {
+                button->click();
+            }
+        }
+        EXPECT_EQ(host.calls, c.calls);
+        EXPECT_FALSE(fresh.notificationAreaWatch()->notice()->isVisible());
+    }
+}
+
+TEST_F(NoNotificationAreaTest, AreaSeenOnTwoLooksInARowEndsTheWatchAndPlacesTheIcon) {
+    tray.ChooseTrayIcon(true, 32);
+    tray.RefreshTrayHint("07:45");
+    const QSystemTrayIcon* before = tray.CoolTrayIcon1();
+
+    for (const bool available : {true, false, true}) {  // a sighting that does not last
+        areaAvailable = available;
+        tray.notificationAreaWatch()->look();
+    }
+    EXPECT_TRUE(tray.notificationAreaWatch()->watching());
+    tray.notificationAreaWatch()->look();
+    EXPECT_FALSE(tray.notificationAreaWatch()->watching());
+    EXPECT_FALSE(notice()->isVisible());
+
+    // The toolkit has not placed the icon here, so a fresh one is made, just like the old.
+    const QSystemTrayIcon* icon = tray.CoolTrayIcon1();
+    EXPECT_NE(icon, before);
+    EXPECT_TRUE(icon->isVisible());
+    EXPECT_TRUE(shows(icon, TrayImage::Icon32b));
+    EXPECT_EQ(icon->toolTip(), "Vintalo: 07:45");
+    EXPECT_EQ(icon->contextMenu(), tray.PopupMenu1);
+    host.calls.clear();
+    doubleClick(tray);
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"dialog?"}));
+}
+
+}  // namespace
+}  // namespace vintalo

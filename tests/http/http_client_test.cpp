@@ -1,0 +1,405 @@
+#include "http/http_client.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "http/http_error.h"
+#include "support/http_test_server.h"
+#include "support/loopback_peer.h"
+
+namespace vintalo {
+namespace {
+
+using test::answer;
+using test::HttpTestAnswer;
+using test::HttpTestRequest;
+using test::HttpTestServer;
+using test::rawAnswer;
+using Then = test::HttpTestAnswer::Then;
+using ::testing::IsEmpty;
+
+constexpr const char* kUserAgent = "User-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n";
+constexpr const char* kAccept = "Accept: text/html, */*\r\n";
+constexpr const char* kFormType = "Content-Type: application/x-www-form-urlencoded\r\n";
+
+// A client whose waits are short enough for tests.
+class HttpClientTest : public ::testing::Test {
+  protected:
+    HttpClientTest() {
+        client.settings().connectTimeoutMs = 2000;
+        client.settings().readTimeoutMs = 2000;
+    }
+
+    std::string host(const HttpTestServer& server) const {
+        return "Host: 127.0.0.1:" + std::to_string(server.port()) + "\r\n";
+    }
+
+    HttpClient client;
+};
+
+// The pairs of a "Cookie" header, in any order; empty without one.
+std::multiset<std::string> cookiePairs(const HttpTestRequest& request) {
+    std::multiset<std::string> pairs;
+    const std::string header = request.header("Cookie").value_or("");
+    for (std::size_t start = 0; start < header.size();) {
+        const std::size_t end = std::min(header.find("; ", start), header.size());
+        pairs.insert(header.substr(start, end - start));
+        start = end + 2;
+    }
+    return pairs;
+}
+
+TEST_F(HttpClientTest, GetAndPostSendExactlyTheseRequests) {
+    HttpTestServer server;
+    client.get(server.url("/status.html?a=1&b=%41#part"));
+    client.post(server.url("/cgi-bin/login.cgi"), "user=admin&pass=a+b%26c");
+    client.post(server.url("/empty"), "");
+
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[0].head, "GET /status.html?a=1&b=%41 HTTP/1.1\r\n" + host(server) +
+                                    kUserAgent + kAccept + "\r\n");
+    EXPECT_EQ(requests[0].body, "");
+    EXPECT_EQ(requests[1].head, "POST /cgi-bin/login.cgi HTTP/1.1\r\n" + host(server) + kUserAgent +
+                                    kAccept + kFormType + "Content-Length: 23\r\n\r\n");
+    EXPECT_EQ(requests[1].body, "user=admin&pass=a+b%26c");
+    EXPECT_EQ(requests[2].head, "POST /empty HTTP/1.1\r\n" + host(server) + kUserAgent + kAccept +
+                                    kFormType + "Content-Length: 0\r\n\r\n");
+    EXPECT_EQ(requests[2].body, "");
+}
+
+TEST_F(HttpClientTest, BlanksInAUrlAreSentEncoded) {
+    HttpTestServer server;
+    client.get(server.url("/a b/c\xE9.html?x=1 2"));
+    ASSERT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(server.requests()[0].requestLine(), "GET /a%20b/c%E9.html?x=1%202 HTTP/1.1");
+}
+
+TEST_F(HttpClientTest, AuthorizationGoesOnlyWhileBasicAuthenticationIsOn) {
+    struct Case {
+        bool on;
+        std::string user;
+        std::string password;
+        std::optional<std::string> header;
+    };
+    const Case cases[] = {
+        {true, "admin", "secret", "Basic YWRtaW46c2VjcmV0"},
+        {true, "", "", "Basic Og=="},
+        {true, "user ", "p\xE9", "Basic dXNlciA6cOk="},
+        {true, "a:b", "c", "Basic YTpiOmM="},
+        {false, "admin", "secret", std::nullopt},
+    };
+    HttpTestServer server;
+    for (const Case& c : cases) {
+        client.settings().basicAuthentication = c.on;
+        client.settings().user = c.user;
+        client.settings().password = c.password;
+        client.get(server.url("/"));
+        EXPECT_EQ(server.requests().back().header("Authorization"), c.header) << c.user;
+    }
+}
+
+TEST_F(HttpClientTest, CredentialsInAUrlReplaceTheStoredOnesForLaterRequests) {
+    HttpTestServer server;
+    const std::string address = "127.0.0.1:" + std::to_string(server.port());
+    client.settings().user = "old";
+    client.settings().password = "old";
+
+    // Stored while basic authentication is off, but not sent.
+    client.get("http://admin:@" + address + "/");
+    EXPECT_EQ(client.settings().user, "admin");
+    EXPECT_EQ(client.settings().password, "");
+    EXPECT_EQ(server.requests().back().header("Authorization"), std::nullopt);
+
+    client.settings().basicAuthentication = true;
+    client.get("http://new:p%77@" + address + "/first");
+    client.get(server.url("/second"));
+    client.get("http://:ignored@" + address + "/third");
+    const auto requests = server.requests();
+    for (std::size_t i = 1; i < requests.size(); ++i) {
+        EXPECT_EQ(requests[i].header("Authorization"), "Basic bmV3OnB3") << i;
+        EXPECT_EQ(requests[i].head.find('@'), std::string::npos) << i;
+    }
+    EXPECT_EQ(client.settings().user, "new");
+    EXPECT_EQ(client.settings().password, "pw");
+}
+
+TEST_F(HttpClientTest, RedirectsChangeAPostToAGetOnlyAfter302And303) {
+    struct Case {
+        std::string status;
+        std::string secondHead;
+        std::string secondBody;
+    };
+    HttpTestServer probe;
+    const std::string postHead =
+        kUserAgent + std::string(kAccept) + kFormType + "Content-Length: 3\r\n\r\n";
+    const Case cases[] = {
+        {"302 Found", std::string(kUserAgent) + kAccept + "\r\n", ""},
+        {"303 See Other", std::string(kUserAgent) + kAccept + "\r\n", ""},
+        {"307 Temporary Redirect", postHead, "a=1"},
+        {"301 Moved Permanently", postHead, "a=1"},
+        {"308 Permanent Redirect", postHead, "a=1"},
+        // A "Location" makes any answer a redirect.
+        {"200 OK", postHead, "a=1"},
+        {"500 Internal Server Error", postHead, "a=1"},
+    };
+    for (const Case& c : cases) {
+        HttpTestServer server([&](const HttpTestRequest&, std::size_t index) {
+            return index == 0 ? answer(c.status, "Location: next.cgi?from=1#x\r\n")
+                              : answer("200 OK");
+        });
+        client.post(server.url("/dir/form.cgi"), "a=1");
+        const auto requests = server.requests();
+        ASSERT_EQ(requests.size(), 2u) << c.status;
+        const std::string method = c.secondBody.empty() ? "GET" : "POST";
+        EXPECT_EQ(requests[1].head,
+                  method + " /dir/next.cgi?from=1 HTTP/1.1\r\n" + host(server) + c.secondHead)
+            << c.status;
+        EXPECT_EQ(requests[1].body, c.secondBody) << c.status;
+    }
+}
+
+TEST_F(HttpClientTest, EndlessRedirectsEndNormallyAfterFifteenRequests) {
+    HttpTestServer server([](const HttpTestRequest&, std::size_t) {
+        return answer("302 Found", "Location: /loop\r\n");
+    });
+    EXPECT_NO_THROW(client.get(server.url("/start")));
+    EXPECT_EQ(server.requests().size(), 15u);
+}
+
+TEST_F(HttpClientTest, AnswerCodesThatEndTheOperationWithoutAFurtherRequest) {
+    struct Case {
+        std::string status;
+        std::string headers;
+        bool fails;
+    };
+    const Case cases[] = {
+        {"200 OK", "", false},
+        {"204 No Content", "", false},
+        {"401 Unauthorized", "WWW-Authenticate: Basic realm=\"router\"\r\n", true},
+        {"401 Unauthorized", "WWW-Authenticate: Basic realm=\"x\"\r\nLocation: /again\r\n", true},
+        {"407 Proxy Authentication Required", "Proxy-Authenticate: Basic realm=\"x\"\r\n", true},
+        {"304 Not Modified", "", true},
+        {"300 Multiple Choices", "", true},  // nowhere to go
+        {"404 Not Found", "", true},
+        {"500 Internal Server Error", "", true},
+    };
+    for (const bool basic : {false, true}) {
+        client.settings().basicAuthentication = basic;
+        for (const Case& c : cases) {
+            HttpTestServer server(
+                [&](const HttpTestRequest&, std::size_t) { return answer(c.status, c.headers); });
+            if (c.fails) {
+                EXPECT_THROW(client.get(server.url("/")), HttpError) << c.status;
+            } else {
+                EXPECT_NO_THROW(client.get(server.url("/"))) << c.status;
+            }
+            EXPECT_EQ(server.requests().size(), 1u) << c.status;
+        }
+    }
+}
+
+TEST_F(HttpClientTest, CookiesOfEveryAnswerAreSentBackExceptSecureAndEmptyOnes) {
+    const auto respond = [](const HttpTestRequest& request, std::size_t) {
+        const std::string path = request.requestLine();
+        if (path.find("/login") != std::string::npos) {
+            return answer("302 Found",
+                          "Location: /home\r\n"
+                          "Set-Cookie: sid=abc; Path=/\r\n"
+                          "Set-Cookie: safe=1; Secure\r\n"
+                          "Set-Cookie: blank=\r\n"
+                          "set-cookie2: v2=\"x\"; Version=\"1\"; Path=\"/\"\r\n"
+                          "Set-Cookie2: away=1; Version=1; Domain=.example.com\r\n"
+                          "Set-Cookie2: safe2=1; Version=1; Secure\r\n");
+        }
+        if (path.find("/fail") != std::string::npos) {
+            return answer("500 Internal Server Error", "Set-Cookie: late=1\r\n");
+        }
+        return answer("200 OK");
+    };
+    // libcurl itself sends secure cookies to 127.0.0.1 but to no other host.
+    for (const std::string address : {"127.0.0.1", "127.0.0.2"}) {
+        HttpClient fresh;
+        HttpTestServer server(respond, address);
+        fresh.post(server.url("/login"), "user=admin");
+        EXPECT_THROW(fresh.get(server.url("/fail")), HttpError);
+        fresh.get(server.url("/status"));
+
+        const auto requests = server.requests();
+        ASSERT_EQ(requests.size(), 4u);
+        EXPECT_THAT(cookiePairs(requests[0]), IsEmpty());
+        EXPECT_EQ(cookiePairs(requests[1]), (std::multiset<std::string>{"sid=abc", "v2=\"x\""}))
+            << address;
+        EXPECT_EQ(cookiePairs(requests[3]),
+                  (std::multiset<std::string>{"sid=abc", "v2=\"x\"", "late=1"}))
+            << address;
+    }
+}
+
+TEST_F(HttpClientTest, ANewerCookieReplacesTheOlderOneEvenWhenItMayNotBeSent) {
+    for (const std::string replacement :
+         {"Set-Cookie: sid=", "Set-Cookie2: sid=; Version=1",
+          "Set-Cookie2: sid=x; Version=1; Max-Age=0", "Set-Cookie: sid=x; Max-Age=0"}) {
+        HttpTestServer server([&](const HttpTestRequest&, std::size_t index) {
+            return answer("200 OK", index == 0   ? "Set-Cookie: sid=old\r\n"
+                                    : index == 1 ? replacement + "\r\n"
+                                                 : "");
+        });
+        client.get(server.url("/a"));
+        client.get(server.url("/b"));
+        client.get(server.url("/c"));
+        const auto requests = server.requests();
+        EXPECT_EQ(requests[1].header("Cookie"), "sid=old") << replacement;
+        EXPECT_EQ(requests[2].header("Cookie"), std::nullopt) << replacement;
+    }
+}
+
+TEST_F(HttpClientTest, CookieWithoutAPathBelongsToEveryPathOfItsHost) {
+    HttpTestServer server([](const HttpTestRequest& request, std::size_t) {
+        const std::string line = request.requestLine();
+        if (line.find("/cgi-bin/login") != std::string::npos) {
+            return answer("200 OK", "Set-Cookie: sid=new\r\nSet-Cookie: kept=1; Path=/cgi-bin\r\n");
+        }
+        if (line.find("/first") != std::string::npos) {
+            return answer("200 OK", "Set-Cookie: sid=old\r\n");
+        }
+        return answer("200 OK");
+    });
+    client.get(server.url("/first"));
+    client.post(server.url("/cgi-bin/login?x=/y/z"), "");
+    client.get(server.url("/status.html"));
+    client.get(server.url("/cgi-bin/other"));
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 4u);
+    EXPECT_EQ(cookiePairs(requests[2]), (std::multiset<std::string>{"sid=new"}));
+    EXPECT_EQ(cookiePairs(requests[3]), (std::multiset<std::string>{"sid=new", "kept=1"}));
+}
+
+TEST_F(HttpClientTest, EveryFailureThrowsAndLeavesTheClientUsable) {
+    const std::string half = "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nhalf";
+    HttpTestServer silent(
+        [](const HttpTestRequest&, std::size_t) { return rawAnswer("", Then::Stall); });
+    HttpTestServer stalling(
+        [&](const HttpTestRequest&, std::size_t) { return rawAnswer(half, Then::Stall); });
+    HttpTestServer closing(
+        [&](const HttpTestRequest&, std::size_t) { return rawAnswer(half, Then::HangUp); });
+    test::LoopbackPeer refusing(false);
+    HttpTestServer good;
+
+    struct Case {
+        std::string url;
+        const HttpTestServer* server;
+    };
+    const Case cases[] = {
+        {"status.html", nullptr},  // before any request
+        {silent.url("/"), &silent},
+        {stalling.url("/"), &stalling},
+        {"https://127.0.0.1:" + std::to_string(good.port()) + "/", &good},
+        {"http://127.0.0.1:" + std::to_string(refusing.port()) + "/", nullptr},
+        {"http://nothing.invalid/", nullptr},
+        {"ftp://127.0.0.1:" + std::to_string(good.port()) + "/", &good},
+    };
+    client.settings().readTimeoutMs = 300;
+    for (const Case& c : cases) {
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_THROW(client.get(c.url), HttpError) << c.url;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << c.url;
+        if (c.server == &good) {
+            EXPECT_THAT(good.requests(), IsEmpty()) << c.url;
+        } else if (c.server != nullptr) {
+            EXPECT_EQ(c.server->requests().size(), 1u) << c.url;
+        }
+    }
+
+    // The server hangs up in the middle of the answer: a failure too, and no retry.
+    client.settings().readTimeoutMs = 2000;
+    EXPECT_THROW(client.post(closing.url("/"), "a=1"), HttpError);
+    EXPECT_EQ(closing.requests().size(), 1u);
+
+    client.get(good.url("/dir/page"));
+    client.get("next");
+    EXPECT_EQ(good.requests().back().requestLine(), "GET /dir/next HTTP/1.1");
+}
+
+TEST_F(HttpClientTest, ReadTimeOutCountsEachWaitNotTheWholeAnswer) {
+    client.settings().readTimeoutMs = 400;
+    HttpTestServer slow([](const HttpTestRequest&, std::size_t) {
+        HttpTestAnswer reply =
+            rawAnswer("HTTP/1.1 200 OK\r\nContent-Length: 6\r\n\r\n", Then::Serve);
+        reply.trickle = "steady";
+        reply.gapMs = 150;
+        return reply;
+    });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_NO_THROW(client.get(slow.url("/")));
+    EXPECT_GT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(800));
+
+    HttpTestServer silent(
+        [](const HttpTestRequest&, std::size_t) { return rawAnswer("", Then::Stall); });
+    const auto waited = std::chrono::steady_clock::now();
+    EXPECT_THROW(client.get(silent.url("/")), HttpError);
+    const auto elapsed = std::chrono::steady_clock::now() - waited;
+    EXPECT_GE(elapsed, std::chrono::milliseconds(400));
+    EXPECT_LT(elapsed, std::chrono::milliseconds(1200));
+}
+
+TEST_F(HttpClientTest, ProxySettingsOfTheEnvironmentAreIgnored) {
+    test::LoopbackPeer refusing(false);
+    const std::string proxy = "http://127.0.0.1:" + std::to_string(refusing.port());
+    for (const char* name : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"}) {
+        setenv(name, proxy.c_str(), 1);
+    }
+    HttpTestServer server;
+    EXPECT_NO_THROW(client.get(server.url("/direct")));
+    for (const char* name : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"}) {
+        unsetenv(name);
+    }
+    ASSERT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(server.requests()[0].requestLine(), "GET /direct HTTP/1.1");
+}
+
+long residentKilobytes() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmRSS:", 0) == 0) {
+            return std::stol(line.substr(6));
+        }
+    }
+    return -1;
+}
+
+TEST_F(HttpClientTest, AHundredMegabyteAnswerIsDiscardedAsItArrives) {
+    constexpr std::uint64_t kSize = 100ull * 1024 * 1024;
+    HttpTestServer server([&](const HttpTestRequest&, std::size_t) {
+        HttpTestAnswer reply =
+            rawAnswer("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(kSize) + "\r\n\r\n",
+                      Then::Serve);
+        reply.streamed = kSize;
+        return reply;
+    });
+    const long before = residentKilobytes();
+    std::atomic<long> peak{before};
+    std::atomic<bool> done{false};
+    std::thread sampler([&] {
+        while (!done) {
+            peak = std::max(peak.load(), residentKilobytes());
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    EXPECT_NO_THROW(client.get(server.url("/big")));
+    done = true;
+    sampler.join();
+    EXPECT_LT(peak - before, 16 * 1024) << "kB resident before: " << before;
+}
+
+}  // namespace
+}  // namespace vintalo

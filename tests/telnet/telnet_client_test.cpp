@@ -1,0 +1,313 @@
+#include "telnet/telnet_client.h"
+
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <utility>
+
+#include "support/loopback_peer.h"
+#include "telnet/receive_buffer.h"
+
+namespace vintalo {
+namespace {
+
+using test::bytes;
+using test::DataEvents;
+using test::eventually;
+using test::LoopbackPeer;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+constexpr int IAC = 255, DONT = 254, DO = 253, WONT = 252, WILL = 251, SB = 250, SE = 240;
+
+std::string notConnectedText(TelnetClient& client) {
+    try {
+        client.writeLine("x");
+    } catch (const TelnetError& error) {
+        return error.what();
+    }
+    return "(no error)";
+}
+
+double secondsFor(const std::function<void()>& action) {
+    const auto start = std::chrono::steady_clock::now();
+    action();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+class TelnetClientTest : public ::testing::Test {
+  protected:
+    void connect() {
+        client.open("127.0.0.1", peer.port());
+        peer.accept();
+    }
+
+    LoopbackPeer peer;
+    ReceiveBuffer buffer;
+    DataEvents events{buffer};
+    TelnetClient client{std::ref(events)};
+};
+
+TEST_F(TelnetClientTest, AnswersEachNegotiationRequestOnTheWire) {
+    connect();
+    const struct {
+        std::string request, answer;
+    } rows[] = {
+        {bytes({IAC, DO, 24}), bytes({IAC, WILL, 24})},
+        {bytes({IAC, SB, 24, 1, IAC, SE}), bytes({IAC, SB, 24, 0, 'd', 'u', 'm', 'b', IAC, SE})},
+        {bytes({IAC, WILL, 1}), bytes({IAC, DO, 1})},
+        {bytes({IAC, WILL, 3}), bytes({IAC, DONT, 3})},
+        {bytes({IAC, DO, 31}), bytes({IAC, WONT, 31})},
+        {bytes({IAC, WILL, 3, IAC, WILL, 3}), bytes({IAC, DONT, 3, IAC, DONT, 3})},
+    };
+    for (const auto& row : rows) {
+        peer.send(row.request);
+        EXPECT_EQ(peer.receive(row.answer.size()), row.answer);
+    }
+    EXPECT_THAT(events.events(), IsEmpty());
+}
+
+TEST_F(TelnetClientTest, ReadOfNegotiationOnlyRaisesNoDataEvent) {
+    connect();
+    peer.send(bytes({IAC, DO, 24, IAC, WILL, 1}));
+    ASSERT_EQ(peer.receive(6), bytes({IAC, WILL, 24, IAC, DO, 1}));
+    // The read above is done; the next event can only come from the next read.
+    peer.send("x");
+    ASSERT_TRUE(events.waitFor(1));
+    EXPECT_THAT(events.events(), ElementsAre("x"));
+}
+
+TEST_F(TelnetClientTest, DataReachesTheHandlerWithoutCommands) {
+    connect();
+    peer.send("a" + bytes({IAC, IAC}) + "b" + bytes({IAC, 249}) + "c" +
+              bytes({IAC, 241, IAC, 246}) + "d\r\n" + std::string(1, '\0'));
+    ASSERT_TRUE(eventually([&] { return buffer.contents().size() >= 8; }));
+    EXPECT_EQ(buffer.contents(), std::string("a\xff"
+                                             "bcd\r\n\0",
+                                             8));
+    EXPECT_FALSE(peer.readable(100));  // nothing was answered
+}
+
+TEST(TelnetClient, WritesAnswersBeforeHandingOnTheDataOfTheSameRead) {
+    LoopbackPeer peer;
+    std::atomic<bool> answerWasThere{false};
+    std::atomic<int> calls{0};
+    TelnetClient client([&](std::string_view) {
+        answerWasThere = peer.readable(test::kPeerWaitMs);
+        ++calls;
+    });
+    client.open("127.0.0.1", peer.port());
+    peer.accept();
+    peer.send(bytes({IAC, DO, 1}) + "data");
+    ASSERT_TRUE(eventually([&] { return calls.load() > 0; }));
+    EXPECT_TRUE(answerWasThere);
+    EXPECT_EQ(peer.receive(3), bytes({IAC, WILL, 1}));
+}
+
+TEST_F(TelnetClientTest, WriteLineSendsTheBytesAsTheyStandAndCrLf) {
+    connect();
+    const std::string texts[] = {"",
+                                 "a\xff"
+                                 "b",
+                                 std::string("nul\0", 4), "login admin"};
+    for (const auto& text : texts) {
+        client.writeLine(text);
+        EXPECT_EQ(peer.receive(text.size() + 2), text + "\r\n");
+    }
+}
+
+TEST_F(TelnetClientTest, SecondOpenFailsAndLeavesTheConnectionOpen) {
+    connect();
+    try {
+        client.open("127.0.0.1", peer.port());
+        FAIL() << "second open succeeded";
+    } catch (const TelnetError& error) {
+        EXPECT_STREQ(error.what(), "Already connected.");
+    }
+    EXPECT_TRUE(client.isOpen());
+    client.writeLine("still");
+    EXPECT_EQ(peer.receive(7), "still\r\n");
+}
+
+TEST(TelnetClient, OpenFailures) {
+    LoopbackPeer refusing(false);
+    const std::string hosts[] = {"", std::string("127.0.0.1\0", 10) + "x"};
+    for (const auto& host : hosts) {
+        TelnetClient client([](std::string_view) {});
+        EXPECT_THROW(client.open(host, refusing.port()), NetworkError) << host;
+        EXPECT_FALSE(client.isOpen());
+    }
+    TelnetClient client([](std::string_view) {});
+    EXPECT_THROW(client.open("127.0.0.1", refusing.port()), NetworkError);
+    EXPECT_THROW(client.open("127.0.0.1", 0), NetworkError);
+    EXPECT_FALSE(client.isOpen());
+}
+
+TEST(TelnetClient, ResolvesANameToIPv4) {
+    LoopbackPeer peer;
+    TelnetClient client([](std::string_view) {});
+    client.open("localhost", peer.port());
+    peer.accept();
+    EXPECT_TRUE(client.isOpen());
+}
+
+TEST(TelnetClient, NotConnectedTextsFollowTheLastConnection) {
+    LoopbackPeer peer;
+    LoopbackPeer refusing(false);
+    const auto openAndClose = [&](TelnetClient& client) {
+        client.open("127.0.0.1", peer.port());
+        peer.accept();
+        client.close();
+        peer.closeConnection();
+    };
+    const auto refused = [&](TelnetClient& client) {
+        EXPECT_ANY_THROW(client.open("127.0.0.1", refusing.port()));
+    };
+    const struct {
+        const char* name;
+        std::function<void(TelnetClient&)> history;
+        const char* text;
+    } rows[] = {
+        {"never connected", [](TelnetClient&) {}, "Not connected."},
+        {"refused", refused, "Not connected."},
+        {"empty host", [](TelnetClient& c) { EXPECT_ANY_THROW(c.open("", 23)); }, "Not connected."},
+        {"opened and closed", openAndClose, "Connection Closed Gracefully."},
+        {"closed by the peer",
+         [&](TelnetClient& client) {
+             client.open("127.0.0.1", peer.port());
+             peer.accept();
+             peer.closeConnection();
+             EXPECT_TRUE(eventually([&] { return !client.isOpen(); }));
+         },
+         "Connection Closed Gracefully."},
+        {"closed, then refused",
+         [&](TelnetClient& client) {
+             openAndClose(client);
+             refused(client);
+         },
+         "Not connected."},
+        {"closed twice",
+         [&](TelnetClient& client) {
+             openAndClose(client);
+             client.close();
+         },
+         "Connection Closed Gracefully."},
+    };
+    for (const auto& row : rows) {
+        TelnetClient client([](std::string_view) {});
+        row.history(client);
+        EXPECT_EQ(notConnectedText(client), row.text) << row.name;
+    }
+}
+
+TEST_F(TelnetClientTest, PeerCloseDeliversEverythingThenEndsQuietly) {
+    connect();
+    peer.send("last words");
+    peer.closeConnection();
+    ASSERT_TRUE(eventually([&] { return !client.isOpen(); }));
+    EXPECT_EQ(buffer.contents(), "last words");
+    EXPECT_EQ(notConnectedText(client), "Connection Closed Gracefully.");
+    client.close();  // nothing open: no effect, no failure
+
+    // The same client opens again after the peer's close.
+    LoopbackPeer second;
+    client.open("127.0.0.1", second.port());
+    second.accept();
+    client.writeLine("again");
+    EXPECT_EQ(second.receive(7), "again\r\n");
+}
+
+TEST_F(TelnetClientTest, CloseIsQuickAndThePeerSeesTheEnd) {
+    connect();
+    EXPECT_LT(secondsFor([&] { client.close(); }), 1.0);
+    EXPECT_FALSE(client.isOpen());
+    EXPECT_TRUE(peer.sawEndOfStream());
+    client.close();
+}
+
+TEST_F(TelnetClientTest, NoDataEventAfterCloseWhilePeerFloods) {
+    connect();
+    std::atomic<bool> flooding{true};
+    const int fd = peer.connectionFd();
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    std::thread flood([&] {
+        const std::string chunk(16384, 'z');
+        while (flooding) {
+            if (::send(fd, chunk.data(), chunk.size(), MSG_NOSIGNAL) >= 0) {
+                continue;
+            }
+            if (errno != EAGAIN) {
+                break;
+            }
+            peer.writable(10);
+        }
+    });
+    ASSERT_TRUE(events.waitFor(3));
+    EXPECT_LT(secondsFor([&] { client.close(); }), 1.0);
+    const std::size_t afterClose = events.events().size();
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    EXPECT_EQ(events.events().size(), afterClose);
+    flooding = false;
+    flood.join();
+}
+
+TEST(TelnetClient, CloseIsQuickWhileAnswersPileUpAtAPeerThatReadsNothing) {
+    LoopbackPeer peer(true, 4096);
+    TelnetClient client([](std::string_view) {});
+    client.open("127.0.0.1", peer.port());
+    peer.accept();
+    const int fd = peer.connectionFd();
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    // Requests until the client stops taking them: its answers fill the way back, and
+    // the reader waits to write. Stalled once neither queue at the peer moves.
+    const std::string requests = [] {
+        std::string all;
+        for (int i = 0; i < 20000; ++i) {
+            all += bytes({IAC, DO, 3});
+        }
+        return all;
+    }();
+    const auto queues = [fd] {
+        int unread = 0;
+        int unsent = 0;
+        ::ioctl(fd, SIOCINQ, &unread);
+        ::ioctl(fd, SIOCOUTQ, &unsent);
+        return std::make_pair(unread, unsent);
+    };
+    auto last = queues();
+    int stillSamples = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (stillSamples < 10) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the client never stalled";
+        while (::send(fd, requests.data(), requests.size(), MSG_NOSIGNAL) >= 0) {
+        }
+        ASSERT_EQ(errno, EAGAIN);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const auto now = queues();
+        stillSamples = now == last && now.second > 0 ? stillSamples + 1 : 0;
+        last = now;
+    }
+    EXPECT_LT(secondsFor([&] { client.close(); }), 1.0);
+    EXPECT_FALSE(client.isOpen());
+}
+
+TEST(ParseDottedIPv4, TakesOnlyFourDecimalNumbersUpTo255) {
+    EXPECT_EQ(parseDottedIPv4("127.0.0.1"), 0x7F000001u);
+    EXPECT_EQ(parseDottedIPv4("255.255.255.255"), 0xFFFFFFFFu);
+    EXPECT_EQ(parseDottedIPv4("010.0.0.1"), 0x0A000001u);  // decimal, not octal
+    for (const char* text : {"", "1.2.3", "1.2.3.4.5", "256.1.1.1", "1.2.3.4 ", " 1.2.3.4",
+                             "1..2.3", "1.2.3.4:23", "0x7f.0.0.1", "router"}) {
+        EXPECT_FALSE(parseDottedIPv4(text).has_value()) << text;
+    }
+}
+
+}  // namespace
+}  // namespace vintalo
