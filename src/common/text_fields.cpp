@@ -4,7 +4,7 @@
 
 namespace vintalo {
 
-std::string GetField(std::string_view text, char separator, long long n) {
+std::string textField(std::string_view text, char separator, long long n) {
     if (text.empty() || n < 1)
         return {};
     // Walk the fields without copying; a missing final separator is implied.
@@ -21,7 +21,7 @@ std::string GetField(std::string_view text, char separator, long long n) {
     }
 }
 
-long long CountFields(std::string_view text, char separator) {
+long long fieldCount(std::string_view text, char separator) {
     if (text.empty())
         return 0;
     long long count = std::count(text.begin(), text.end(), separator);

@@ -9,9 +9,9 @@ namespace vintalo {
 // optional and does not open a further field; empty fields count; fields keep their blanks.
 
 // The n-th field (1 for the first); empty when there is no such field or n < 1.
-std::string GetField(std::string_view text, char separator, long long n);
+std::string textField(std::string_view text, char separator, long long n);
 
 // The number of fields; 0 for an empty text.
-long long CountFields(std::string_view text, char separator);
+long long fieldCount(std::string_view text, char separator);
 
 }  // namespace vintalo

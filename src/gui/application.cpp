@@ -10,10 +10,10 @@ namespace vintalo {
 
 Application::Application(Environment environment)
     : env_(std::move(environment)),
-      IdTelnet1([this](std::string_view data) { receiveBuffer_.append(data); }),
-      telnetCommands_(IdTelnet1, receiveBuffer_, env_.clock, env_.pump, env_.notifier,
+      telnet_([this](std::string_view data) { receiveBuffer_.append(data); }),
+      telnetCommands_(telnet_, receiveBuffer_, env_.clock, env_.pump, env_.notifier,
                       env_.telnetPort),
-      httpCommands_(IdHTTP, env_.clock),
+      httpCommands_(http_, env_.clock),
       localCommands_(env_.processStarter, env_.clock, env_.pump),
       runner_(scriptPathInDirectory(env_.scriptDirectory), *this, env_.pump, env_.notifier) {
     runner_.addFamily(telnetCommands_);
@@ -27,23 +27,23 @@ void Application::startUp(const std::vector<std::string>& args) {
     QApplication::setApplicationName(QStringLiteral("Vintalo"));
     QApplication::setQuitOnLastWindowClosed(false);
 
-    // The window is reachable through Form1 before its creation handler runs, so a run
+    // The window is reachable through countdownWindow_ before its creation handler runs, so a run
     // started from that handler already finds it.
-    Form1 = std::make_unique<TForm1>(*this);
+    countdownWindow_ = std::make_unique<CountdownWindow>(*this);
     // The icon is there before the window's creation handler runs.
     tray_ = std::make_unique<TrayIcon>(*this, env_.notificationAreaAvailable);
-    guarded(env_.notifier, [&] { FormCreate(args); });
-    Form1->setMainWindow(true);
+    guarded(env_.notifier, [&] { takeStartArguments(args); });
+    countdownWindow_->setMainWindow(true);
 
     // Asks for a schedule when none was given; refusing it ends the program.
-    Form2 = std::make_unique<TForm2>(state_.scheduleText, env_.notifier);
-    guarded(env_.notifier, [&] { Form2->FormCreate([this] { requestEnd(); }); });
+    scheduleDialog_ = std::make_unique<ScheduleDialog>(state_.scheduleText, env_.notifier);
+    guarded(env_.notifier, [&] { scheduleDialog_->promptIfEmpty([this] { requestEnd(); }); });
 }
 
-void Application::FormCreate(const std::vector<std::string>& args) {
+void Application::takeStartArguments(const std::vector<std::string>& args) {
     state_.lastCheckTime = readClock(env_.clock);
     state_.scheduleText = args.empty() ? std::string() : args.front();
-    tray_->ChooseTrayIcon();
+    tray_->chooseImage();
 
     if (!hasMark(state_.scheduleText, kNowMark)) {
         return;
@@ -51,7 +51,7 @@ void Application::FormCreate(const std::vector<std::string>& args) {
     if (hasMark(state_.scheduleText, kRunAtOnceMark)) {
         runner_.run();
     } else {
-        Form1->Show();
+        countdownWindow_->showOnTop();
     }
 }
 
@@ -63,7 +63,7 @@ int Application::exec() {
 }
 
 void Application::resetCountdown() {
-    Form1->bcancelClick(nullptr);
+    countdownWindow_->resetCountdown();
 }
 
 bool Application::nowMode() {
@@ -73,8 +73,8 @@ bool Application::nowMode() {
 void Application::requestEnd() {
     end_.request();
     // Before the message loop runs, quitting does not reach a modal dialog by itself.
-    if (Form2) {
-        Form2->cancelForEnd();
+    if (scheduleDialog_) {
+        scheduleDialog_->cancelForEnd();
     }
 }
 
@@ -92,11 +92,11 @@ void Application::testSchedule(const std::function<void()>& showWindow) {
 }
 
 void Application::refreshTrayHint() {
-    tray_->RefreshTrayHint(state_.scheduleText);
+    tray_->refreshTip(state_.scheduleText);
 }
 
 void Application::closeMainWindow() {
-    Form1->close();
+    countdownWindow_->close();
 }
 
 void Application::beep() {

@@ -24,7 +24,7 @@
 
 namespace vintalo {
 
-class TForm1;
+class CountdownWindow;
 
 // The program's links to the world; the real ones in main(), fakes in tests.
 struct Environment {
@@ -57,10 +57,10 @@ class Application final : public RunHost, public CountdownHost, public TrayHost 
     int exec();
 
     AppState& state() { return state_; }
-    TForm1& form1() { return *Form1; }
+    CountdownWindow& countdownWindow() { return *countdownWindow_; }
     TrayIcon& tray() { return *tray_; }
     ScriptRunner& runner() { return runner_; }
-    HttpClient& httpClient() { return IdHTTP; }
+    HttpClient& httpClient() { return http_; }
     const EndRequest& endRequest() const { return end_; }
 
     // RunHost
@@ -78,11 +78,11 @@ class Application final : public RunHost, public CountdownHost, public TrayHost 
     Notifier& notifier() override { return env_.notifier; }
 
     // TrayHost
-    TForm2* scheduleDialog() override { return Form2.get(); }
+    ScheduleDialog* scheduleDialog() override { return scheduleDialog_.get(); }
     void closeMainWindow() override;
 
   private:
-    void FormCreate(const std::vector<std::string>& args);
+    void takeStartArguments(const std::vector<std::string>& args);
 
     Environment env_;
     AppState state_;
@@ -90,17 +90,17 @@ class Application final : public RunHost, public CountdownHost, public TrayHost 
     // Everything the telnet peer sent since the buffer was last emptied.
     ReceiveBuffer receiveBuffer_;
     // Declared after the buffer it fills, so that it is closed before the buffer goes.
-    TelnetClient IdTelnet1;
+    TelnetClient telnet_;
     TelnetCommands telnetCommands_;
     // Its cookies, credentials and previous URL outlive every run.
-    HttpClient IdHTTP;
+    HttpClient http_;
     HttpCommands httpCommands_;
     LocalCommands localCommands_;
     ScriptRunner runner_;
     // Destroyed in reverse: the dialog, then the tray icon, then the countdown window.
-    std::unique_ptr<TForm1> Form1;
+    std::unique_ptr<CountdownWindow> countdownWindow_;
     std::unique_ptr<TrayIcon> tray_;
-    std::unique_ptr<TForm2> Form2;
+    std::unique_ptr<ScheduleDialog> scheduleDialog_;
 };
 
 }  // namespace vintalo

@@ -13,7 +13,7 @@
 
 namespace vintalo {
 
-TForm1::TForm1(CountdownHost& host)
+CountdownWindow::CountdownWindow(CountdownHost& host)
     : QDialog(nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       host_(host) {
@@ -21,44 +21,49 @@ TForm1::TForm1(CountdownHost& host)
     setDialogFace(*this, 321, 105);
     setModal(false);
 
-    Label1 = new QLabel(QStringLiteral("Vintalo..."), this);
-    Label1->setGeometry(91, 6, 141, 29);
-    Label1->setAlignment(Qt::AlignCenter);
-    Label1->setFont(designFont(24));
-    QPalette red = Label1->palette();
+    captionLabel_ = new QLabel(QStringLiteral("Vintalo..."), this);
+    captionLabel_->setObjectName(QStringLiteral("captionLabel"));
+    captionLabel_->setGeometry(91, 6, 141, 29);
+    captionLabel_->setAlignment(Qt::AlignCenter);
+    captionLabel_->setFont(designFont(24));
+    QPalette red = captionLabel_->palette();
     red.setColor(QPalette::WindowText, Qt::red);
-    Label1->setPalette(red);
+    captionLabel_->setPalette(red);
 
-    ProgressBar1 = new QProgressBar(this);
-    ProgressBar1->setGeometry(8, 40, 305, 16);
-    ProgressBar1->setRange(0, 100);
-    ProgressBar1->setValue(0);
-    ProgressBar1->setTextVisible(false);
+    progressBar_ = new QProgressBar(this);
+    progressBar_->setObjectName(QStringLiteral("progressBar"));
+    progressBar_->setGeometry(8, 40, 305, 16);
+    progressBar_->setRange(0, 100);
+    progressBar_->setValue(0);
+    progressBar_->setTextVisible(false);
 
-    bok = new QPushButton(QStringLiteral("OK"), this);
-    bok->setGeometry(102, 68, 57, 25);
-    bok->setDefault(true);
-    bcancel = new QPushButton(QStringLiteral("Cancelar"), this);
-    bcancel->setGeometry(162, 68, 57, 25);
-    setTabOrder(bok, bcancel);
+    okButton_ = new QPushButton(QStringLiteral("OK"), this);
+    okButton_->setObjectName(QStringLiteral("okButton"));
+    okButton_->setGeometry(102, 68, 57, 25);
+    okButton_->setDefault(true);
+    cancelButton_ = new QPushButton(QStringLiteral("Cancelar"), this);
+    cancelButton_->setObjectName(QStringLiteral("cancelButton"));
+    cancelButton_->setGeometry(162, 68, 57, 25);
+    setTabOrder(okButton_, cancelButton_);
 
-    connect(bok, &QPushButton::clicked, this, [this] { bokClick(); });
-    connect(bcancel, &QPushButton::clicked, this,
-            [this] { guarded(host_.notifier(), [this] { bcancelClick(bcancel); }); });
+    connect(okButton_, &QPushButton::clicked, this, [this] { onOkClicked(); });
+    connect(cancelButton_, &QPushButton::clicked, this,
+            [this] { guarded(host_.notifier(), [this] { onCancelClicked(); }); });
 
-    Timer1 = new QTimer(this);
-    Timer1->setInterval(600);
-    connect(Timer1, &QTimer::timeout, this, [this] {
+    tickTimer_ = new QTimer(this);
+    tickTimer_->setObjectName(QStringLiteral("tickTimer"));
+    tickTimer_->setInterval(600);
+    connect(tickTimer_, &QTimer::timeout, this, [this] {
         // Qt does not deliver a timer again while its previous tick is still being
         // handled, and a tick may start a run that pumps messages for minutes. Starting
         // the timer anew makes a fresh timer that keeps ticking inside that run.
-        Timer1->start();
-        Timer1Timer();
+        tickTimer_->start();
+        onTick();
     });
-    Timer1->start();
+    tickTimer_->start();
 }
 
-void TForm1::Show() {
+void CountdownWindow::showOnTop() {
     if (!shownOnce_) {
         shownOnce_ = true;
         centreOnDesktop(*this);
@@ -68,42 +73,46 @@ void TForm1::Show() {
     activateWindow();
 }
 
-void TForm1::bcancelClick(QObject* sender) {
-    ProgressBar1->setValue(0);
+void CountdownWindow::resetCountdown() {
+    progressBar_->setValue(0);
     hide();
-    if (sender != nullptr && hasMark(host_.scheduleText(), kNowMark)) {
+}
+
+void CountdownWindow::onCancelClicked() {
+    resetCountdown();
+    if (hasMark(host_.scheduleText(), kNowMark)) {
         host_.requestEnd();
     }
 }
 
-void TForm1::bokClick() {
+void CountdownWindow::onOkClicked() {
     guarded(host_.notifier(), [this] { host_.runScript(); });
 }
 
-void TForm1::CountdownStep() {
-    Label1->setVisible(Label1->isHidden());
-    if (!Label1->isHidden() && !hasMark(host_.scheduleText(), kSilentMark)) {
+void CountdownWindow::countdownStep() {
+    captionLabel_->setVisible(captionLabel_->isHidden());
+    if (!captionLabel_->isHidden() && !hasMark(host_.scheduleText(), kSilentMark)) {
         host_.beep();
     }
-    if (ProgressBar1->value() == ProgressBar1->maximum()) {
+    if (progressBar_->value() == progressBar_->maximum()) {
         host_.runScript();
     } else {
-        ProgressBar1->setValue(ProgressBar1->value() + 1);
+        progressBar_->setValue(progressBar_->value() + 1);
     }
 }
 
-void TForm1::Timer1Timer() {
+void CountdownWindow::onTick() {
     guarded(host_.notifier(), [this] {
-        host_.testSchedule([this] { Show(); });
+        host_.testSchedule([this] { showOnTop(); });
         host_.refreshTrayHint();
         // Tested only now, so that the tick that showed the window takes the first step.
         if (isVisible()) {
-            CountdownStep();
+            countdownStep();
         }
     });
 }
 
-void TForm1::closeEvent(QCloseEvent* event) {
+void CountdownWindow::closeEvent(QCloseEvent* event) {
     // No reset and no run: the window just goes away, and with it the program once
     // this is the main window.
     event->accept();
@@ -112,8 +121,8 @@ void TForm1::closeEvent(QCloseEvent* event) {
     }
 }
 
-void TForm1::reject() {
-    bcancel->click();
+void CountdownWindow::reject() {
+    cancelButton_->click();
 }
 
 }  // namespace vintalo

@@ -14,33 +14,28 @@ class CountdownHost;
 // The main window: a warning shown before a run, with a progress bar that fills one
 // step per timer tick, a blinking red caption and a beep on every second step. OK
 // (or Enter) runs the script at once, Cancel (or Esc) stops the countdown.
-class TForm1 final : public QDialog {
+class CountdownWindow final : public QDialog {
     Q_OBJECT
 
   public:
-    explicit TForm1(CountdownHost& host);
+    explicit CountdownWindow(CountdownHost& host);
 
     // Shows the window on top and brings it to the front; a shown window only comes
     // to the front and its countdown goes on untouched.
-    void Show();
-    // The reset: position 0 and hidden. With a sender (the Cancel button) it also ends
-    // the program when the schedule text holds "now".
-    void bcancelClick(QObject* sender);
-    void bokClick();
-    void CountdownStep();
+    void showOnTop();
+    // The reset: position 0 and hidden. Every run starts with it.
+    void resetCountdown();
+    // Cancel: the reset, then the end of the program when the schedule text holds "now".
+    void onCancelClicked();
+    void onOkClicked();
+    void countdownStep();
     // The 600 ms tick: schedule test, tray tip, then a countdown step while shown.
-    void Timer1Timer();
+    void onTick();
 
     // Once the window is the application's main window, closing it ends the program;
     // before that closing only hides it.
     void setMainWindow(bool mainWindow) { mainWindow_ = mainWindow; }
     bool isMainWindow() const { return mainWindow_; }
-
-    QLabel* Label1 = nullptr;
-    QProgressBar* ProgressBar1 = nullptr;
-    QPushButton* bok = nullptr;
-    QPushButton* bcancel = nullptr;
-    QTimer* Timer1 = nullptr;
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -49,6 +44,11 @@ class TForm1 final : public QDialog {
 
   private:
     CountdownHost& host_;
+    QLabel* captionLabel_ = nullptr;
+    QProgressBar* progressBar_ = nullptr;
+    QPushButton* okButton_ = nullptr;
+    QPushButton* cancelButton_ = nullptr;
+    QTimer* tickTimer_ = nullptr;
     bool mainWindow_ = false;
     bool shownOnce_ = false;
 };

@@ -38,9 +38,9 @@ NotificationAreaWatch::NotificationAreaWatch(std::function<bool()> areaAvailable
     // A command runs once the notice is closed, so that a dialog it opens comes alone.
     connect(notice_.get(), &QMessageBox::finished, this, [this, hora, agora, fechar] {
         const QAbstractButton* clicked = notice_->clickedButton();
-        const std::function<void()>* command = clicked == hora     ? &commands_.Hora1
-                                               : clicked == agora  ? &commands_.Vintaloagora1
-                                               : clicked == fechar ? &commands_.Fechar1
+        const std::function<void()>* command = clicked == hora     ? &commands_.openScheduleDialog
+                                               : clicked == agora  ? &commands_.runNow
+                                               : clicked == fechar ? &commands_.closeProgram
                                                                    : nullptr;
         if (command != nullptr && *command) {
             (*command)();

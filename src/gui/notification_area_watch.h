@@ -17,9 +17,9 @@ class NotificationAreaWatch final : public QObject {
 
   public:
     struct Commands {
-        std::function<void()> Hora1;
-        std::function<void()> Vintaloagora1;
-        std::function<void()> Fechar1;
+        std::function<void()> openScheduleDialog;
+        std::function<void()> runNow;
+        std::function<void()> closeProgram;
     };
 
     static constexpr int kLookIntervalMs = 2000;

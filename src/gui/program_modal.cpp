@@ -11,9 +11,9 @@ namespace {
 
 // Disables the program's other visible dialogs for as long as it lives, and enables again
 // those that still exist.
-class OtherWindowsDisabled {
+class otherWindowsDisabled {
   public:
-    explicit OtherWindowsDisabled(const QWidget* open) {
+    explicit otherWindowsDisabled(const QWidget* open) {
         for (QWidget* window : QApplication::topLevelWidgets()) {
             if (window != open && qobject_cast<QDialog*>(window) != nullptr &&
                 window->isVisible() && window->isEnabled()) {
@@ -22,15 +22,15 @@ class OtherWindowsDisabled {
             }
         }
     }
-    ~OtherWindowsDisabled() {
+    ~otherWindowsDisabled() {
         for (const QPointer<QWidget>& window : disabled_) {
             if (window) {
                 window->setEnabled(true);
             }
         }
     }
-    OtherWindowsDisabled(const OtherWindowsDisabled&) = delete;
-    OtherWindowsDisabled& operator=(const OtherWindowsDisabled&) = delete;
+    otherWindowsDisabled(const otherWindowsDisabled&) = delete;
+    otherWindowsDisabled& operator=(const otherWindowsDisabled&) = delete;
 
   private:
     std::vector<QPointer<QWidget>> disabled_;
@@ -42,7 +42,7 @@ int execModalToProgramWindows(QDialog& dialog) {
     // Window modality without a parent blocks no window, and it keeps exec() from making
     // the dialog application-modal.
     dialog.setWindowModality(Qt::WindowModal);
-    const OtherWindowsDisabled others(&dialog);
+    const otherWindowsDisabled others(&dialog);
     return dialog.exec();
 }
 

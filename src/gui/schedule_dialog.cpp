@@ -12,7 +12,7 @@
 
 namespace vintalo {
 
-TForm2::TForm2(std::string& scheduleText, Notifier& notifier)
+ScheduleDialog::ScheduleDialog(std::string& scheduleText, Notifier& notifier)
     : QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowCloseButtonHint),
       scheduleText_(scheduleText),
@@ -20,47 +20,52 @@ TForm2::TForm2(std::string& scheduleText, Notifier& notifier)
     setWindowTitle(QStringLiteral("Vintalo"));
     setDialogFace(*this, 257, 121);
 
-    Edit1 = new QLineEdit(this);
-    Edit1->setGeometry(40, 8, 209, 21);
+    scheduleEdit_ = new QLineEdit(this);
+    scheduleEdit_->setObjectName(QStringLiteral("scheduleEdit"));
+    scheduleEdit_->setGeometry(40, 8, 209, 21);
     // Any schedule text fits, so that OK never stores less than was shown.
-    Edit1->setMaxLength(std::numeric_limits<int>::max());
+    scheduleEdit_->setMaxLength(std::numeric_limits<int>::max());
 
-    Label1 = new QLabel(QStringLiteral("&Hora:"), this);
-    Label1->setGeometry(8, 12, 26, 13);
-    Label1->setBuddy(Edit1);
+    timeLabel_ = new QLabel(QStringLiteral("&Hora:"), this);
+    timeLabel_->setObjectName(QStringLiteral("timeLabel"));
+    timeLabel_->setGeometry(8, 12, 26, 13);
+    timeLabel_->setBuddy(scheduleEdit_);
 
-    Label2 = new QLabel(QStringLiteral("Deve inserir a hora no formato hh:mm ou hh:mm:ss\n"
-                                       "Para especificar várias horas deve separa-las por ;\n"
-                                       "Exemplo: 01:15;07:45"),
-                        this);
-    Label2->setGeometry(8, 40, 238, 39);
+    hintLabel_ = new QLabel(QStringLiteral("Deve inserir a hora no formato hh:mm ou hh:mm:ss\n"
+                                           "Para especificar várias horas deve separa-las por ;\n"
+                                           "Exemplo: 01:15;07:45"),
+                            this);
+    hintLabel_->setObjectName(QStringLiteral("hintLabel"));
+    hintLabel_->setGeometry(8, 40, 238, 39);
 
-    Button1 = new QPushButton(QStringLiteral("&OK"), this);
-    Button1->setGeometry(132, 88, 57, 25);
-    Button1->setDefault(true);
-    Button2 = new QPushButton(QStringLiteral("&Cancelar"), this);
-    Button2->setGeometry(192, 88, 57, 25);
+    okButton_ = new QPushButton(QStringLiteral("&OK"), this);
+    okButton_->setObjectName(QStringLiteral("okButton"));
+    okButton_->setGeometry(132, 88, 57, 25);
+    okButton_->setDefault(true);
+    cancelButton_ = new QPushButton(QStringLiteral("&Cancelar"), this);
+    cancelButton_->setObjectName(QStringLiteral("cancelButton"));
+    cancelButton_->setGeometry(192, 88, 57, 25);
 
-    setTabOrder(Edit1, Button1);
-    setTabOrder(Button1, Button2);
+    setTabOrder(scheduleEdit_, okButton_);
+    setTabOrder(okButton_, cancelButton_);
 
-    connect(Button1, &QPushButton::clicked, this, [this] {
-        guarded(notifier_, [this] { Button1Click(); });
-        done(mrOk);
+    connect(okButton_, &QPushButton::clicked, this, [this] {
+        guarded(notifier_, [this] { onOkClicked(); });
+        done(kResultOk);
     });
-    connect(Button2, &QPushButton::clicked, this, [this] { done(mrCancel); });
+    connect(cancelButton_, &QPushButton::clicked, this, [this] { done(kResultCancel); });
 }
 
-void TForm2::FormCreate(const std::function<void()>& requestEnd) {
+void ScheduleDialog::promptIfEmpty(const std::function<void()>& requestEnd) {
     if (!scheduleText_.empty()) {
         return;
     }
-    if (ShowModal() != mrOk) {
+    if (showModal() != kResultOk) {
         requestEnd();
     }
 }
 
-int TForm2::ShowModal() {
+int ScheduleDialog::showModal() {
     if (!shownOnce_) {
         shownOnce_ = true;
         centreOnDesktop(*this);
@@ -68,36 +73,36 @@ int TForm2::ShowModal() {
     int result = execModalToProgramWindows(*this);
     if (isVisible()) {
         // The loop was ended from outside, by the end of the program: as if cancelled.
-        done(mrCancel);
-        result = mrCancel;
+        done(kResultCancel);
+        result = kResultCancel;
     }
     return result;
 }
 
-void TForm2::cancelForEnd() {
+void ScheduleDialog::cancelForEnd() {
     if (isVisible()) {
-        done(mrCancel);
+        done(kResultCancel);
     }
 }
 
-void TForm2::FormShow() {
-    Edit1->setText(QString::fromStdString(scheduleText_));
+void ScheduleDialog::loadScheduleText() {
+    scheduleEdit_->setText(QString::fromStdString(scheduleText_));
 }
 
-void TForm2::Button1Click() {
-    scheduleText_ = Edit1->text().toStdString();
+void ScheduleDialog::onOkClicked() {
+    scheduleText_ = scheduleEdit_->text().toStdString();
 }
 
-void TForm2::showEvent(QShowEvent* event) {
+void ScheduleDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     // A window brought back by the window system is not shown anew.
     if (!event->spontaneous()) {
-        guarded(notifier_, [this] { FormShow(); });
+        guarded(notifier_, [this] { loadScheduleText(); });
         activateWindow();
     }
 }
 
-void TForm2::keyPressEvent(QKeyEvent* event) {
+void ScheduleDialog::keyPressEvent(QKeyEvent* event) {
     if (event->matches(QKeySequence::Cancel)) {
         event->accept();
         return;
@@ -105,8 +110,8 @@ void TForm2::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-void TForm2::reject() {
-    done(mrCancel);
+void ScheduleDialog::reject() {
+    done(kResultCancel);
 }
 
 }  // namespace vintalo

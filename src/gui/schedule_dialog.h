@@ -14,41 +14,35 @@ class Notifier;
 
 // The schedule dialog: one edit box for the schedule text. It stores exactly what was
 // typed and validates nothing; the schedule's own reader skips what is not a time.
-class TForm2 final : public QDialog {
+class ScheduleDialog final : public QDialog {
     Q_OBJECT
 
   public:
     // Modal results.
-    static constexpr int mrOk = 1;
-    static constexpr int mrCancel = 2;
+    static constexpr int kResultOk = 1;
+    static constexpr int kResultCancel = 2;
 
     // `scheduleText` is the program's schedule text, read when the dialog is shown and
     // written by OK; it must outlive the dialog.
-    TForm2(std::string& scheduleText, Notifier& notifier);
+    ScheduleDialog(std::string& scheduleText, Notifier& notifier);
 
     // The start-up prompt: with an empty schedule text the dialog is shown at once, and
     // any answer but OK calls `requestEnd`. With a schedule text it does nothing.
-    void FormCreate(const std::function<void()>& requestEnd);
+    void promptIfEmpty(const std::function<void()>& requestEnd);
 
     // Shows the dialog and returns its modal result once it is closed. The program's
     // other windows are disabled meanwhile; the tray icon stays usable. Must not be
     // called while the dialog is visible.
-    int ShowModal();
+    int showModal();
 
     // The end of the program closes an open dialog as if cancelled; a hidden dialog is
     // left alone.
     void cancelForEnd();
 
     // Runs on every showing: the edit box takes the schedule text.
-    void FormShow();
+    void loadScheduleText();
     // OK: the edit box's text becomes the schedule text, unchanged.
-    void Button1Click();
-
-    QLabel* Label1 = nullptr;
-    QLineEdit* Edit1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QPushButton* Button1 = nullptr;
-    QPushButton* Button2 = nullptr;
+    void onOkClicked();
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -58,6 +52,11 @@ class TForm2 final : public QDialog {
     void reject() override;
 
   private:
+    QLabel* timeLabel_ = nullptr;
+    QLineEdit* scheduleEdit_ = nullptr;
+    QLabel* hintLabel_ = nullptr;
+    QPushButton* okButton_ = nullptr;
+    QPushButton* cancelButton_ = nullptr;
     std::string& scheduleText_;
     Notifier& notifier_;
     bool shownOnce_ = false;

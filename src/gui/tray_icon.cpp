@@ -21,18 +21,20 @@ Q_LOGGING_CATEGORY(lcTray, "vintalo.tray", QtWarningMsg)
 
 TrayIcon::TrayIcon(TrayHost& host, std::function<bool()> notificationAreaAvailable)
     : host_(host), image_(trayImagePath(TrayImage::DesignTime)), menu_(std::make_unique<QMenu>()) {
-    PopupMenu1 = menu_.get();
-    Hora1 = PopupMenu1->addAction(QStringLiteral("Hora..."));
-    N2 = PopupMenu1->addSeparator();
-    Vintaloagora1 = PopupMenu1->addAction(QStringLiteral("Vintalo agora"));
-    N1 = PopupMenu1->addSeparator();
-    Fechar1 = PopupMenu1->addAction(QStringLiteral("Fechar"));
-    connect(Hora1, &QAction::triggered, this,
-            [this] { guardedCommand(&TrayIcon::CoolTrayIcon1DblClick); });
-    connect(Vintaloagora1, &QAction::triggered, this,
-            [this] { guardedCommand(&TrayIcon::Vintaloagora1Click); });
-    connect(Fechar1, &QAction::triggered, this,
-            [this] { guardedCommand(&TrayIcon::Fechar1Click); });
+    menu_->setObjectName(QStringLiteral("trayMenu"));
+    QAction* scheduleAction = menu_->addAction(QStringLiteral("Hora..."));
+    scheduleAction->setObjectName(QStringLiteral("scheduleAction"));
+    menu_->addSeparator();
+    QAction* runNowAction = menu_->addAction(QStringLiteral("Vintalo agora"));
+    runNowAction->setObjectName(QStringLiteral("runNowAction"));
+    menu_->addSeparator();
+    QAction* closeAction = menu_->addAction(QStringLiteral("Fechar"));
+    closeAction->setObjectName(QStringLiteral("closeAction"));
+    connect(scheduleAction, &QAction::triggered, this,
+            [this] { guardedCommand(&TrayIcon::openScheduleDialog); });
+    connect(runNowAction, &QAction::triggered, this, [this] { guardedCommand(&TrayIcon::runNow); });
+    connect(closeAction, &QAction::triggered, this,
+            [this] { guardedCommand(&TrayIcon::closeProgram); });
 
     install();
 
@@ -41,9 +43,9 @@ TrayIcon::TrayIcon(TrayHost& host, std::function<bool()> notificationAreaAvailab
         watch_ = std::make_unique<NotificationAreaWatch>(
             std::move(notificationAreaAvailable),
             NotificationAreaWatch::Commands{
-                [this] { guardedCommand(&TrayIcon::CoolTrayIcon1DblClick); },
-                [this] { guardedCommand(&TrayIcon::Vintaloagora1Click); },
-                [this] { guardedCommand(&TrayIcon::Fechar1Click); }});
+                [this] { guardedCommand(&TrayIcon::openScheduleDialog); },
+                [this] { guardedCommand(&TrayIcon::runNow); },
+                [this] { guardedCommand(&TrayIcon::closeProgram); }});
         connect(watch_.get(), &NotificationAreaWatch::areaFound, this, [this] { areaFound(); });
     }
 }
@@ -56,13 +58,13 @@ std::function<bool()> TrayIcon::defaultNotificationAreaAvailable() {
 
 void TrayIcon::install() {
     icon_ = std::make_unique<QSystemTrayIcon>(image_);
-    icon_->setToolTip(tipInNotificationArea(hint_));
-    icon_->setContextMenu(PopupMenu1);
+    icon_->setToolTip(tipInNotificationArea(tip_));
+    icon_->setContextMenu(menu_.get());
     connect(icon_.get(), &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
                 // A single click does nothing; the right button opens the menu by itself.
                 if (reason == QSystemTrayIcon::DoubleClick) {
-                    guardedCommand(&TrayIcon::CoolTrayIcon1DblClick);
+                    guardedCommand(&TrayIcon::openScheduleDialog);
                 }
             });
     icon_->show();
@@ -77,11 +79,11 @@ void TrayIcon::areaFound() {
     }
 }
 
-void TrayIcon::ChooseTrayIcon() {
-    ChooseTrayIcon(IsXpOrLater(), ScreenColorDepth());
+void TrayIcon::chooseImage() {
+    chooseImage(isXpOrLater(), screenColorDepth());
 }
 
-void TrayIcon::ChooseTrayIcon(bool xpOrLater, int screenColorDepth) {
+void TrayIcon::chooseImage(bool xpOrLater, int screenColorDepth) {
     if (chooseTrayImage(xpOrLater, screenColorDepth) != TrayImage::Icon32b) {
         return;
     }
@@ -90,28 +92,28 @@ void TrayIcon::ChooseTrayIcon(bool xpOrLater, int screenColorDepth) {
     icon_->setIcon(image_);
 }
 
-void TrayIcon::RefreshTrayHint(const std::string& scheduleText) {
+void TrayIcon::refreshTip(const std::string& scheduleText) {
     QString hint = trayHint(scheduleText);
-    if (hint == hint_) {
+    if (hint == tip_) {
         return;
     }
-    hint_ = std::move(hint);
-    qCInfo(lcTray).noquote() << "tip:" << hint_;
-    icon_->setToolTip(tipInNotificationArea(hint_));
+    tip_ = std::move(hint);
+    qCInfo(lcTray).noquote() << "tip:" << tip_;
+    icon_->setToolTip(tipInNotificationArea(tip_));
 }
 
-void TrayIcon::CoolTrayIcon1DblClick() {
-    TForm2* dialog = host_.scheduleDialog();
+void TrayIcon::openScheduleDialog() {
+    ScheduleDialog* dialog = host_.scheduleDialog();
     if (dialog != nullptr && !dialog->isVisible()) {
-        dialog->ShowModal();
+        dialog->showModal();
     }
 }
 
-void TrayIcon::Vintaloagora1Click() {
+void TrayIcon::runNow() {
     host_.runScript();
 }
 
-void TrayIcon::Fechar1Click() {
+void TrayIcon::closeProgram() {
     host_.closeMainWindow();
 }
 

@@ -15,14 +15,14 @@ namespace vintalo {
 
 class Notifier;
 class NotificationAreaWatch;
-class TForm2;
+class ScheduleDialog;
 
 // What the tray icon's commands act on.
 class TrayHost {
   public:
     virtual ~TrayHost() = default;
     // The schedule dialog, or null while it does not exist yet.
-    virtual TForm2* scheduleDialog() = 0;
+    virtual ScheduleDialog* scheduleDialog() = 0;
     // Runs the script, as the countdown window's OK button does; returns when the run is over.
     virtual void runScript() = 0;
     // Closes the countdown window, which ends the program once it is the main window.
@@ -47,33 +47,26 @@ class TrayIcon final : public QObject {
 
     // Once at start-up: takes the 32-bit image where the version test passes on a screen
     // of 32 bits a pixel, and hands it to the notification area.
-    void ChooseTrayIcon();
-    void ChooseTrayIcon(bool xpOrLater, int screenColorDepth);
+    void chooseImage();
+    void chooseImage(bool xpOrLater, int screenColorDepth);
 
     // On every timer tick: the tip becomes "Vintalo: " and the schedule text. The
     // notification area is told only when the text changed.
-    void RefreshTrayHint(const std::string& scheduleText);
+    void refreshTip(const std::string& scheduleText);
     // The whole tip, of which the notification area shows the first 127 characters.
-    const QString& Hint() const { return hint_; }
+    const QString& tip() const { return tip_; }
 
     // Double-click and "Hora...": shows the schedule dialog modally unless it is shown
     // already or does not exist yet.
-    void CoolTrayIcon1DblClick();
+    void openScheduleDialog();
     // "Vintalo agora": runs the script at once.
-    void Vintaloagora1Click();
+    void runNow();
     // "Fechar": closes the countdown window, which ends the program.
-    void Fechar1Click();
+    void closeProgram();
 
-    QSystemTrayIcon* CoolTrayIcon1() const { return icon_.get(); }
+    QSystemTrayIcon* systemTrayIcon() const { return icon_.get(); }
     // The watch that stands in while no notification area has been found; null otherwise.
     NotificationAreaWatch* notificationAreaWatch() const { return watch_.get(); }
-
-    QMenu* PopupMenu1 = nullptr;
-    QAction* Hora1 = nullptr;
-    QAction* N2 = nullptr;
-    QAction* Vintaloagora1 = nullptr;
-    QAction* N1 = nullptr;
-    QAction* Fechar1 = nullptr;
 
   private:
     void install();
@@ -82,7 +75,7 @@ class TrayIcon final : public QObject {
 
     TrayHost& host_;
     QIcon image_;
-    QString hint_;
+    QString tip_;
     // Declared before the icon that shows it, so that it is destroyed after it.
     std::unique_ptr<QMenu> menu_;
     std::unique_ptr<QSystemTrayIcon> icon_;

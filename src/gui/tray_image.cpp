@@ -10,11 +10,11 @@ QString trayImagePath(TrayImage image) {
                                        : QStringLiteral(":/icons/vintalo16.ico");
 }
 
-bool IsXpOrLater() {
+bool isXpOrLater() {
     return true;
 }
 
-int ScreenColorDepth() {
+int screenColorDepth() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen != nullptr ? bitsPerPixel(screen->depth()) : 0;
 }

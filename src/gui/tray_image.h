@@ -14,10 +14,10 @@ QString trayImagePath(TrayImage image);
 
 // The system version test that the 32-bit image asks for. Every Linux desktop that runs
 // this program draws icons with an alpha channel, so it always passes.
-bool IsXpOrLater();
+bool isXpOrLater();
 
 // Bits per pixel of the primary screen (0 when there is none).
-int ScreenColorDepth();
+int screenColorDepth();
 
 // Bits in which a screen of `depth` significant bits stores one pixel: a true-colour
 // screen of depth 24 keeps each pixel in 32 bits.

@@ -2,7 +2,7 @@
 
 namespace vintalo {
 
-std::string EncodeFormValue(std::string_view bytes) {
+std::string encodeFormValue(std::string_view bytes) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out;
     out.reserve(bytes.size() * 3);
@@ -22,7 +22,7 @@ std::string EncodeFormValue(std::string_view bytes) {
     return out;
 }
 
-std::string FormBody(const FormFieldList& fields) {
+std::string formBody(const FormFieldList& fields) {
     std::string body;
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if (i > 0) {

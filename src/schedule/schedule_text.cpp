@@ -90,11 +90,11 @@ HalfDay scanDesignator(EntryReader& reader, const RegionalTimeFormat& format) {
 
 }  // namespace
 
-std::string StripScheduleFlags(std::string_view text) {
+std::string stripScheduleFlags(std::string_view text) {
     return removeAll(removeAll(removeAll(text, "*"), "now"), "!");
 }
 
-std::optional<double> ParseTimeOfDay(std::string_view entry, const RegionalTimeFormat& format) {
+std::optional<double> parseTimeOfDay(std::string_view entry, const RegionalTimeFormat& format) {
     EntryReader reader(entry);
     HalfDay half = scanDesignator(reader, format);
 

@@ -41,11 +41,11 @@ bool isDue(double entry, const ClockReading& lastCheck, const ClockReading& now)
 
 void testSchedule(const std::string& scheduleText, const RegionalTimeFormat& format, Clock& clock,
                   ClockReading& lastCheck, const std::function<void()>& showWindow) {
-    const std::string entries = StripScheduleFlags(scheduleText);
-    const long long count = CountFields(entries, ';');
+    const std::string entries = stripScheduleFlags(scheduleText);
+    const long long count = fieldCount(entries, ';');
     for (long long i = 1; i <= count; ++i) {
         try {
-            const std::optional<double> entry = ParseTimeOfDay(GetField(entries, ';', i), format);
+            const std::optional<double> entry = parseTimeOfDay(textField(entries, ';', i), format);
             if (!entry)
                 continue;
             if (isDue(*entry, lastCheck, readClock(clock)))

@@ -5,9 +5,9 @@
 
 namespace vintalo {
 
-std::string FormFieldEntry(std::string_view argument) {
-    return EncodeFormValue(GetField(argument, '=', 1)) + "=" +
-           EncodeFormValue(GetField(argument, '=', 2));
+std::string formFieldEntry(std::string_view argument) {
+    return encodeFormValue(textField(argument, '=', 1)) + "=" +
+           encodeFormValue(textField(argument, '=', 2));
 }
 
 }  // namespace vintalo

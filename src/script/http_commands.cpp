@@ -38,7 +38,7 @@ CommandOutcome HttpCommands::execute(Keyword keyword, const std::string& argumen
             get(argument);
             break;
         case Keyword::PostVar:
-            run.formFields.push_back(FormFieldEntry(argument));
+            run.formFields.push_back(formFieldEntry(argument));
             break;
         case Keyword::HttpPost:
             post(argument, run);
@@ -69,7 +69,7 @@ void HttpCommands::post(const std::string& url, RunState& run) {
     // The fields go with this request only, whatever becomes of it.
     const FormFieldList fields = std::exchange(run.formFields, {});
     try {
-        client_.post(url, FormBody(fields));
+        client_.post(url, formBody(fields));
     } catch (const std::exception&) {
         // As for "httpget ".
     }

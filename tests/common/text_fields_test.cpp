@@ -28,29 +28,29 @@ TEST(TextFieldsTest, CountsAndFieldsOfTheTable) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("text \"" + c.text + "\"");
-        EXPECT_EQ(CountFields(c.text, c.separator), c.count);
+        EXPECT_EQ(fieldCount(c.text, c.separator), c.count);
         for (int n = 1; n <= 3; ++n)
-            EXPECT_EQ(GetField(c.text, c.separator, n), c.fields[n - 1]);
+            EXPECT_EQ(textField(c.text, c.separator, n), c.fields[n - 1]);
     }
 }
 
 TEST(TextFieldsTest, NoFieldBeforeTheFirstOrPastTheLast) {
     for (long long n : {0LL, -1LL, -2147483648LL, 4LL, 1000000LL}) {
-        EXPECT_EQ(GetField("a;b;c", ';', n), "") << n;
+        EXPECT_EQ(textField("a;b;c", ';', n), "") << n;
     }
 }
 
 TEST(TextFieldsTest, SeparatorIsComparedExactly) {
-    EXPECT_EQ(CountFields("aXbxc", 'x'), 2);
-    EXPECT_EQ(GetField("aXbxc", 'x', 1), "aXb");
+    EXPECT_EQ(fieldCount("aXbxc", 'x'), 2);
+    EXPECT_EQ(textField("aXbxc", 'x', 1), "aXb");
 }
 
 TEST(TextFieldsTest, ManyFieldsAreAllReachable) {
     std::string text;
     for (int i = 0; i < 300; ++i)
         text += std::to_string(i) + ";";
-    EXPECT_EQ(CountFields(text, ';'), 300);
-    EXPECT_EQ(GetField(text, ';', 300), "299");
+    EXPECT_EQ(fieldCount(text, ';'), 300);
+    EXPECT_EQ(textField(text, ';', 300), "299");
 }
 
 }  // namespace

@@ -12,12 +12,17 @@
 
 #include "gui/countdown_window.h"
 #include "support/fakes.h"
+#include "support/find_child.h"
 #include "support/loopback_peer.h"
 #include "support/recording_starter.h"
 #include "support/temp_dir.h"
 
 namespace vintalo {
 namespace {
+
+using test::child;
+using test::trayAction;
+using test::trayMenu;
 
 class ApplicationTest : public ::testing::Test {
   protected:
@@ -31,7 +36,7 @@ class ApplicationTest : public ::testing::Test {
     void writeScript(const std::string& text) { dir.write("vintalo_router.txt", text); }
     void tick(int times) {
         for (int i = 0; i < times; ++i) {
-            app->form1().Timer1Timer();
+            app->countdownWindow().onTick();
         }
     }
 
@@ -63,10 +68,10 @@ TEST_F(ApplicationTest, StartUpModesFollowTheMarksOfTheFirstArgument) {
         starter.started.clear();
         Application& a = startUp(mode.args);
         EXPECT_EQ(a.state().scheduleText, mode.args.empty() ? "" : mode.args[0]);
-        EXPECT_EQ(a.form1().isVisible(), mode.windowShown);
+        EXPECT_EQ(a.countdownWindow().isVisible(), mode.windowShown);
         EXPECT_EQ(starter.started.size(), mode.ranAtOnce ? 1u : 0u);
         EXPECT_EQ(a.endRequest().requested(), mode.ranAtOnce);
-        EXPECT_TRUE(a.form1().isMainWindow());
+        EXPECT_TRUE(a.countdownWindow().isMainWindow());
     }
 }
 
@@ -81,18 +86,21 @@ TEST_F(ApplicationTest, WithoutAnArgumentTheDialogAsksAndRefusingItEndsTheProgra
         SCOPED_TRACE(std::string(answer.typed) + (answer.ok ? " OK" : " Cancel"));
         bool asked = false;
         QTimer::singleShot(0, [&] {
-            TForm2* dialog = app->scheduleDialog();
+            ScheduleDialog* dialog = app->scheduleDialog();
             asked = dialog != nullptr && dialog->isVisible();
             if (!asked)
                 return;
-            dialog->Edit1->setText(QString::fromStdString(answer.typed));
-            (answer.ok ? dialog->Button1 : dialog->Button2)->click();
+            child<QLineEdit>(*dialog, "scheduleEdit")
+                ->setText(QString::fromStdString(answer.typed));
+            (answer.ok ? child<QPushButton>(*dialog, "okButton")
+                       : child<QPushButton>(*dialog, "cancelButton"))
+                ->click();
         });
         Application& a = startUp({});
         EXPECT_TRUE(asked);
         EXPECT_EQ(a.state().scheduleText, answer.ok ? answer.typed : "");
         EXPECT_EQ(a.endRequest().requested(), answer.ends);
-        EXPECT_FALSE(a.form1().isVisible());  // typed marks act only where tested later
+        EXPECT_FALSE(a.countdownWindow().isVisible());  // typed marks act only where tested later
         EXPECT_TRUE(starter.started.empty());
     }
 }
@@ -100,11 +108,11 @@ TEST_F(ApplicationTest, WithoutAnArgumentTheDialogAsksAndRefusingItEndsTheProgra
 TEST_F(ApplicationTest, TheTipFollowsTheScheduleAndFecharEndsTheProgram) {
     Application& a = startUp({"07:45;*"});
     tick(1);
-    EXPECT_EQ(a.tray().Hint(), "Vintalo: 07:45;*");
+    EXPECT_EQ(a.tray().tip(), "Vintalo: 07:45;*");
     a.state().scheduleText = "08:00";
     tick(1);
-    EXPECT_EQ(a.tray().Hint(), "Vintalo: 08:00");
-    a.tray().Fechar1->trigger();
+    EXPECT_EQ(a.tray().tip(), "Vintalo: 08:00");
+    trayAction(a.tray(), "closeAction")->trigger();
     EXPECT_TRUE(a.endRequest().requested());
 }
 
@@ -123,19 +131,19 @@ TEST_F(ApplicationTest, MissingScriptInNowModeIsReportedAndTheProgramGoesOn) {
     ASSERT_EQ(notifier.scriptMessages.size(), 1u);
     EXPECT_EQ(notifier.scriptMessages[0].rfind("Não foi possível encontrar", 0), 0u);
     EXPECT_FALSE(a.endRequest().requested());
-    EXPECT_FALSE(a.form1().isVisible());
+    EXPECT_FALSE(a.countdownWindow().isVisible());
 }
 
 TEST_F(ApplicationTest, ClosingTheWindowDuringTheStartUpRunOnlyHidesIt) {
     pump.onPump = [this] {
-        if (!app->form1().isMainWindow()) {
-            app->form1().close();
+        if (!app->countdownWindow().isMainWindow()) {
+            app->countdownWindow().close();
         }
     };
     Application& a = startUp({"now!"});  // no script: the run only pumps and reports
     EXPECT_FALSE(a.endRequest().requested());
-    a.form1().Show();
-    a.form1().close();
+    a.countdownWindow().showOnTop();
+    a.countdownWindow().close();
     EXPECT_TRUE(a.endRequest().requested());
 }
 
@@ -145,11 +153,11 @@ TEST_F(ApplicationTest, ErrorEscapingTheStartUpRunIsReportedAndStartUpGoesOn) {
     EXPECT_EQ(notifier.errorReports, (std::vector<std::string>{"falha inesperada"}));
     EXPECT_EQ(starter.started, (std::vector<std::string>{"fail"}));
     EXPECT_FALSE(a.endRequest().requested());
-    EXPECT_TRUE(a.form1().isMainWindow());
+    EXPECT_TRUE(a.countdownWindow().isMainWindow());
 
     // The program keeps working: the next run goes through the same path.
     writeScript("exec again\n");
-    a.form1().bok->click();
+    child<QPushButton>(a.countdownWindow(), "okButton")->click();
     EXPECT_EQ(starter.started.back(), "again");
 }
 
@@ -164,18 +172,18 @@ TEST_F(ApplicationTest, ScheduledEntryShowsTheCountdownAndRuns100TicksLater) {
         auto tickAfter600 = [&](int times) {
             for (int i = 0; i < times; ++i) {
                 clock.advance(600);
-                a.form1().Timer1Timer();
+                a.countdownWindow().onTick();
             }
         };
         tickAfter600(8);  // 07:45:04.8
-        EXPECT_FALSE(a.form1().isVisible());
+        EXPECT_FALSE(a.countdownWindow().isVisible());
         tickAfter600(1);
-        EXPECT_TRUE(a.form1().isVisible());
+        EXPECT_TRUE(a.countdownWindow().isVisible());
         tickAfter600(99);
         EXPECT_TRUE(starter.started.empty());
         tickAfter600(1);
         EXPECT_EQ(starter.started, (std::vector<std::string>{"ran"}));
-        EXPECT_FALSE(a.form1().isVisible());
+        EXPECT_FALSE(a.countdownWindow().isVisible());
         EXPECT_EQ(beeps, schedule[0] == '*' ? 0 : 50);
         EXPECT_FALSE(a.endRequest().requested());  // no "now": the program waits on
     }
@@ -193,13 +201,13 @@ TEST_F(ApplicationTest, NowModeCountdownEndsAfterItsRunOrOnCancel) {
     {
         Application& a = startUp({"now"});
         tick(10);
-        a.form1().bcancel->click();
+        child<QPushButton>(a.countdownWindow(), "cancelButton")->click();
         EXPECT_EQ(starter.started.size(), 1u);
         EXPECT_TRUE(a.endRequest().requested());
     }
     {
         Application& a = startUp({"now"});
-        a.form1().bok->click();
+        child<QPushButton>(a.countdownWindow(), "okButton")->click();
         EXPECT_EQ(starter.started.size(), 2u);
         EXPECT_TRUE(a.endRequest().requested());
     }
@@ -208,10 +216,10 @@ TEST_F(ApplicationTest, NowModeCountdownEndsAfterItsRunOrOnCancel) {
 TEST_F(ApplicationTest, WithoutNowNeitherTheRunNorCancelEndsTheProgram) {
     writeScript("exec ran\n");
     Application& a = startUp({"07:45"});
-    a.form1().Show();
-    a.form1().bcancel->click();
-    a.form1().Show();
-    a.form1().bok->click();
+    a.countdownWindow().showOnTop();
+    child<QPushButton>(a.countdownWindow(), "cancelButton")->click();
+    a.countdownWindow().showOnTop();
+    child<QPushButton>(a.countdownWindow(), "okButton")->click();
     EXPECT_EQ(starter.started.size(), 1u);
     EXPECT_FALSE(a.endRequest().requested());
 }
@@ -224,14 +232,14 @@ TEST_F(ApplicationTest, RunRequestedDuringARunFollowsIt) {
         // The window comes back during the run's pause and its OK is pressed.
         if (!clicked && starter.started.size() == 1) {
             clicked = true;
-            a.form1().Show();
-            a.form1().bok->click();
-            EXPECT_FALSE(a.form1().isVisible());
+            a.countdownWindow().showOnTop();
+            child<QPushButton>(a.countdownWindow(), "okButton")->click();
+            EXPECT_FALSE(a.countdownWindow().isVisible());
             EXPECT_EQ(starter.started.size(), 1u);
         }
     };
-    a.form1().Show();
-    a.form1().bok->click();
+    a.countdownWindow().showOnTop();
+    child<QPushButton>(a.countdownWindow(), "okButton")->click();
     EXPECT_EQ(starter.started.size(), 2u);
     EXPECT_FALSE(a.runner().running());
 }

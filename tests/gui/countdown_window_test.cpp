@@ -16,16 +16,19 @@
 
 #include "gui/countdown_host.h"
 #include "support/fakes.h"
+#include "support/find_child.h"
 
 namespace vintalo {
 namespace {
+
+using test::child;
 
 class FakeHost : public CountdownHost {
   public:
     void runScript() override {
         ++runs;
         if (form != nullptr) {
-            form->bcancelClick(nullptr);  // every run starts with the reset
+            form->resetCountdown();  // every run starts with the reset
         }
     }
     const std::string& scheduleText() override { return schedule; }
@@ -40,7 +43,7 @@ class FakeHost : public CountdownHost {
     void beep() override { ++beeps; }
     Notifier& notifier() override { return recorder; }
 
-    TForm1* form = nullptr;
+    CountdownWindow* form = nullptr;
     std::string schedule;
     int runs = 0;
     int endRequests = 0;
@@ -55,7 +58,7 @@ class CountdownWindowTest : public ::testing::Test {
     CountdownWindowTest() { host.form = &form; }
     void tick(int times) {
         for (int i = 0; i < times; ++i) {
-            form.Timer1Timer();
+            form.onTick();
         }
     }
     void pressKey(int key) {
@@ -64,7 +67,7 @@ class CountdownWindowTest : public ::testing::Test {
     }
 
     FakeHost host;
-    TForm1 form{host};
+    CountdownWindow form{host};
 };
 
 TEST_F(CountdownWindowTest, IsBuiltAsTheWarningWindow) {
@@ -73,27 +76,27 @@ TEST_F(CountdownWindowTest, IsBuiltAsTheWarningWindow) {
     EXPECT_TRUE(form.windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_FALSE(form.windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(form.isVisible());
-    EXPECT_EQ(form.Label1->text(), "Vintalo...");
-    EXPECT_FALSE(form.Label1->isHidden());
-    EXPECT_EQ(form.ProgressBar1->minimum(), 0);
-    EXPECT_EQ(form.ProgressBar1->maximum(), 100);
-    EXPECT_EQ(form.bok->text(), "OK");
-    EXPECT_TRUE(form.bok->isDefault());
-    EXPECT_EQ(form.bcancel->text(), "Cancelar");
-    EXPECT_EQ(form.Timer1->interval(), 600);
-    EXPECT_TRUE(form.Timer1->isActive());
+    EXPECT_EQ(child<QLabel>(form, "captionLabel")->text(), "Vintalo...");
+    EXPECT_FALSE(child<QLabel>(form, "captionLabel")->isHidden());
+    EXPECT_EQ(child<QProgressBar>(form, "progressBar")->minimum(), 0);
+    EXPECT_EQ(child<QProgressBar>(form, "progressBar")->maximum(), 100);
+    EXPECT_EQ(child<QPushButton>(form, "okButton")->text(), "OK");
+    EXPECT_TRUE(child<QPushButton>(form, "okButton")->isDefault());
+    EXPECT_EQ(child<QPushButton>(form, "cancelButton")->text(), "Cancelar");
+    EXPECT_EQ(child<QTimer>(form, "tickTimer")->interval(), 600);
+    EXPECT_TRUE(child<QTimer>(form, "tickTimer")->isActive());
 }
 
 TEST_F(CountdownWindowTest, TickThatFindsEntriesDueShowsTheWindowAndTakesTheFirstStep) {
     host.dueEntries = 2;  // two entries in one tick start one countdown
     tick(1);
     EXPECT_TRUE(form.isVisible());
-    EXPECT_EQ(form.ProgressBar1->value(), 1);
+    EXPECT_EQ(child<QProgressBar>(form, "progressBar")->value(), 1);
     EXPECT_EQ(host.calls, (std::vector<std::string>{"schedule", "hint"}));
 
     // An entry due during the countdown only brings the window to the front.
     tick(50);
-    EXPECT_EQ(form.ProgressBar1->value(), 51);
+    EXPECT_EQ(child<QProgressBar>(form, "progressBar")->value(), 51);
     host.dueEntries = 0;
     tick(49);
     EXPECT_EQ(host.runs, 0);
@@ -104,28 +107,28 @@ TEST_F(CountdownWindowTest, TickThatFindsEntriesDueShowsTheWindowAndTakesTheFirs
 
 TEST_F(CountdownWindowTest, HiddenWindowTicksOnlyTestTheScheduleAndRefreshTheTip) {
     tick(3);
-    EXPECT_EQ(form.ProgressBar1->value(), 0);
+    EXPECT_EQ(child<QProgressBar>(form, "progressBar")->value(), 0);
     EXPECT_EQ(host.calls.size(), 6u);
     EXPECT_EQ(host.beeps, 0);
 }
 
 TEST_F(CountdownWindowTest, FullCountdownsRunAfter101StepsAndBeepOnEverySecondStep) {
-    form.Show();
+    form.showOnTop();
     tick(100);
-    EXPECT_EQ(form.ProgressBar1->value(), 100);
+    EXPECT_EQ(child<QProgressBar>(form, "progressBar")->value(), 100);
     EXPECT_EQ(host.runs, 0);
     tick(1);
     EXPECT_EQ(host.runs, 1);
     EXPECT_EQ(host.beeps, 50);  // the label starts visible: steps 2, 4, ... 100
     EXPECT_FALSE(form.isVisible());
-    EXPECT_EQ(form.ProgressBar1->value(), 0);
-    EXPECT_TRUE(form.Label1->isHidden());
+    EXPECT_EQ(child<QProgressBar>(form, "progressBar")->value(), 0);
+    EXPECT_TRUE(child<QLabel>(form, "captionLabel")->isHidden());
 
     tick(5);  // ticks while hidden do nothing
     EXPECT_EQ(host.beeps, 50);
 
     // The blink state carries over: the next countdown beeps on steps 1, 3, ... 101.
-    form.Show();
+    form.showOnTop();
     tick(101);
     EXPECT_EQ(host.runs, 2);
     EXPECT_EQ(host.beeps, 50 + 51);
@@ -133,21 +136,21 @@ TEST_F(CountdownWindowTest, FullCountdownsRunAfter101StepsAndBeepOnEverySecondSt
 
 TEST_F(CountdownWindowTest, StarAnywhereSilencesTheCountdownButTheLabelStillBlinks) {
     host.schedule = "07:*45";
-    form.Show();
+    form.showOnTop();
     tick(2);
     EXPECT_EQ(host.beeps, 0);
-    EXPECT_FALSE(form.Label1->isHidden());
+    EXPECT_FALSE(child<QLabel>(form, "captionLabel")->isHidden());
     tick(1);
-    EXPECT_TRUE(form.Label1->isHidden());
+    EXPECT_TRUE(child<QLabel>(form, "captionLabel")->isHidden());
 }
 
 TEST_F(CountdownWindowTest, ShowingAgainWhileCountingChangesNothing) {
-    form.Show();
+    form.showOnTop();
     tick(10);
-    form.Show();
-    EXPECT_EQ(form.ProgressBar1->value(), 10);
+    form.showOnTop();
+    EXPECT_EQ(child<QProgressBar>(form, "progressBar")->value(), 10);
     tick(1);
-    EXPECT_EQ(form.ProgressBar1->value(), 11);
+    EXPECT_EQ(child<QProgressBar>(form, "progressBar")->value(), 11);
 }
 
 TEST_F(CountdownWindowTest, CancelResetsAndEndsOnlyInNowMode) {
@@ -156,35 +159,35 @@ TEST_F(CountdownWindowTest, CancelResetsAndEndsOnlyInNowMode) {
         host.schedule = schedule;
         host.endRequests = 0;
         for (bool byEscape : {false, true}) {
-            form.Show();
+            form.showOnTop();
             tick(7);
             if (byEscape) {
                 pressKey(Qt::Key_Escape);
             } else {
-                form.bcancel->click();
+                child<QPushButton>(form, "cancelButton")->click();
             }
             EXPECT_FALSE(form.isVisible());
-            EXPECT_EQ(form.ProgressBar1->value(), 0);
+            EXPECT_EQ(child<QProgressBar>(form, "progressBar")->value(), 0);
         }
         EXPECT_EQ(host.endRequests, schedule == "07:45" ? 0 : 2);
     }
     EXPECT_EQ(host.runs, 0);
 
     // The reset a run performs never ends the program.
-    form.Show();
-    form.bcancelClick(nullptr);
+    form.showOnTop();
+    form.resetCountdown();
     EXPECT_EQ(host.endRequests, 2);
 }
 
 TEST_F(CountdownWindowTest, OkAndEnterRunTheScriptAtOnce) {
-    form.Show();
+    form.showOnTop();
     tick(30);
-    form.bok->click();
+    child<QPushButton>(form, "okButton")->click();
     EXPECT_EQ(host.runs, 1);
     EXPECT_FALSE(form.isVisible());
-    EXPECT_EQ(form.ProgressBar1->value(), 0);
+    EXPECT_EQ(child<QProgressBar>(form, "progressBar")->value(), 0);
 
-    form.Show();
+    form.showOnTop();
     pressKey(Qt::Key_Return);
     EXPECT_EQ(host.runs, 2);
 }
@@ -193,26 +196,26 @@ TEST_F(CountdownWindowTest, ErrorOfARunStartedByOkIsReported) {
     struct ThrowingHost : FakeHost {
         void runScript() override { throw std::runtime_error("Not connected."); }
     } throwing;
-    TForm1 window(throwing);
-    window.Show();
-    window.bok->click();
+    CountdownWindow window(throwing);
+    window.showOnTop();
+    child<QPushButton>(window, "okButton")->click();
     EXPECT_EQ(throwing.recorder.errorReports, (std::vector<std::string>{"Not connected."}));
 }
 
 TEST_F(CountdownWindowTest, ClosingEndsTheProgramOnlyOnceItIsTheMainWindow) {
-    form.Show();
+    form.showOnTop();
     tick(3);
     form.close();
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(host.endRequests, 0);
 
     form.setMainWindow(true);
-    form.Show();
+    form.showOnTop();
     form.close();
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(host.endRequests, 1);
     EXPECT_EQ(host.runs, 0);
-    EXPECT_EQ(form.ProgressBar1->value(), 3);  // closing is no reset
+    EXPECT_EQ(child<QProgressBar>(form, "progressBar")->value(), 3);  // closing is no reset
 }
 
 }  // namespace
@@ -226,19 +229,20 @@ TEST(CountdownWindowTimer, KeepsTickingInsideARunStartedByATick) {
     struct PumpingHost : FakeHost {
         void runScript() override {
             ++runs;
-            form->bcancelClick(nullptr);
-            form->Show();  // as a due schedule entry would during the run
+            form->resetCountdown();
+            form->showOnTop();  // as a due schedule entry would during the run
             QElapsedTimer elapsed;
             elapsed.start();
-            while (form->ProgressBar1->value() == 0 && elapsed.elapsed() < 5000) {
+            while (child<QProgressBar>(*form, "progressBar")->value() == 0 &&
+                   elapsed.elapsed() < 5000) {
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
             }
         }
     } host;
-    TForm1 form(host);
+    CountdownWindow form(host);
     host.form = &form;
-    form.Show();
-    form.ProgressBar1->setValue(100);
+    form.showOnTop();
+    child<QProgressBar>(form, "progressBar")->setValue(100);
 
     QElapsedTimer elapsed;
     elapsed.start();
@@ -246,7 +250,8 @@ TEST(CountdownWindowTimer, KeepsTickingInsideARunStartedByATick) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     }
     ASSERT_EQ(host.runs, 1);
-    EXPECT_EQ(form.ProgressBar1->value(), 1) << "no tick arrived during the run";
+    EXPECT_EQ(child<QProgressBar>(form, "progressBar")->value(), 1)
+        << "no tick arrived during the run";
     form.hide();
 }
 

@@ -14,16 +14,19 @@
 
 #include "support/blocked_window_probe.h"
 #include "support/fakes.h"
+#include "support/find_child.h"
 
 namespace vintalo {
 namespace {
+
+using test::child;
 
 class ScheduleDialogTest : public ::testing::Test {
   protected:
     // Shows the dialog modally and lets `answer` act inside its loop.
     int showAndAnswer(const std::function<void()>& answer) {
         QTimer::singleShot(0, &dialog, answer);
-        return dialog.ShowModal();
+        return dialog.showModal();
     }
     void press(QWidget* target, int key) {
         QKeyEvent keyPress(QEvent::KeyPress, key, Qt::NoModifier);
@@ -34,7 +37,7 @@ class ScheduleDialogTest : public ::testing::Test {
 
     std::string schedule = "07:45";
     test::RecordingNotifier notifier;
-    TForm2 dialog{schedule, notifier};
+    ScheduleDialog dialog{schedule, notifier};
 };
 
 TEST_F(ScheduleDialogTest, IsBuiltAsTheScheduleForm) {
@@ -53,15 +56,15 @@ TEST_F(ScheduleDialogTest, IsBuiltAsTheScheduleForm) {
         QString text;
     };
     const Control controls[] = {
-        {dialog.Label1, {8, 12, 26, 13}, "&Hora:"},
-        {dialog.Edit1, {40, 8, 209, 21}, ""},
-        {dialog.Label2,
+        {child<QLabel>(dialog, "timeLabel"), {8, 12, 26, 13}, "&Hora:"},
+        {child<QLineEdit>(dialog, "scheduleEdit"), {40, 8, 209, 21}, ""},
+        {child<QLabel>(dialog, "hintLabel"),
          {8, 40, 238, 39},
          "Deve inserir a hora no formato hh:mm ou hh:mm:ss\n"
          "Para especificar várias horas deve separa-las por ;\n"
          "Exemplo: 01:15;07:45"},
-        {dialog.Button1, {132, 88, 57, 25}, "&OK"},
-        {dialog.Button2, {192, 88, 57, 25}, "&Cancelar"},
+        {child<QPushButton>(dialog, "okButton"), {132, 88, 57, 25}, "&OK"},
+        {child<QPushButton>(dialog, "cancelButton"), {192, 88, 57, 25}, "&Cancelar"},
     };
     for (const Control& c : controls) {
         SCOPED_TRACE(c.text.toStdString());
@@ -72,11 +75,12 @@ TEST_F(ScheduleDialogTest, IsBuiltAsTheScheduleForm) {
             EXPECT_EQ(button->text(), c.text);
         }
     }
-    EXPECT_EQ(dialog.Label1->buddy(), dialog.Edit1);  // Alt+H
-    EXPECT_EQ(dialog.Button1->shortcut(), QKeySequence("Alt+O"));
-    EXPECT_EQ(dialog.Button2->shortcut(), QKeySequence("Alt+C"));
-    EXPECT_TRUE(dialog.Button1->isDefault());
-    EXPECT_FALSE(dialog.Button2->isDefault());
+    EXPECT_EQ(child<QLabel>(dialog, "timeLabel")->buddy(),
+              child<QLineEdit>(dialog, "scheduleEdit"));  // Alt+H
+    EXPECT_EQ(child<QPushButton>(dialog, "okButton")->shortcut(), QKeySequence("Alt+O"));
+    EXPECT_EQ(child<QPushButton>(dialog, "cancelButton")->shortcut(), QKeySequence("Alt+C"));
+    EXPECT_TRUE(child<QPushButton>(dialog, "okButton")->isDefault());
+    EXPECT_FALSE(child<QPushButton>(dialog, "cancelButton")->isDefault());
 
     // Tab order: the edit box, OK, Cancel, and round again.
     const auto nextTabStop = [](QWidget* widget) {
@@ -85,9 +89,12 @@ TEST_F(ScheduleDialogTest, IsBuiltAsTheScheduleForm) {
         } while ((widget->focusPolicy() & Qt::TabFocus) == 0);
         return widget;
     };
-    EXPECT_EQ(nextTabStop(dialog.Edit1), dialog.Button1);
-    EXPECT_EQ(nextTabStop(dialog.Button1), dialog.Button2);
-    EXPECT_EQ(nextTabStop(dialog.Button2), dialog.Edit1);
+    EXPECT_EQ(nextTabStop(child<QLineEdit>(dialog, "scheduleEdit")),
+              child<QPushButton>(dialog, "okButton"));
+    EXPECT_EQ(nextTabStop(child<QPushButton>(dialog, "okButton")),
+              child<QPushButton>(dialog, "cancelButton"));
+    EXPECT_EQ(nextTabStop(child<QPushButton>(dialog, "cancelButton")),
+              child<QLineEdit>(dialog, "scheduleEdit"));
 }
 
 TEST_F(ScheduleDialogTest, EachAnswerGivesItsModalResultAndOnlyOkStores) {
@@ -98,18 +105,22 @@ TEST_F(ScheduleDialogTest, EachAnswerGivesItsModalResultAndOnlyOkStores) {
         bool stored;
     };
     const Case cases[] = {
-        {"OK button", [this] { dialog.Button1->click(); }, TForm2::mrOk, true},
-        {"Enter", [this] { press(dialog.Edit1, Qt::Key_Return); }, TForm2::mrOk, true},
-        {"Cancel button", [this] { dialog.Button2->click(); }, TForm2::mrCancel, false},
-        {"close box", [this] { dialog.close(); }, TForm2::mrCancel, false},
+        {"OK button", [this] { child<QPushButton>(dialog, "okButton")->click(); },
+         ScheduleDialog::kResultOk, true},
+        {"Enter", [this] { press(child<QLineEdit>(dialog, "scheduleEdit"), Qt::Key_Return); },
+         ScheduleDialog::kResultOk, true},
+        {"Cancel button", [this] { child<QPushButton>(dialog, "cancelButton")->click(); },
+         ScheduleDialog::kResultCancel, false},
+        {"close box", [this] { dialog.close(); }, ScheduleDialog::kResultCancel, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         schedule = "07:45";
         QString shown;
         const int result = showAndAnswer([&] {
-            shown = dialog.Edit1->text();
-            dialog.Edit1->setText(" 7:5 ;now! ; x");  // stored as typed, blanks and all
+            shown = child<QLineEdit>(dialog, "scheduleEdit")->text();
+            child<QLineEdit>(dialog, "scheduleEdit")
+                ->setText(" 7:5 ;now! ; x");  // stored as typed, blanks and all
             c.answer();
         });
         EXPECT_EQ(shown, "07:45");
@@ -122,19 +133,19 @@ TEST_F(ScheduleDialogTest, EachAnswerGivesItsModalResultAndOnlyOkStores) {
 TEST_F(ScheduleDialogTest, EscDoesNothing) {
     bool openAfterEsc = false;
     const int result = showAndAnswer([&] {
-        press(dialog.Edit1, Qt::Key_Escape);
+        press(child<QLineEdit>(dialog, "scheduleEdit"), Qt::Key_Escape);
         press(&dialog, Qt::Key_Escape);
         openAfterEsc = dialog.isVisible();
-        dialog.Button1->click();
+        child<QPushButton>(dialog, "okButton")->click();
     });
     EXPECT_TRUE(openAfterEsc);
-    EXPECT_EQ(result, TForm2::mrOk);
+    EXPECT_EQ(result, ScheduleDialog::kResultOk);
 }
 
 TEST_F(ScheduleDialogTest, AnyScheduleTextGoesRoundUnchanged) {
     schedule = std::string(40000, '1') + "\xC3\xA1;now";
     const std::string given = schedule;
-    showAndAnswer([this] { dialog.Button1->click(); });
+    showAndAnswer([this] { child<QPushButton>(dialog, "okButton")->click(); });
     EXPECT_EQ(schedule, given);
 }
 
@@ -144,11 +155,11 @@ TEST_F(ScheduleDialogTest, OpensCentredOnTheDesktopOnceThenWhereItWasLeft) {
         // Within what a window frame may add.
         EXPECT_LE((dialog.frameGeometry().center() - centre).manhattanLength(), 8);
         dialog.move(10, 20);
-        dialog.Button2->click();
+        child<QPushButton>(dialog, "cancelButton")->click();
     });
     showAndAnswer([this] {
         EXPECT_EQ(dialog.pos(), QPoint(10, 20));
-        dialog.Button2->click();
+        child<QPushButton>(dialog, "cancelButton")->click();
     });
 }
 
@@ -165,7 +176,7 @@ TEST_F(ScheduleDialogTest, OtherWindowsAreDisabledWhileOpenButTheTrayIconWindowI
         EXPECT_TRUE(hiddenWindow.isEnabled());
         EXPECT_TRUE(iconWindow.isEnabled());
         hiddenWindow.show();  // shown while the dialog is open: left as it is
-        dialog.Button2->click();
+        child<QPushButton>(dialog, "cancelButton")->click();
     });
     EXPECT_TRUE(countdown.isEnabled());
     EXPECT_TRUE(hiddenWindow.isEnabled());
@@ -181,8 +192,9 @@ TEST_F(ScheduleDialogTest, StartUpPromptOnlyForAnEmptyScheduleAndAnythingButOkEn
     };
     const Case cases[] = {
         {"schedule given", "07:45", nullptr, false},
-        {"OK with an empty box", "", [this] { dialog.Button1->click(); }, false},
-        {"Cancel", "", [this] { dialog.Button2->click(); }, true},
+        {"OK with an empty box", "", [this] { child<QPushButton>(dialog, "okButton")->click(); },
+         false},
+        {"Cancel", "", [this] { child<QPushButton>(dialog, "cancelButton")->click(); }, true},
         {"close box", "", [this] { dialog.close(); }, true},
         {"end of the program", "", [this] { dialog.cancelForEnd(); }, true},
     };
@@ -197,7 +209,7 @@ TEST_F(ScheduleDialogTest, StartUpPromptOnlyForAnEmptyScheduleAndAnythingButOkEn
             }
         });
         int endRequests = 0;
-        dialog.FormCreate([&] { ++endRequests; });
+        dialog.promptIfEmpty([&] { ++endRequests; });
         EXPECT_EQ(shown, c.answer != nullptr);
         EXPECT_EQ(endRequests, c.ends ? 1 : 0);
         EXPECT_EQ(schedule, c.schedule);
@@ -212,13 +224,13 @@ TEST_F(ScheduleDialogTest, EndOfTheLoopClosesTheDialogAsIfCancelled) {
     bool typedTextKept = true;
     QTimer::singleShot(0, &dialog, [&] {
         result = showAndAnswer([this] {
-            dialog.Edit1->setText("08:00");
+            child<QLineEdit>(dialog, "scheduleEdit")->setText("08:00");
             QCoreApplication::quit();
         });
         typedTextKept = schedule == "07:45";
     });
     QCoreApplication::exec();
-    EXPECT_EQ(result, TForm2::mrCancel);
+    EXPECT_EQ(result, ScheduleDialog::kResultCancel);
     EXPECT_TRUE(typedTextKept);
     EXPECT_FALSE(dialog.isVisible());
 

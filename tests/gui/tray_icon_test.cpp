@@ -21,13 +21,18 @@
 #include "gui/tray_hint.h"
 #include "gui/tray_image.h"
 #include "support/fakes.h"
+#include "support/find_child.h"
 
 namespace vintalo {
 namespace {
 
+using test::child;
+using test::trayAction;
+using test::trayMenu;
+
 class FakeTrayHost final : public TrayHost {
   public:
-    TForm2* scheduleDialog() override {
+    ScheduleDialog* scheduleDialog() override {
         calls.push_back("dialog?");
         return dialog;
     }
@@ -40,7 +45,7 @@ class FakeTrayHost final : public TrayHost {
     void closeMainWindow() override { calls.push_back("close"); }
     Notifier& notifier() override { return recorder; }
 
-    TForm2* dialog = nullptr;
+    ScheduleDialog* dialog = nullptr;
     bool failRun = false;
     std::vector<std::string> calls;
     test::RecordingNotifier recorder;
@@ -55,35 +60,38 @@ bool shows(const QSystemTrayIcon* icon, TrayImage image) {
 }
 
 void doubleClick(const TrayIcon& tray) {
-    emit tray.CoolTrayIcon1()->activated(QSystemTrayIcon::DoubleClick);
+    emit tray.systemTrayIcon()->activated(QSystemTrayIcon::DoubleClick);
 }
 
 class TrayIconTest : public ::testing::Test {
   protected:
     FakeTrayHost host;
     std::string schedule = "07:45";
-    TForm2 dialog{schedule, host.recorder};
+    ScheduleDialog dialog{schedule, host.recorder};
     bool areaAvailable = true;
     TrayIcon tray{host, [this] { return areaAvailable; }};
 };
 
 TEST_F(TrayIconTest, IsShownFromTheStartWithItsMenuTheDesignTimeImageAndNoTip) {
-    ASSERT_NE(tray.CoolTrayIcon1(), nullptr);
-    EXPECT_TRUE(tray.CoolTrayIcon1()->isVisible());
-    EXPECT_TRUE(shows(tray.CoolTrayIcon1(), TrayImage::DesignTime));
-    EXPECT_TRUE(tray.CoolTrayIcon1()->toolTip().isEmpty());
-    EXPECT_EQ(tray.CoolTrayIcon1()->contextMenu(), tray.PopupMenu1);
+    ASSERT_NE(tray.systemTrayIcon(), nullptr);
+    EXPECT_TRUE(tray.systemTrayIcon()->isVisible());
+    EXPECT_TRUE(shows(tray.systemTrayIcon(), TrayImage::DesignTime));
+    EXPECT_TRUE(tray.systemTrayIcon()->toolTip().isEmpty());
+    ASSERT_NE(trayMenu(tray), nullptr);
+    EXPECT_EQ(trayMenu(tray)->objectName(), "trayMenu");
     EXPECT_EQ(tray.notificationAreaWatch(), nullptr);
 
-    const QList<QAction*> items = tray.PopupMenu1->actions();
-    const QList<QAction*> named{tray.Hora1, tray.N2, tray.Vintaloagora1, tray.N1, tray.Fechar1};
+    const QList<QAction*> items = trayMenu(tray)->actions();
+    const QList<QAction*> named{trayAction(tray, "scheduleAction"), items.value(1),
+                                trayAction(tray, "runNowAction"), items.value(3),
+                                trayAction(tray, "closeAction")};
     EXPECT_EQ(items, named);
     QStringList texts;
     for (const QAction* item : items) {
         texts << (item->isSeparator() ? QStringLiteral("-") : item->text());
     }
     EXPECT_EQ(texts, (QStringList{"Hora...", "-", "Vintalo agora", "-", "Fechar"}));
-    EXPECT_EQ(tray.PopupMenu1->defaultAction(), nullptr);
+    EXPECT_EQ(trayMenu(tray)->defaultAction(), nullptr);
 }
 
 TEST_F(TrayIconTest, EachWayInReachesItsCommand) {
@@ -93,13 +101,13 @@ TEST_F(TrayIconTest, EachWayInReachesItsCommand) {
         std::vector<std::string> calls;
     };
     const auto activate = [this](QSystemTrayIcon::ActivationReason reason) {
-        return [this, reason] { emit tray.CoolTrayIcon1()->activated(reason); };
+        return [this, reason] { emit tray.systemTrayIcon()->activated(reason); };
     };
     const Case cases[] = {
         {"double-click", activate(QSystemTrayIcon::DoubleClick), {"dialog?"}},
-        {"Hora...", [this] { tray.Hora1->trigger(); }, {"dialog?"}},
-        {"Vintalo agora", [this] { tray.Vintaloagora1->trigger(); }, {"run"}},
-        {"Fechar", [this] { tray.Fechar1->trigger(); }, {"close"}},
+        {"Hora...", [this] { trayAction(tray, "scheduleAction")->trigger(); }, {"dialog?"}},
+        {"Vintalo agora", [this] { trayAction(tray, "runNowAction")->trigger(); }, {"run"}},
+        {"Fechar", [this] { trayAction(tray, "closeAction")->trigger(); }, {"close"}},
         {"single click", activate(QSystemTrayIcon::Trigger), {}},
         {"middle click", activate(QSystemTrayIcon::MiddleClick), {}},
         {"right button", activate(QSystemTrayIcon::Context), {}},
@@ -119,16 +127,17 @@ TEST_F(TrayIconTest, DialogOpensModallyOnlyWhenItExistsAndIsHidden) {
     doubleClick(tray);  // before the dialog exists: nothing
     host.dialog = &dialog;
 
-    for (const auto& open : std::vector<std::function<void()>>{[this] { doubleClick(tray); },
-                                                               [this] { tray.Hora1->trigger(); }}) {
+    for (const auto& open : std::vector<std::function<void()>>{
+             [this] { doubleClick(tray); },
+             [this] { trayAction(tray, "scheduleAction")->trigger(); }}) {
         QString shownText;
         QTimer::singleShot(0, &dialog, [&] {
-            shownText = dialog.Edit1->text();
+            shownText = child<QLineEdit>(dialog, "scheduleEdit")->text();
             // Open already: both ways in leave it as it is.
             doubleClick(tray);
-            tray.Hora1->trigger();
+            trayAction(tray, "scheduleAction")->trigger();
             EXPECT_TRUE(dialog.isVisible());
-            dialog.Button2->click();
+            child<QPushButton>(dialog, "cancelButton")->click();
         });
         open();
         EXPECT_EQ(shownText, "07:45");
@@ -139,9 +148,9 @@ TEST_F(TrayIconTest, DialogOpensModallyOnlyWhenItExistsAndIsHidden) {
 
 TEST_F(TrayIconTest, ErrorInACommandIsReportedAndTheIconGoesOn) {
     host.failRun = true;
-    tray.Vintaloagora1->trigger();
+    trayAction(tray, "runNowAction")->trigger();
     EXPECT_EQ(host.recorder.errorReports, (std::vector<std::string>{"falhou"}));
-    tray.Fechar1->trigger();
+    trayAction(tray, "closeAction")->trigger();
     EXPECT_EQ(host.calls.back(), "close");
 }
 
@@ -169,20 +178,20 @@ TEST_F(TrayIconTest, TipIsTheScheduleTextCutToWhatTheNotificationAreaTakes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.schedule.size());
-        tray.RefreshTrayHint(c.schedule);
-        EXPECT_EQ(tray.Hint(), QString::fromStdString("Vintalo: " + c.schedule));
-        EXPECT_EQ(tray.CoolTrayIcon1()->toolTip(), QString::fromStdString(c.tip));
-        EXPECT_LE(tray.CoolTrayIcon1()->toolTip().toUcs4().size(), kTipLimit);
+        tray.refreshTip(c.schedule);
+        EXPECT_EQ(tray.tip(), QString::fromStdString("Vintalo: " + c.schedule));
+        EXPECT_EQ(tray.systemTrayIcon()->toolTip(), QString::fromStdString(c.tip));
+        EXPECT_LE(tray.systemTrayIcon()->toolTip().toUcs4().size(), kTipLimit);
     }
 }
 
 TEST_F(TrayIconTest, TipIsHandedOnOnlyWhenItChanged) {
-    tray.RefreshTrayHint("07:45");
-    tray.CoolTrayIcon1()->setToolTip("as the notification area has it");
-    tray.RefreshTrayHint("07:45");
-    EXPECT_EQ(tray.CoolTrayIcon1()->toolTip(), "as the notification area has it");
-    tray.RefreshTrayHint("07:46");
-    EXPECT_EQ(tray.CoolTrayIcon1()->toolTip(), "Vintalo: 07:46");
+    tray.refreshTip("07:45");
+    tray.systemTrayIcon()->setToolTip("as the notification area has it");
+    tray.refreshTip("07:45");
+    EXPECT_EQ(tray.systemTrayIcon()->toolTip(), "as the notification area has it");
+    tray.refreshTip("07:46");
+    EXPECT_EQ(tray.systemTrayIcon()->toolTip(), "Vintalo: 07:46");
 }
 
 TEST_F(TrayIconTest, ThirtyTwoBitImageOnlyWhereTheVersionTestPassesOnA32BitScreen) {
@@ -199,8 +208,8 @@ TEST_F(TrayIconTest, ThirtyTwoBitImageOnlyWhereTheVersionTestPassesOnA32BitScree
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bitsPerPixel);
         TrayIcon fresh(host, [] { return true; });
-        fresh.ChooseTrayIcon(c.xpOrLater, c.bitsPerPixel);
-        EXPECT_TRUE(shows(fresh.CoolTrayIcon1(), c.image));
+        fresh.chooseImage(c.xpOrLater, c.bitsPerPixel);
+        EXPECT_TRUE(shows(fresh.systemTrayIcon(), c.image));
     }
 
     // A screen's depth in significant bits, and the bits in which it keeps a pixel.
@@ -254,7 +263,7 @@ class NoNotificationAreaTest : public ::testing::Test {
 };
 
 TEST_F(NoNotificationAreaTest, UserIsToldOnceWithoutBlockingAndTheIconWaitsToBeShown) {
-    EXPECT_TRUE(tray.CoolTrayIcon1()->isVisible());
+    EXPECT_TRUE(tray.systemTrayIcon()->isVisible());
     ASSERT_NE(tray.notificationAreaWatch(), nullptr);
     EXPECT_TRUE(tray.notificationAreaWatch()->watching());
     ASSERT_TRUE(notice()->isVisible());
@@ -293,9 +302,10 @@ TEST_F(NoNotificationAreaTest, NoticeOffersTheMenuCommands) {
 }
 
 TEST_F(NoNotificationAreaTest, AreaSeenOnTwoLooksInARowEndsTheWatchAndPlacesTheIcon) {
-    tray.ChooseTrayIcon(true, 32);
-    tray.RefreshTrayHint("07:45");
-    const QSystemTrayIcon* before = tray.CoolTrayIcon1();
+    tray.chooseImage(true, 32);
+    tray.refreshTip("07:45");
+    const QSystemTrayIcon* before = tray.systemTrayIcon();
+    const QMenu* menuBefore = trayMenu(tray);
 
     for (const bool available : {true, false, true}) {  // a sighting that does not last
         areaAvailable = available;
@@ -307,12 +317,12 @@ TEST_F(NoNotificationAreaTest, AreaSeenOnTwoLooksInARowEndsTheWatchAndPlacesTheI
     EXPECT_FALSE(notice()->isVisible());
 
     // The toolkit has not placed the icon here, so a fresh one is made, just like the old.
-    const QSystemTrayIcon* icon = tray.CoolTrayIcon1();
+    const QSystemTrayIcon* icon = tray.systemTrayIcon();
     EXPECT_NE(icon, before);
     EXPECT_TRUE(icon->isVisible());
     EXPECT_TRUE(shows(icon, TrayImage::Icon32b));
     EXPECT_EQ(icon->toolTip(), "Vintalo: 07:45");
-    EXPECT_EQ(icon->contextMenu(), tray.PopupMenu1);
+    EXPECT_EQ(icon->contextMenu(), menuBefore);
     host.calls.clear();
     doubleClick(tray);
     EXPECT_EQ(host.calls, (std::vector<std::string>{"dialog?"}));

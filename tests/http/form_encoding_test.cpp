@@ -27,14 +27,14 @@ TEST(FormEncoding, KeepsAsciiLettersAndDigitsTurnsBlanksToPlusAndEscapesEveryOth
         {"caf\xE9", "caf%E9"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(EncodeFormValue(c.in), c.out) << c.in;
+        EXPECT_EQ(encodeFormValue(c.in), c.out) << c.in;
     }
 }
 
 TEST(FormEncoding, BodyJoinsTheEntriesInOrderWithAmpersands) {
-    EXPECT_EQ(FormBody({}), "");
-    EXPECT_EQ(FormBody({"a=1"}), "a=1");
-    EXPECT_EQ(FormBody({"a=1", "=", "a=1"}), "a=1&=&a=1");
+    EXPECT_EQ(formBody({}), "");
+    EXPECT_EQ(formBody({"a=1"}), "a=1");
+    EXPECT_EQ(formBody({"a=1", "=", "a=1"}), "a=1&=&a=1");
 }
 
 }  // namespace

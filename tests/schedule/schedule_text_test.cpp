@@ -26,7 +26,7 @@ TEST(StripScheduleFlagsTest, RemovesTheMarksInThreeOrderedPasses) {
         {"nnowow", "now"},  // one pass, no rescanning of what it formed
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(StripScheduleFlags(c.text), c.stripped) << c.text;
+        EXPECT_EQ(stripScheduleFlags(c.text), c.stripped) << c.text;
     }
 }
 
@@ -75,7 +75,7 @@ TEST(ParseTimeOfDayTest, ReadsEntriesWithTheDefaultConventions) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("entry \"") + c.entry + "\"");
-        const std::optional<double> read = ParseTimeOfDay(c.entry, format);
+        const std::optional<double> read = parseTimeOfDay(c.entry, format);
         ASSERT_EQ(read.has_value(), c.time.has_value());
         EXPECT_EQ(read.value_or(-1.0), c.time.value_or(-1.0));
     }
@@ -85,16 +85,16 @@ TEST(ParseTimeOfDayTest, FollowsTheRegionalConventions) {
     RegionalTimeFormat dotted;
     dotted.timeSeparator = ".";
     dotted.decimalSeparator = ",";
-    EXPECT_EQ(ParseTimeOfDay("07:45", dotted), std::nullopt);
-    EXPECT_EQ(ParseTimeOfDay("07.45", dotted), at(7, 45));
-    EXPECT_EQ(ParseTimeOfDay("07.45.30,25", dotted), at(7, 45, 30, 25));
+    EXPECT_EQ(parseTimeOfDay("07:45", dotted), std::nullopt);
+    EXPECT_EQ(parseTimeOfDay("07.45", dotted), at(7, 45));
+    EXPECT_EQ(parseTimeOfDay("07.45.30,25", dotted), at(7, 45, 30, 25));
 
     RegionalTimeFormat designators;
     designators.amDesignator = "da manhã";
     designators.pmDesignator = "";  // an empty designator never matches
-    EXPECT_EQ(ParseTimeOfDay("7:45 DA MANHã", designators), at(7, 45));
-    EXPECT_EQ(ParseTimeOfDay("7:45 PM", designators), at(19, 45));  // always accepted
-    EXPECT_EQ(ParseTimeOfDay("7:45", designators), at(7, 45));
+    EXPECT_EQ(parseTimeOfDay("7:45 DA MANHã", designators), at(7, 45));
+    EXPECT_EQ(parseTimeOfDay("7:45 PM", designators), at(19, 45));  // always accepted
+    EXPECT_EQ(parseTimeOfDay("7:45", designators), at(7, 45));
 }
 
 }  // namespace

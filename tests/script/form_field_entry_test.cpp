@@ -28,13 +28,13 @@ TEST(FormFieldEntry, PostVarEntryEncodesTheTextsAroundTheFirstEquals) {
         {"msg=50% done, ok?", "msg=50%25+done%2C+ok%3F"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(FormFieldEntry(c.in), c.out) << c.in;
+        EXPECT_EQ(formFieldEntry(c.in), c.out) << c.in;
     }
 }
 
 TEST(FormFieldEntry, BodyJoinsTheEntriesInOrderWithAmpersands) {
     const std::string worked =
-        FormBody({FormFieldEntry("action=Connect now"), FormFieldEntry("msg=50% done, ok?")});
+        formBody({formFieldEntry("action=Connect now"), formFieldEntry("msg=50% done, ok?")});
     EXPECT_EQ(worked, "action=Connect+now&msg=50%25+done%2C+ok%3F");
     EXPECT_EQ(worked.size(), 42u);
 }
