@@ -28,16 +28,18 @@ class EntryReader {
     explicit EntryReader(std::string_view text) : text_(text) {}
 
     void skipBlanks() {
-        while (pos_ < text_.size() && text_[pos_] == ' ')
+        while (pos_ < text_.size() && text_[pos_] == ' ') {
             ++pos_;
+        }
     }
 
     // Consumes `word` when it follows; letters compare without regard to case when
     // `ignoreCase` is set. An empty word never matches.
     bool scanWord(std::string_view word, bool ignoreCase) {
         skipBlanks();
-        if (word.empty() || text_.size() - pos_ < word.size())
+        if (word.empty() || text_.size() - pos_ < word.size()) {
             return false;
+        }
         for (std::size_t i = 0; i < word.size(); ++i) {
             char a = text_[pos_ + i];
             char b = word[i];
@@ -45,8 +47,9 @@ class EntryReader {
                 a = lowerAsciiChar(a);
                 b = lowerAsciiChar(b);
             }
-            if (a != b)
+            if (a != b) {
                 return false;
+            }
         }
         pos_ += word.size();
         return true;
@@ -61,8 +64,9 @@ class EntryReader {
             value = value * 10 + (text_[pos_] - '0');
             ++pos_;
         }
-        if (pos_ == start)
+        if (pos_ == start) {
             return std::nullopt;
+        }
         return value;
     }
 
@@ -99,38 +103,46 @@ std::optional<double> parseTimeOfDay(std::string_view entry, const RegionalTimeF
     HalfDay half = scanDesignator(reader, format);
 
     const std::optional<int> hour = reader.scanNumber();
-    if (!hour)
+    if (!hour) {
         return std::nullopt;
+    }
     int hours = *hour, minutes = 0, seconds = 0, milliseconds = 0;
     if (reader.scanWord(format.timeSeparator, false)) {
         const std::optional<int> minute = reader.scanNumber();
-        if (!minute)
+        if (!minute) {
             return std::nullopt;
+        }
         minutes = *minute;
         if (reader.scanWord(format.timeSeparator, false)) {
             const std::optional<int> second = reader.scanNumber();
-            if (!second)
+            if (!second) {
                 return std::nullopt;
+            }
             seconds = *second;
             if (reader.scanWord(format.decimalSeparator, false)) {
                 // A whole number of milliseconds: ".5" is 5 ms.
                 const std::optional<int> millisecond = reader.scanNumber();
-                if (!millisecond)
+                if (!millisecond) {
                     return std::nullopt;
+                }
                 milliseconds = *millisecond;
             }
         }
     }
 
-    if (half == HalfDay::None)
+    if (half == HalfDay::None) {
         half = scanDesignator(reader, format);
+    }
     if (half != HalfDay::None) {
-        if (hours < 1 || hours > 12)
+        if (hours < 1 || hours > 12) {
             return std::nullopt;
-        if (hours == 12)
+        }
+        if (hours == 12) {
             hours = 0;
-        if (half == HalfDay::Afternoon)
+        }
+        if (half == HalfDay::Afternoon) {
             hours += 12;
+        }
     }
 
     if (!reader.atEnd() || hours > 23 || minutes > 59 || seconds > 59 || milliseconds > 999) {

@@ -46,10 +46,12 @@ void testSchedule(const std::string& scheduleText, const RegionalTimeFormat& for
     for (long long i = 1; i <= count; ++i) {
         try {
             const std::optional<double> entry = parseTimeOfDay(textField(entries, ';', i), format);
-            if (!entry)
+            if (!entry) {
                 continue;
-            if (isDue(*entry, lastCheck, readClock(clock)))
+            }
+            if (isDue(*entry, lastCheck, readClock(clock))) {
                 showWindow();
+            }
         } catch (const std::exception&) {
             // A failure while one entry is tested skips that entry only.
         }

@@ -29,8 +29,9 @@ TEST(TextFieldsTest, CountsAndFieldsOfTheTable) {
     for (const auto& c : cases) {
         SCOPED_TRACE("text \"" + c.text + "\"");
         EXPECT_EQ(fieldCount(c.text, c.separator), c.count);
-        for (int n = 1; n <= 3; ++n)
+        for (int n = 1; n <= 3; ++n) {
             EXPECT_EQ(textField(c.text, c.separator, n), c.fields[n - 1]);
+        }
     }
 }
 
@@ -47,8 +48,9 @@ TEST(TextFieldsTest, SeparatorIsComparedExactly) {
 
 TEST(TextFieldsTest, ManyFieldsAreAllReachable) {
     std::string text;
-    for (int i = 0; i < 300; ++i)
+    for (int i = 0; i < 300; ++i) {
         text += std::to_string(i) + ";";
+    }
     EXPECT_EQ(fieldCount(text, ';'), 300);
     EXPECT_EQ(textField(text, ';', 300), "299");
 }

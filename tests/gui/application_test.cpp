@@ -88,8 +88,9 @@ TEST_F(ApplicationTest, WithoutAnArgumentTheDialogAsksAndRefusingItEndsTheProgra
         QTimer::singleShot(0, [&] {
             ScheduleDialog* dialog = app->scheduleDialog();
             asked = dialog != nullptr && dialog->isVisible();
-            if (!asked)
+            if (!asked) {
                 return;
+            }
             child<QLineEdit>(*dialog, "scheduleEdit")
                 ->setText(QString::fromStdString(answer.typed));
             (answer.ok ? child<QPushButton>(*dialog, "okButton")

@@ -33,8 +33,9 @@ class ScheduleWatchTest : public ::testing::Test {
     // Shows of the window over `ticks` regular ticks.
     int showsOver(const std::string& schedule, int ticks) {
         int shown = 0;
-        for (int i = 0; i < ticks; ++i)
+        for (int i = 0; i < ticks; ++i) {
             shown += tick(schedule);
+        }
         return shown;
     }
 
@@ -119,8 +120,9 @@ TEST_F(ScheduleWatchTest, ClockSetForwardFiresTheSkippedHourOnce) {
 
 TEST_F(ScheduleWatchTest, EveryEntryOfALongScheduleIsTested) {
     std::string schedule;
-    for (int i = 0; i < 299; ++i)
+    for (int i = 0; i < 299; ++i) {
         schedule += "03:00;";
+    }
     startAt(ms(7, 44, 59, 500));
     EXPECT_EQ(tick(schedule + "07:45"), 1);
     EXPECT_EQ(tick(schedule + "07:45;" + schedule), 0);
