@@ -1,0 +1,84 @@
+#!/usr/bin/env python3
+"""Fails when a source folder includes a folder above it, or a Qt module its layer may not use.
+
+    python3 tools/check_layers.py [SOURCE_DIR]      (default: src/ beside this script)
+
+The layers, lowest first; a folder includes only itself and lower layers, and folders of
+one rank (telnet, http) never include each other."""
+
+import os
+import re
+import sys
+
+RANK = {"common": 0, "telnet": 1, "http": 1, "schedule": 2, "script": 3, "gui": 4}
+# The Qt modules each layer may include; main() (the top) may include any.
+QT_ALLOWED = {"common": set(), "telnet": set(), "http": set(),
+              "schedule": {"QtCore"}, "script": {"QtCore"}, "gui": {"QtCore", "QtGui", "QtWidgets"}}
+QT_INCLUDE_DIRS = ["/usr/include/x86_64-linux-gnu/qt6", "/usr/include/qt6"]
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
+
+
+def qt_module(header):
+    """The Qt module of an angle-bracket header such as QTimer or QtCore/QTimer, or None."""
+    if "/" in header:
+        module = header.split("/", 1)[0]
+        return module if module.startswith("Qt") else None
+    if not re.match(r"^Q[A-Z]\w*$", header):
+        return None
+    for base in QT_INCLUDE_DIRS:
+        if os.path.isdir(base):
+            for module in sorted(os.listdir(base)):
+                if os.path.exists(os.path.join(base, module, header)):
+                    return module
+    return "Qt?"  # a Q-header we cannot place counts as Qt all the same
+
+
+def violations(source_dir):
+    found = []
+    for folder in sorted(os.listdir(source_dir)):
+        path = os.path.join(source_dir, folder)
+        if not os.path.isdir(path):
+            continue
+        if folder not in RANK:
+            found.append(f"{folder}/: a folder outside the known layers")
+            continue
+        for root, _, files in os.walk(path):
+            for name in sorted(files):
+                if not name.endswith((".h", ".cpp")):
+                    continue
+                file = os.path.join(root, name)
+                with open(file, encoding="utf-8", errors="replace") as text:
+                    for number, line in enumerate(text, 1):
+                        match = INCLUDE.match(line)
+                        if not match:
+                            continue
+                        where = f"{os.path.relpath(file, source_dir)}:{number}"
+                        kind, header = match.groups()
+                        if kind == '"':
+                            target = header.split("/", 1)[0]
+                            if target == folder:
+                                continue
+                            if target not in RANK:
+                                found.append(f"{where}: includes {header}, outside the layers")
+                            elif RANK[target] >= RANK[folder]:
+                                found.append(f"{where}: {folder}/ includes {header}, "
+                                             f"which is not below it")
+                        else:
+                            module = qt_module(header)
+                            if module and module not in QT_ALLOWED[folder]:
+                                found.append(f"{where}: {folder}/ includes <{header}> "
+                                             f"({module}), which its layer may not use")
+    return found
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    source_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "src")
+    found = violations(source_dir)
+    for line in found:
+        print("check_layers:", line, file=sys.stderr)
+    return 1 if found else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
