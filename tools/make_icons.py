@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Draws the two tray icons of Vintalo and writes them as Windows icon files.
+"""Draws the icons of Vintalo: the two tray icons, and the desktop icons of an installation.
 
-    python3 tools/make_icons.py [OUTPUT_DIR]     (default: src/gui/icons)
+    python3 tools/make_icons.py [OUTPUT_DIR]             (default: src/gui/icons)
+    python3 tools/make_icons.py --desktop OUTPUT_DIR
 
 Both show the same small router, with its two antennas and its lights:
 
@@ -10,12 +11,17 @@ Both show the same small router, with its two antennas and its lights:
     icon32b.ico    16 x 16, 32 bits per pixel: colour with an alpha channel (soft edges
                    and a shadow), plus the 1-bit mask (1150 bytes)
 
+With --desktop it writes the same router for the desktop's icon theme instead: vintalo.svg
+(one square a pixel, so it scales sharply) and vintalo-16.png, vintalo-32.png and
+vintalo-48.png (each pixel a square block), all with the colours of the 32-bit image.
+
 Standard library only; the output is the same on every run.
 """
 
 import os
 import struct
 import sys
+import zlib
 
 SIZE = 16
 
@@ -127,9 +133,54 @@ def icon_32_bits():
     return icon_file(32, 0, header + bytes(pixels) + mask)
 
 
+def png_chunk(kind, data):
+    return (struct.pack(">I", len(data)) + kind + data +
+            struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
+
+
+def png_icon(size):
+    """The router scaled up by a whole factor, as an 8-bit RGBA PNG of size x size."""
+    scale = size // SIZE
+    rows = bytearray()
+    for y in range(size):
+        rows.append(0)  # no filter
+        for x in range(size):
+            rows += bytes(rgba_32(x // scale, y // scale))
+    header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", header) +
+            png_chunk(b"IDAT", zlib.compress(bytes(rows), 9)) + png_chunk(b"IEND", b""))
+
+
+def svg_icon():
+    """The router as one square a pixel on a 16 x 16 grid."""
+    squares = []
+    for y in range(SIZE):
+        for x in range(SIZE):
+            r, g, b, a = rgba_32(x, y)
+            if a:
+                opacity = "" if a == 255 else f' fill-opacity="{a / 255:.3f}"'
+                squares.append(f'<rect x="{x}" y="{y}" width="1" height="1" '
+                               f'fill="#{r:02x}{g:02x}{b:02x}"{opacity}/>')
+    return ('<?xml version="1.0" encoding="UTF-8"?>\n'
+            '<svg xmlns="http://www.w3.org/2000/svg" width="48" height="48" viewBox="0 0 16 16" '
+            'shape-rendering="crispEdges">\n' + "\n".join(squares) + "\n</svg>\n")
+
+
+def write_desktop_icons(out_dir):
+    os.makedirs(out_dir, exist_ok=True)
+    files = [(f"vintalo-{size}.png", png_icon(size)) for size in (16, 32, 48)]
+    files.append(("vintalo.svg", svg_icon().encode()))
+    for name, data in files:
+        with open(os.path.join(out_dir, name), "wb") as out:
+            out.write(data)
+
+
 def main():
+    if len(sys.argv) == 3 and sys.argv[1] == "--desktop":
+        write_desktop_icons(sys.argv[2])
+        return
     here = os.path.dirname(os.path.abspath(__file__))
-    out_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "src", "shell", "icons")
+    out_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "src", "gui", "icons")
     os.makedirs(out_dir, exist_ok=True)
     for name, data, expected in (("vintalo16.ico", icon_16_colours(), 318),
                                  ("icon32b.ico", icon_32_bits(), 1150)):
