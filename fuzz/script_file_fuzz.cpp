@@ -7,6 +7,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -33,12 +34,8 @@ std::vector<std::string> modelLines(std::string_view content) {
         if (end == std::string_view::npos) {
             end = content.size();
         }
-        std::string line;
-        for (std::size_t i = start; i < end; ++i) {
-            if (content[i] != '\r') {
-                line.push_back(content[i]);
-            }
-        }
+        std::string line(content.substr(start, end - start));
+        line.erase(std::remove(line.begin(), line.end(), '\r'), line.end());
         lines.push_back(std::move(line));
         start = end + 1;
     }
