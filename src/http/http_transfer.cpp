@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/ascii.h"
 #include "http/http_error.h"
 
 namespace vintalo {
@@ -22,9 +23,25 @@ std::string requestPathOf(std::string_view url) {
 }
 
 constexpr const char* kUserAgent = "Mozilla/3.0 (compatible; Indy Library)";
-// Longest wait between two looks at the read time-out before the connection is made;
-// libcurl wakes up itself for the connect time-out.
-constexpr long kIdleWaitMs = 1000;
+// Longest wait for the network between two looks at the time limits and two calls of
+// the idle callback: short enough for a window to stay responsive.
+constexpr long kPollMs = 50;
+
+long millisecondsSince(std::chrono::steady_clock::time_point start) {
+    return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 std::chrono::steady_clock::now() - start)
+                                 .count());
+}
+
+// libcurl hands back "\r" for an empty "Location:"; a value of blanks names no place.
+bool namesAPlace(const char* value) {
+    return std::string_view(value).find_first_not_of(" \t\r\n") != std::string_view::npos;
+}
+
+// Header names compare without regard to ASCII letter case.
+bool sameName(const char* name, std::string_view wanted) {
+    return lowerAscii(name) == wanted;
+}
 
 CURL* newEasyHandle() {
     static const CURLcode initialised = curl_global_init(CURL_GLOBAL_DEFAULT);
@@ -110,14 +127,14 @@ void HttpTransfer::configure(const HttpRequest& request) {
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, request.connectTimeoutMs);
 }
 
-HttpAnswer HttpTransfer::perform(const HttpRequest& request) {
+HttpAnswer HttpTransfer::perform(const HttpRequest& request, const std::function<void()>& idle) {
     configure(request);
     errorText_[0] = '\0';
     connected_ = false;
 
     HttpAnswer answer;
     CURLcode result = CURLE_OK;
-    bool inTime = true;
+    Ending ending = Ending::Done;
     {
         // Taking the handle out of the multi handle mid-transfer closes its connection.
         struct Attached {
@@ -130,14 +147,14 @@ HttpAnswer HttpTransfer::perform(const HttpRequest& request) {
             throw HttpError(curl_multi_strerror(added));
         }
         const Attached attached{multi_.get(), easy_.get()};
-        inTime = drive(request.readTimeoutMs, result);
+        ending = drive(request, idle, result);
 
         curl_easy_getinfo(easy_.get(), CURLINFO_RESPONSE_CODE, &answer.status);
         curl_header* location = nullptr;
         if (answer.status != 0 &&
             curl_easy_header(easy_.get(), "Location", 0, CURLH_HEADER, -1, &location) ==
                 CURLHE_OK &&
-            location->value[0] != '\0') {
+            namesAPlace(location->value)) {
             answer.location = location->value;
         }
     }
@@ -146,8 +163,11 @@ HttpAnswer HttpTransfer::perform(const HttpRequest& request) {
     }
     cookies_.dropUnsendable();
 
-    if (!inTime) {
+    if (ending == Ending::ReadTimeOut) {
         throw HttpError("Read timed out after " + std::to_string(request.readTimeoutMs) + " ms");
+    }
+    if (ending == Ending::Deadline) {
+        throw HttpError("Request not complete after " + std::to_string(request.deadlineMs) + " ms");
     }
     if (result != CURLE_OK) {
         throw HttpError(errorText_[0] != '\0' ? errorText_ : curl_easy_strerror(result));
@@ -155,8 +175,10 @@ HttpAnswer HttpTransfer::perform(const HttpRequest& request) {
     return answer;
 }
 
-bool HttpTransfer::drive(long readTimeoutMs, CURLcode& result) {
-    using std::chrono::milliseconds;
+HttpTransfer::Ending HttpTransfer::drive(const HttpRequest& request,
+                                         const std::function<void()>& idle, CURLcode& result) {
+    const auto start = std::chrono::steady_clock::now();
+    auto lastIdle = start;
     for (int running = 1;;) {
         const CURLMcode performed = curl_multi_perform(multi_.get(), &running);
         if (performed != CURLM_OK) {
@@ -165,15 +187,24 @@ bool HttpTransfer::drive(long readTimeoutMs, CURLcode& result) {
         if (running == 0) {
             break;
         }
-        long waitMs = kIdleWaitMs;
+        const long elapsedMs = millisecondsSince(start);
+        if (elapsedMs >= request.deadlineMs) {
+            return Ending::Deadline;
+        }
+        long waitMs = std::min(kPollMs, request.deadlineMs - elapsedMs);
         if (connected_) {
-            const long idleMs = static_cast<long>(std::chrono::duration_cast<milliseconds>(
-                                                      std::chrono::steady_clock::now() - lastData_)
-                                                      .count());
-            if (idleMs >= readTimeoutMs) {
-                return false;
+            const long idleMs = millisecondsSince(lastData_);
+            if (idleMs >= request.readTimeoutMs) {
+                return Ending::ReadTimeOut;
             }
-            waitMs = std::min(waitMs, readTimeoutMs - idleMs);
+            waitMs = std::min(waitMs, request.readTimeoutMs - idleMs);
+        }
+        // Between libcurl's calls only: the callback may take its time, the limits above
+        // are looked at again after it.
+        if (idle && millisecondsSince(lastIdle) >= kPollMs) {
+            idle();
+            lastIdle = std::chrono::steady_clock::now();
+            continue;
         }
         curl_multi_poll(multi_.get(), nullptr, 0, static_cast<int>(waitMs), nullptr);
     }
@@ -183,35 +214,29 @@ bool HttpTransfer::drive(long readTimeoutMs, CURLcode& result) {
             result = message->data.result;
         }
     }
-    return true;
+    return Ending::Done;
 }
 
 void HttpTransfer::storeAnswerCookies(const HttpRequest& request) {
     const std::string& host = request.host;
     // libcurl has stored the "Set-Cookie" headers as they came, with the request's
-    // directory as the path of a cookie that has none.
+    // directory as the path of a cookie that has none. One walk over the headers: a storm
+    // of thousands must not be scanned once for each of them.
     std::vector<std::string> setCookies;
-    curl_header* header = nullptr;
-    for (std::size_t index = 0;
-         curl_easy_header(easy_.get(), "Set-Cookie", index, CURLH_HEADER, -1, &header) == CURLHE_OK;
-         ++index) {
-        setCookies.emplace_back(header->value);
-        if (index + 1 >= header->amount) {
-            break;
+    std::vector<std::string> setCookie2s;
+    for (curl_header* header = nullptr;
+         (header = curl_easy_nextheader(easy_.get(), CURLH_HEADER, -1, header)) != nullptr;) {
+        if (sameName(header->name, "set-cookie")) {
+            setCookies.emplace_back(header->value);
+        } else if (sameName(header->name, "set-cookie2")) {
+            setCookie2s.emplace_back(header->value);
         }
     }
     if (!setCookies.empty()) {
         cookies_.rootPathlessCookies(host, requestPathOf(request.url), setCookies);
     }
-
-    header = nullptr;
-    for (std::size_t index = 0; curl_easy_header(easy_.get(), "Set-Cookie2", index, CURLH_HEADER,
-                                                 -1, &header) == CURLHE_OK;
-         ++index) {
-        cookies_.addSetCookie2(host, header->value);
-        if (index + 1 >= header->amount) {
-            break;
-        }
+    for (const std::string& value : setCookie2s) {
+        cookies_.addSetCookie2(host, value);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +24,8 @@ struct HttpRequest {
     std::string password;
     long connectTimeoutMs = 0;
     long readTimeoutMs = 0;
+    // From the start of the request to the last byte of its answer.
+    long deadlineMs = 0;
 };
 
 struct HttpAnswer {
@@ -42,18 +45,20 @@ class HttpTransfer {
     HttpTransfer(const HttpTransfer&) = delete;
     HttpTransfer& operator=(const HttpTransfer&) = delete;
 
-    // Sends `request` and reads its answer. The cookies of the answer are stored even
-    // when the transfer then fails. Throws HttpError when no complete answer comes:
-    // connection not made within the connect time-out, no data for the read time-out,
-    // or any other failure of the transfer.
-    HttpAnswer perform(const HttpRequest& request);
+    // Sends `request` and reads its answer, calling `idle` (when set) every few tens of
+    // milliseconds meanwhile. The cookies of the answer are stored even when the transfer
+    // then fails. Throws HttpError when no complete answer comes: connection not made
+    // within the connect time-out, no data for the read time-out, the answer not complete
+    // by the deadline, or any other failure of the transfer.
+    HttpAnswer perform(const HttpRequest& request, const std::function<void()>& idle);
 
     HttpCookieStore& cookies() { return cookies_; }
 
   private:
     void configure(const HttpRequest& request);
-    // Drives the transfer to its end; false when it was stopped for the read time-out.
-    bool drive(long readTimeoutMs, CURLcode& result);
+    enum class Ending { Done, ReadTimeOut, Deadline };
+    // Drives the transfer until it ends or a time limit stops it.
+    Ending drive(const HttpRequest& request, const std::function<void()>& idle, CURLcode& result);
     // Completes what libcurl stored of the answer that has just come: the root path for
     // cookies set without one, and the "Set-Cookie2" headers.
     void storeAnswerCookies(const HttpRequest& request);
