@@ -48,7 +48,8 @@ class HttpCommandsTest : public ::testing::Test {
 
     HttpClient client;
     test::VirtualClock clock;
-    HttpCommands commands{client, clock};
+    test::FakePump pump;
+    HttpCommands commands{client, clock, pump};
 };
 
 TEST_F(HttpCommandsTest, HandlesTheFiveHttpKeywords) {
@@ -74,7 +75,7 @@ TEST_F(HttpCommandsTest, StartOfRunTurnsBasicAuthenticationOffAndResetsOnlyTheTi
 
     HttpClient program;
     program.settings().connectTimeoutMs = program.settings().readTimeoutMs = 1;
-    HttpCommands(program, clock).startOfRun();
+    HttpCommands(program, clock, pump).startOfRun();
     EXPECT_EQ(program.settings().connectTimeoutMs, 60000);
     EXPECT_EQ(program.settings().readTimeoutMs, 60000);
 }
