@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/ascii.h"
@@ -23,6 +25,10 @@ std::string requestPathOf(std::string_view url) {
 }
 
 constexpr const char* kUserAgent = "Mozilla/3.0 (compatible; Indy Library)";
+// libcurl takes at most 50 "Set-Cookie" headers of one answer and ignores the others;
+// "Set-Cookie2" headers get the same limit, so that a flood of them stays cheap.
+constexpr std::size_t kMaxSetCookie2 = 50;
+
 // Longest wait for the network between two looks at the time limits and two calls of
 // the idle callback: short enough for a window to stay responsive.
 constexpr long kPollMs = 50;
@@ -38,9 +44,23 @@ bool namesAPlace(const char* value) {
     return std::string_view(value).find_first_not_of(" \t\r\n") != std::string_view::npos;
 }
 
-// Header names compare without regard to ASCII letter case.
-bool sameName(const char* name, std::string_view wanted) {
-    return lowerAscii(name) == wanted;
+// Blanks and the line end around a header value go, as libcurl's own look-ups drop them.
+std::string_view trimmed(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+// The value of a header line when its name is `name` (lower case), compared without
+// regard to letter case.
+std::optional<std::string_view> headerValue(std::string_view line, std::string_view name) {
+    const std::size_t colon = line.find(':');
+    if (colon != name.size() || lowerAscii(line.substr(0, colon)) != name) {
+        return std::nullopt;
+    }
+    return trimmed(line.substr(colon + 1));
 }
 
 CURL* newEasyHandle() {
@@ -131,6 +151,9 @@ HttpAnswer HttpTransfer::perform(const HttpRequest& request, const std::function
     configure(request);
     errorText_[0] = '\0';
     connected_ = false;
+    setCookies_.clear();
+    setCookie2s_.clear();
+    folding_ = nullptr;
 
     HttpAnswer answer;
     CURLcode result = CURLE_OK;
@@ -220,22 +243,11 @@ HttpTransfer::Ending HttpTransfer::drive(const HttpRequest& request,
 void HttpTransfer::storeAnswerCookies(const HttpRequest& request) {
     const std::string& host = request.host;
     // libcurl has stored the "Set-Cookie" headers as they came, with the request's
-    // directory as the path of a cookie that has none. One walk over the headers: a storm
-    // of thousands must not be scanned once for each of them.
-    std::vector<std::string> setCookies;
-    std::vector<std::string> setCookie2s;
-    for (curl_header* header = nullptr;
-         (header = curl_easy_nextheader(easy_.get(), CURLH_HEADER, -1, header)) != nullptr;) {
-        if (sameName(header->name, "set-cookie")) {
-            setCookies.emplace_back(header->value);
-        } else if (sameName(header->name, "set-cookie2")) {
-            setCookie2s.emplace_back(header->value);
-        }
+    // directory as the path of a cookie that has none.
+    if (!setCookies_.empty()) {
+        cookies_.rootPathlessCookies(host, requestPathOf(request.url), setCookies_);
     }
-    if (!setCookies.empty()) {
-        cookies_.rootPathlessCookies(host, requestPathOf(request.url), setCookies);
-    }
-    for (const std::string& value : setCookie2s) {
+    for (const std::string& value : setCookie2s_) {
         cookies_.addSetCookie2(host, value);
     }
 }
@@ -247,8 +259,32 @@ int HttpTransfer::onConnected(void* self, char*, char*, int, int) {
     return CURL_PREREQFUNC_OK;
 }
 
-std::size_t HttpTransfer::onHeader(char*, std::size_t size, std::size_t count, void* self) {
-    static_cast<HttpTransfer*>(self)->lastData_ = std::chrono::steady_clock::now();
+std::size_t HttpTransfer::onHeader(char* data, std::size_t size, std::size_t count, void* self) {
+    auto* transfer = static_cast<HttpTransfer*>(self);
+    transfer->lastData_ = std::chrono::steady_clock::now();
+    const std::string_view line(data, size * count);
+    std::vector<std::string>* const folding = std::exchange(transfer->folding_, nullptr);
+    if (line.substr(0, 5) == "HTTP/") {
+        // A new answer begins (after a "100 Continue", say): only the last one counts.
+        transfer->setCookies_.clear();
+        transfer->setCookie2s_.clear();
+    } else if (!line.empty() && (line.front() == ' ' || line.front() == '\t')) {
+        // A folded line continues the header before it, joined by one blank.
+        const std::string_view more = trimmed(line);
+        if (folding != nullptr && !more.empty()) {
+            folding->back() += ' ';
+            folding->back() += more;
+        }
+        transfer->folding_ = folding;
+    } else if (const auto value = headerValue(line, "set-cookie")) {
+        transfer->setCookies_.emplace_back(*value);
+        transfer->folding_ = &transfer->setCookies_;
+    } else if (const auto value2 = headerValue(line, "set-cookie2")) {
+        if (transfer->setCookie2s_.size() < kMaxSetCookie2) {
+            transfer->setCookie2s_.emplace_back(*value2);
+            transfer->folding_ = &transfer->setCookie2s_;
+        }
+    }
     return size * count;
 }
 

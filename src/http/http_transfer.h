@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "http/http_cookie_store.h"
 
@@ -64,7 +65,7 @@ class HttpTransfer {
     void storeAnswerCookies(const HttpRequest& request);
 
     static int onConnected(void* self, char*, char*, int, int);
-    static std::size_t onHeader(char*, std::size_t size, std::size_t count, void* self);
+    static std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* self);
     static std::size_t onBody(char*, std::size_t size, std::size_t count, void* self);
 
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> easy_;
@@ -74,6 +75,13 @@ class HttpTransfer {
     HeaderList postHeaders_;
     HttpCookieStore cookies_;
     char errorText_[CURL_ERROR_SIZE] = {};
+
+    // The values of the cookie headers of the answer now coming, taken in as they arrive:
+    // libcurl's own look-ups scan every header for each one they return.
+    std::vector<std::string> setCookies_;
+    std::vector<std::string> setCookie2s_;
+    // Where a folded continuation line belongs: the list of the header just before it.
+    std::vector<std::string>* folding_ = nullptr;
 
     // Read time-out bookkeeping: the clock runs from the connection until data comes.
     bool connected_ = false;
