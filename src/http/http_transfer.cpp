@@ -154,6 +154,7 @@ HttpAnswer HttpTransfer::perform(const HttpRequest& request, const std::function
     setCookies_.clear();
     setCookie2s_.clear();
     folding_ = nullptr;
+    inHead_ = false;
 
     HttpAnswer answer;
     CURLcode result = CURLE_OK;
@@ -268,12 +269,16 @@ std::size_t HttpTransfer::onHeader(char* data, std::size_t size, std::size_t cou
         // A new answer begins (after a "100 Continue", say): only the last one counts.
         transfer->setCookies_.clear();
         transfer->setCookie2s_.clear();
-    } else if (!line.empty() && (line.front() == ' ' || line.front() == '\t')) {
+        transfer->inHead_ = true;
+    } else if (!transfer->inHead_) {
+        // Trailers after a chunked body set no cookies.
+    } else if (trimmed(line).empty()) {
+        transfer->inHead_ = false;
+    } else if (line.front() == ' ' || line.front() == '\t') {
         // A folded line continues the header before it, joined by one blank.
-        const std::string_view more = trimmed(line);
-        if (folding != nullptr && !more.empty()) {
+        if (folding != nullptr) {
             folding->back() += ' ';
-            folding->back() += more;
+            folding->back() += trimmed(line);
         }
         transfer->folding_ = folding;
     } else if (const auto value = headerValue(line, "set-cookie")) {

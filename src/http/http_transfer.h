@@ -82,6 +82,7 @@ class HttpTransfer {
     std::vector<std::string> setCookie2s_;
     // Where a folded continuation line belongs: the list of the header just before it.
     std::vector<std::string>* folding_ = nullptr;
+    bool inHead_ = false;
 
     // Read time-out bookkeeping: the clock runs from the connection until data comes.
     bool connected_ = false;

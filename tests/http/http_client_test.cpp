@@ -409,6 +409,21 @@ TEST_F(HttpClientTest, ACookieStormOverRedirectsKeepsTheFirstFiftyOfEachAnswer) 
     }
 }
 
+TEST_F(HttpClientTest, AFoldedCookieHeaderCountsWholeATrailerNot) {
+    HttpTestServer server([](const HttpTestRequest&, std::size_t index) {
+        return index > 0 ? answer("200 OK")
+                         : rawAnswer(
+                               "HTTP/1.1 200 OK\r\n"
+                               "Set-Cookie2: folded=1;\r\n Version=1;\r\n\tPath=/\r\n"
+                               "Transfer-Encoding: chunked\r\n\r\n"
+                               "0\r\nSet-Cookie2: trailer=1; Version=1\r\n\r\n",
+                               Then::Serve);
+    });
+    client.get(server.url("/dir/a"));
+    client.get(server.url("/b"));
+    EXPECT_EQ(server.requests().at(1).header("Cookie"), "folded=1");
+}
+
 TEST_F(HttpClientTest, CookieWithoutAPathBelongsToEveryPathOfItsHost) {
     HttpTestServer server([](const HttpTestRequest& request, std::size_t) {
         const std::string line = request.requestLine();
