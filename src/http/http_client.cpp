@@ -39,10 +39,12 @@ void HttpClient::post(const std::string& url, const std::string& body) {
 }
 
 void HttpClient::operate(const std::string& url, bool post, std::string body) {
-    std::string next = url;
+    // The URL to request next, without a copy of the script's: it may be a long one.
+    const std::string* next = &url;
+    std::string location;
     std::string scriptOrigin;
     for (int sent = 1;; ++sent) {
-        const HttpTarget target = resolveHttpUrl(next, previousUrl_);
+        const HttpTarget target = resolveHttpUrl(*next, previousUrl_);
         // Only the script's own URL sets credentials; a server's "Location" never does.
         if (sent == 1) {
             scriptOrigin = originOf(target);
@@ -87,7 +89,8 @@ void HttpClient::operate(const std::string& url, bool post, std::string body) {
                 post = false;
                 body.clear();
             }
-            next = *answer.location;
+            location = *answer.location;
+            next = &location;
             continue;
         }
         if (answer.status >= 200 && answer.status < 300) {
