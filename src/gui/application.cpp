@@ -13,7 +13,7 @@ Application::Application(Environment environment)
       telnet_([this](std::string_view data) { receiveBuffer_.append(data); }),
       telnetCommands_(telnet_, receiveBuffer_, env_.clock, env_.pump, env_.notifier,
                       env_.telnetPort),
-      httpCommands_(http_, env_.clock),
+      httpCommands_(http_, env_.clock, env_.pump),
       localCommands_(env_.processStarter, env_.clock, env_.pump),
       runner_(scriptPathInDirectory(env_.scriptDirectory), *this, env_.pump, env_.notifier) {
     runner_.addFamily(telnetCommands_);

@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "common/ascii.h"
 #include "http/http_error.h"
 #include "http/http_transfer.h"
 #include "http/http_url.h"
@@ -16,6 +17,11 @@ namespace {
 bool isRedirect(const HttpAnswer& answer) {
     return answer.location.has_value() ||
            (answer.status >= 300 && answer.status < 400 && answer.status != 304);
+}
+
+// Where credentials may go: the URL's scheme (always "http"), host and port.
+std::string originOf(const HttpTarget& target) {
+    return lowerAscii(target.host) + ":" + target.port;
 }
 
 }  // namespace
@@ -33,12 +39,19 @@ void HttpClient::post(const std::string& url, const std::string& body) {
 }
 
 void HttpClient::operate(const std::string& url, bool post, std::string body) {
-    std::string next = url;
+    // The URL to request next, without a copy of the script's: it may be a long one.
+    const std::string* next = &url;
+    std::string location;
+    std::string scriptOrigin;
     for (int sent = 1;; ++sent) {
-        const HttpTarget target = resolveHttpUrl(next, previousUrl_);
-        if (target.hasCredentials) {
-            settings_.user = target.user;
-            settings_.password = target.password;
+        const HttpTarget target = resolveHttpUrl(*next, previousUrl_);
+        // Only the script's own URL sets credentials; a server's "Location" never does.
+        if (sent == 1) {
+            scriptOrigin = originOf(target);
+            if (target.hasCredentials) {
+                settings_.user = target.user;
+                settings_.password = target.password;
+            }
         }
         previousUrl_ = target.url;
 
@@ -47,14 +60,17 @@ void HttpClient::operate(const std::string& url, bool post, std::string body) {
         request.host = target.host;
         request.post = post;
         request.body = body;
-        request.basicAuthentication = settings_.basicAuthentication;
-        if (settings_.basicAuthentication) {
+        // A redirect to another host or port gets no credentials, as libcurl's own rule.
+        request.basicAuthentication =
+            settings_.basicAuthentication && originOf(target) == scriptOrigin;
+        if (request.basicAuthentication) {
             request.user = settings_.user;
             request.password = settings_.password;
         }
         request.connectTimeoutMs = settings_.connectTimeoutMs;
         request.readTimeoutMs = settings_.readTimeoutMs;
-        const HttpAnswer answer = transfer_->perform(request);
+        request.deadlineMs = settings_.requestDeadlineMs;
+        const HttpAnswer answer = transfer_->perform(request, idle_);
 
         // Credentials are never sent in answer to a challenge.
         if (answer.status == 401 || answer.status == 407) {
@@ -73,7 +89,8 @@ void HttpClient::operate(const std::string& url, bool post, std::string body) {
                 post = false;
                 body.clear();
             }
-            next = *answer.location;
+            location = *answer.location;
+            next = &location;
             continue;
         }
         if (answer.status >= 200 && answer.status < 300) {

@@ -1,11 +1,16 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace vintalo {
 
 inline constexpr long kHttpDefaultTimeoutMs = 60000;
+// The longest a single request may take from its start to the last byte of its answer,
+// however steadily the data comes.
+inline constexpr long kHttpRequestDeadlineMs = 120000;
 
 struct HttpSettings {
     // The Authorization header goes with every request while this is on, with the
@@ -18,6 +23,7 @@ struct HttpSettings {
     long readTimeoutMs = kHttpDefaultTimeoutMs;
     // What both time-outs are set to at the start of every run.
     long runTimeoutMs = kHttpDefaultTimeoutMs;
+    long requestDeadlineMs = kHttpRequestDeadlineMs;
 };
 
 class HttpTransfer;
@@ -38,8 +44,14 @@ class HttpClient {
     HttpSettings& settings() { return settings_; }
     const HttpSettings& settings() const { return settings_; }
 
+    // Called every few tens of milliseconds while a request waits, on the calling thread,
+    // never from inside the HTTP library; it must not start another operation.
+    void setIdle(std::function<void()> idle) { idle_ = std::move(idle); }
+
     // Requests `url` and follows its redirects; the answers are read and discarded.
-    // Throws HttpError when the operation fails.
+    // The credentials go only to the scheme, host and port of `url` itself, and user
+    // information in a redirect's "Location" is ignored. Throws HttpError when the
+    // operation fails.
     void get(const std::string& url);
     // The same with a POST of `body` as an HTML form.
     void post(const std::string& url, const std::string& body);
@@ -48,6 +60,7 @@ class HttpClient {
     void operate(const std::string& url, bool post, std::string body);
 
     HttpSettings settings_;
+    std::function<void()> idle_;
     std::string previousUrl_;
     std::unique_ptr<HttpTransfer> transfer_;
 };

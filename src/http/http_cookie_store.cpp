@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
 #include <optional>
 #include <set>
 #include <utility>
@@ -115,9 +116,38 @@ bool cookieDomainFits(std::string_view host, std::string_view domain) {
            h.compare(h.size() - d.size(), d.size(), d) == 0 && h[h.size() - d.size() - 1] == '.';
 }
 
-HttpCookieStore::HttpCookieStore(CURL* handle) : handle_(handle) {
+HttpCookieStore::HttpCookieStore(CURL* handle)
+    : handle_(handle), share_(curl_share_init(), &curl_share_cleanup) {
+    if (!share_) {
+        throw std::bad_alloc();
+    }
+    curl_share_setopt(share_.get(), CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+    curl_easy_setopt(handle_, CURLOPT_SHARE, share_.get());
     // An empty file name starts the engine without reading any file; no jar is set.
     curl_easy_setopt(handle_, CURLOPT_COOKIEFILE, "");
+}
+
+HttpCookieStore::~HttpCookieStore() {
+    // A share still in use cannot be cleaned up.
+    curl_easy_setopt(handle_, CURLOPT_SHARE, nullptr);
+}
+
+HttpCookieStore::Editor HttpCookieStore::editor() const {
+    Editor editor(curl_easy_init(), &curl_easy_cleanup);
+    if (!editor) {
+        throw std::bad_alloc();
+    }
+    curl_easy_setopt(editor.get(), CURLOPT_SHARE, share_.get());
+    return editor;
+}
+
+void HttpCookieStore::replaceAll(const std::vector<std::string>& lines) {
+    // The engine cannot remove a single cookie: empty it and put the others back.
+    const Editor edit = editor();
+    curl_easy_setopt(edit.get(), CURLOPT_COOKIELIST, "ALL");
+    for (const std::string& line : lines) {
+        add(edit.get(), line);
+    }
 }
 
 void HttpCookieStore::addSetCookie2(std::string_view host, std::string_view value) {
@@ -158,7 +188,7 @@ void HttpCookieStore::addSetCookie2(std::string_view host, std::string_view valu
     if (!hasPath) {
         line += "; path=/";
     }
-    add(line);
+    add(editor().get(), line);
 }
 
 void HttpCookieStore::rootPathlessCookies(std::string_view host, std::string_view requestPath,
@@ -204,10 +234,7 @@ void HttpCookieStore::rootPathlessCookies(std::string_view host, std::string_vie
         }
         rebuilt.push_back(joined(parts));
     }
-    curl_easy_setopt(handle_, CURLOPT_COOKIELIST, "ALL");
-    for (const std::string& line : rebuilt) {
-        add(line);
-    }
+    replaceAll(rebuilt);
 }
 
 void HttpCookieStore::dropUnsendable() {
@@ -218,13 +245,8 @@ void HttpCookieStore::dropUnsendable() {
             kept.push_back(line);
         }
     }
-    if (kept.size() == all.size()) {
-        return;
-    }
-    // The engine cannot remove a single cookie: empty it and put the others back.
-    curl_easy_setopt(handle_, CURLOPT_COOKIELIST, "ALL");
-    for (const std::string& line : kept) {
-        add(line);
+    if (kept.size() != all.size()) {
+        replaceAll(kept);
     }
 }
 
@@ -240,8 +262,8 @@ std::vector<std::string> HttpCookieStore::lines() const {
     return out;
 }
 
-void HttpCookieStore::add(const std::string& line) {
-    curl_easy_setopt(handle_, CURLOPT_COOKIELIST, line.c_str());
+void HttpCookieStore::add(CURL* editor, const std::string& line) {
+    curl_easy_setopt(editor, CURLOPT_COOKIELIST, line.c_str());
 }
 
 }  // namespace vintalo

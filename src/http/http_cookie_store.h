@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,7 +16,11 @@ namespace vintalo {
 class HttpCookieStore {
   public:
     // Turns the engine on for `handle`, in memory only: nothing is read or written on disk.
+    // The store must go before the handle.
     explicit HttpCookieStore(CURL* handle);
+    ~HttpCookieStore();
+    HttpCookieStore(const HttpCookieStore&) = delete;
+    HttpCookieStore& operator=(const HttpCookieStore&) = delete;
 
     // Stores the cookie of a "Set-Cookie2" value from an answer of `host`: without a
     // "domain" attribute it belongs to that host, without a "path" to every path; with a
@@ -36,9 +41,17 @@ class HttpCookieStore {
     std::vector<std::string> lines() const;
 
   private:
-    void add(const std::string& line);
+    using Editor = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
+    // libcurl ignores every cookie added to a handle once 50 came with its last answer,
+    // even the lines that rebuild the store. Changes go through a fresh handle that shares
+    // the cookies, so a cookie-laden answer cannot empty the store.
+    Editor editor() const;
+    static void add(CURL* editor, const std::string& line);
+    // Empties the store and puts `lines` back.
+    void replaceAll(const std::vector<std::string>& lines);
 
     CURL* handle_;
+    std::unique_ptr<CURLSH, decltype(&curl_share_cleanup)> share_;
 };
 
 // A cookie domain fits a host that equals it or, for a host name, ends in "." and the

@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "common/ascii.h"
 #include "http/http_error.h"
 
 namespace vintalo {
@@ -22,9 +25,43 @@ std::string requestPathOf(std::string_view url) {
 }
 
 constexpr const char* kUserAgent = "Mozilla/3.0 (compatible; Indy Library)";
-// Longest wait between two looks at the read time-out before the connection is made;
-// libcurl wakes up itself for the connect time-out.
-constexpr long kIdleWaitMs = 1000;
+// libcurl takes at most 50 "Set-Cookie" headers of one answer and ignores the others;
+// "Set-Cookie2" headers get the same limit, so that a flood of them stays cheap.
+constexpr std::size_t kMaxSetCookie2 = 50;
+
+// Longest wait for the network between two looks at the time limits and two calls of
+// the idle callback: short enough for a window to stay responsive.
+constexpr long kPollMs = 50;
+
+long millisecondsSince(std::chrono::steady_clock::time_point start) {
+    return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 std::chrono::steady_clock::now() - start)
+                                 .count());
+}
+
+// libcurl hands back "\r" for an empty "Location:"; a value of blanks names no place.
+bool namesAPlace(const char* value) {
+    return std::string_view(value).find_first_not_of(" \t\r\n") != std::string_view::npos;
+}
+
+// Blanks and the line end around a header value go, as libcurl's own look-ups drop them.
+std::string_view trimmed(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+// The value of a header line when its name is `name` (lower case), compared without
+// regard to letter case.
+std::optional<std::string_view> headerValue(std::string_view line, std::string_view name) {
+    const std::size_t colon = line.find(':');
+    if (colon != name.size() || lowerAscii(line.substr(0, colon)) != name) {
+        return std::nullopt;
+    }
+    return trimmed(line.substr(colon + 1));
+}
 
 CURL* newEasyHandle() {
     static const CURLcode initialised = curl_global_init(CURL_GLOBAL_DEFAULT);
@@ -110,14 +147,18 @@ void HttpTransfer::configure(const HttpRequest& request) {
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, request.connectTimeoutMs);
 }
 
-HttpAnswer HttpTransfer::perform(const HttpRequest& request) {
+HttpAnswer HttpTransfer::perform(const HttpRequest& request, const std::function<void()>& idle) {
     configure(request);
     errorText_[0] = '\0';
     connected_ = false;
+    setCookies_.clear();
+    setCookie2s_.clear();
+    folding_ = nullptr;
+    inHead_ = false;
 
     HttpAnswer answer;
     CURLcode result = CURLE_OK;
-    bool inTime = true;
+    Ending ending = Ending::Done;
     {
         // Taking the handle out of the multi handle mid-transfer closes its connection.
         struct Attached {
@@ -130,14 +171,14 @@ HttpAnswer HttpTransfer::perform(const HttpRequest& request) {
             throw HttpError(curl_multi_strerror(added));
         }
         const Attached attached{multi_.get(), easy_.get()};
-        inTime = drive(request.readTimeoutMs, result);
+        ending = drive(request, idle, result);
 
         curl_easy_getinfo(easy_.get(), CURLINFO_RESPONSE_CODE, &answer.status);
         curl_header* location = nullptr;
         if (answer.status != 0 &&
             curl_easy_header(easy_.get(), "Location", 0, CURLH_HEADER, -1, &location) ==
                 CURLHE_OK &&
-            location->value[0] != '\0') {
+            namesAPlace(location->value)) {
             answer.location = location->value;
         }
     }
@@ -146,8 +187,11 @@ HttpAnswer HttpTransfer::perform(const HttpRequest& request) {
     }
     cookies_.dropUnsendable();
 
-    if (!inTime) {
+    if (ending == Ending::ReadTimeOut) {
         throw HttpError("Read timed out after " + std::to_string(request.readTimeoutMs) + " ms");
+    }
+    if (ending == Ending::Deadline) {
+        throw HttpError("Request not complete after " + std::to_string(request.deadlineMs) + " ms");
     }
     if (result != CURLE_OK) {
         throw HttpError(errorText_[0] != '\0' ? errorText_ : curl_easy_strerror(result));
@@ -155,8 +199,10 @@ HttpAnswer HttpTransfer::perform(const HttpRequest& request) {
     return answer;
 }
 
-bool HttpTransfer::drive(long readTimeoutMs, CURLcode& result) {
-    using std::chrono::milliseconds;
+HttpTransfer::Ending HttpTransfer::drive(const HttpRequest& request,
+                                         const std::function<void()>& idle, CURLcode& result) {
+    const auto start = std::chrono::steady_clock::now();
+    auto lastIdle = start;
     for (int running = 1;;) {
         const CURLMcode performed = curl_multi_perform(multi_.get(), &running);
         if (performed != CURLM_OK) {
@@ -165,15 +211,24 @@ bool HttpTransfer::drive(long readTimeoutMs, CURLcode& result) {
         if (running == 0) {
             break;
         }
-        long waitMs = kIdleWaitMs;
+        const long elapsedMs = millisecondsSince(start);
+        if (elapsedMs >= request.deadlineMs) {
+            return Ending::Deadline;
+        }
+        long waitMs = std::min(kPollMs, request.deadlineMs - elapsedMs);
         if (connected_) {
-            const long idleMs = static_cast<long>(std::chrono::duration_cast<milliseconds>(
-                                                      std::chrono::steady_clock::now() - lastData_)
-                                                      .count());
-            if (idleMs >= readTimeoutMs) {
-                return false;
+            const long idleMs = millisecondsSince(lastData_);
+            if (idleMs >= request.readTimeoutMs) {
+                return Ending::ReadTimeOut;
             }
-            waitMs = std::min(waitMs, readTimeoutMs - idleMs);
+            waitMs = std::min(waitMs, request.readTimeoutMs - idleMs);
+        }
+        // Between libcurl's calls only: the callback may take its time, the limits above
+        // are looked at again after it.
+        if (idle && millisecondsSince(lastIdle) >= kPollMs) {
+            idle();
+            lastIdle = std::chrono::steady_clock::now();
+            continue;
         }
         curl_multi_poll(multi_.get(), nullptr, 0, static_cast<int>(waitMs), nullptr);
     }
@@ -183,35 +238,18 @@ bool HttpTransfer::drive(long readTimeoutMs, CURLcode& result) {
             result = message->data.result;
         }
     }
-    return true;
+    return Ending::Done;
 }
 
 void HttpTransfer::storeAnswerCookies(const HttpRequest& request) {
     const std::string& host = request.host;
     // libcurl has stored the "Set-Cookie" headers as they came, with the request's
     // directory as the path of a cookie that has none.
-    std::vector<std::string> setCookies;
-    curl_header* header = nullptr;
-    for (std::size_t index = 0;
-         curl_easy_header(easy_.get(), "Set-Cookie", index, CURLH_HEADER, -1, &header) == CURLHE_OK;
-         ++index) {
-        setCookies.emplace_back(header->value);
-        if (index + 1 >= header->amount) {
-            break;
-        }
+    if (!setCookies_.empty()) {
+        cookies_.rootPathlessCookies(host, requestPathOf(request.url), setCookies_);
     }
-    if (!setCookies.empty()) {
-        cookies_.rootPathlessCookies(host, requestPathOf(request.url), setCookies);
-    }
-
-    header = nullptr;
-    for (std::size_t index = 0; curl_easy_header(easy_.get(), "Set-Cookie2", index, CURLH_HEADER,
-                                                 -1, &header) == CURLHE_OK;
-         ++index) {
-        cookies_.addSetCookie2(host, header->value);
-        if (index + 1 >= header->amount) {
-            break;
-        }
+    for (const std::string& value : setCookie2s_) {
+        cookies_.addSetCookie2(host, value);
     }
 }
 
@@ -222,8 +260,36 @@ int HttpTransfer::onConnected(void* self, char*, char*, int, int) {
     return CURL_PREREQFUNC_OK;
 }
 
-std::size_t HttpTransfer::onHeader(char*, std::size_t size, std::size_t count, void* self) {
-    static_cast<HttpTransfer*>(self)->lastData_ = std::chrono::steady_clock::now();
+std::size_t HttpTransfer::onHeader(char* data, std::size_t size, std::size_t count, void* self) {
+    auto* transfer = static_cast<HttpTransfer*>(self);
+    transfer->lastData_ = std::chrono::steady_clock::now();
+    const std::string_view line(data, size * count);
+    std::vector<std::string>* const folding = std::exchange(transfer->folding_, nullptr);
+    if (line.substr(0, 5) == "HTTP/") {
+        // A new answer begins (after a "100 Continue", say): only the last one counts.
+        transfer->setCookies_.clear();
+        transfer->setCookie2s_.clear();
+        transfer->inHead_ = true;
+    } else if (!transfer->inHead_) {
+        // Trailers after a chunked body set no cookies.
+    } else if (trimmed(line).empty()) {
+        transfer->inHead_ = false;
+    } else if (line.front() == ' ' || line.front() == '\t') {
+        // A folded line continues the header before it, joined by one blank.
+        if (folding != nullptr) {
+            folding->back() += ' ';
+            folding->back() += trimmed(line);
+        }
+        transfer->folding_ = folding;
+    } else if (const auto value = headerValue(line, "set-cookie")) {
+        transfer->setCookies_.emplace_back(*value);
+        transfer->folding_ = &transfer->setCookies_;
+    } else if (const auto value2 = headerValue(line, "set-cookie2")) {
+        if (transfer->setCookie2s_.size() < kMaxSetCookie2) {
+            transfer->setCookie2s_.emplace_back(*value2);
+            transfer->folding_ = &transfer->setCookie2s_;
+        }
+    }
     return size * count;
 }
 

@@ -3,9 +3,11 @@
 #include <curl/curl.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "http/http_cookie_store.h"
 
@@ -23,6 +25,8 @@ struct HttpRequest {
     std::string password;
     long connectTimeoutMs = 0;
     long readTimeoutMs = 0;
+    // From the start of the request to the last byte of its answer.
+    long deadlineMs = 0;
 };
 
 struct HttpAnswer {
@@ -42,24 +46,26 @@ class HttpTransfer {
     HttpTransfer(const HttpTransfer&) = delete;
     HttpTransfer& operator=(const HttpTransfer&) = delete;
 
-    // Sends `request` and reads its answer. The cookies of the answer are stored even
-    // when the transfer then fails. Throws HttpError when no complete answer comes:
-    // connection not made within the connect time-out, no data for the read time-out,
-    // or any other failure of the transfer.
-    HttpAnswer perform(const HttpRequest& request);
+    // Sends `request` and reads its answer, calling `idle` (when set) every few tens of
+    // milliseconds meanwhile. The cookies of the answer are stored even when the transfer
+    // then fails. Throws HttpError when no complete answer comes: connection not made
+    // within the connect time-out, no data for the read time-out, the answer not complete
+    // by the deadline, or any other failure of the transfer.
+    HttpAnswer perform(const HttpRequest& request, const std::function<void()>& idle);
 
     HttpCookieStore& cookies() { return cookies_; }
 
   private:
     void configure(const HttpRequest& request);
-    // Drives the transfer to its end; false when it was stopped for the read time-out.
-    bool drive(long readTimeoutMs, CURLcode& result);
+    enum class Ending { Done, ReadTimeOut, Deadline };
+    // Drives the transfer until it ends or a time limit stops it.
+    Ending drive(const HttpRequest& request, const std::function<void()>& idle, CURLcode& result);
     // Completes what libcurl stored of the answer that has just come: the root path for
     // cookies set without one, and the "Set-Cookie2" headers.
     void storeAnswerCookies(const HttpRequest& request);
 
     static int onConnected(void* self, char*, char*, int, int);
-    static std::size_t onHeader(char*, std::size_t size, std::size_t count, void* self);
+    static std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* self);
     static std::size_t onBody(char*, std::size_t size, std::size_t count, void* self);
 
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> easy_;
@@ -69,6 +75,14 @@ class HttpTransfer {
     HeaderList postHeaders_;
     HttpCookieStore cookies_;
     char errorText_[CURL_ERROR_SIZE] = {};
+
+    // The values of the cookie headers of the answer now coming, taken in as they arrive:
+    // libcurl's own look-ups scan every header for each one they return.
+    std::vector<std::string> setCookies_;
+    std::vector<std::string> setCookie2s_;
+    // Where a folded continuation line belongs: the list of the header just before it.
+    std::vector<std::string>* folding_ = nullptr;
+    bool inHead_ = false;
 
     // Read time-out bookkeeping: the clock runs from the connection until data comes.
     bool connected_ = false;

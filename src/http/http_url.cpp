@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -54,6 +55,58 @@ std::optional<std::string> schemeOf(std::string_view url) {
     return lowerAscii(scheme);
 }
 
+bool isHostByte(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.' || c == '_';
+}
+
+bool isAddressByte(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F') || c == ':' ||
+           c == '.';
+}
+
+// Letters, digits, "-", "." and "_", or an IPv6 address in brackets.
+bool isAllowedHost(std::string_view host) {
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']') {
+        const std::string_view address = host.substr(1, host.size() - 2);
+        return std::all_of(address.begin(), address.end(), isAddressByte);
+    }
+    return !host.empty() && std::all_of(host.begin(), host.end(), isHostByte);
+}
+
+// The host as `url` (with slashes for backslashes) writes it, when it names one: after
+// "://" or a leading "//", past user information (up to the first "@", as libcurl reads
+// it), before a port. libcurl decodes "%XX" in a host, so only the text shows what was
+// written.
+std::optional<std::string_view> writtenHost(std::string_view url) {
+    std::size_t start = url.find("://");
+    if (start != std::string_view::npos && schemeOf(url)) {
+        start += 3;
+    } else if (url.substr(0, 2) == "//") {
+        start = 2;
+    } else {
+        return std::nullopt;
+    }
+    std::string_view authority = url.substr(start);
+    authority = authority.substr(0, authority.find_first_of("/?#"));
+    const std::size_t at = authority.find('@');
+    if (at != std::string_view::npos) {
+        authority.remove_prefix(at + 1);
+    }
+    if (!authority.empty() && authority.front() == '[') {
+        return authority.substr(0, authority.find(']') + 1);
+    }
+    return authority.substr(0, authority.find(':'));
+}
+
+void requireAllowedHost(std::string_view host) {
+    if (!isAllowedHost(host)) {
+        throw HttpError(
+            "Invalid URL: a host holds only letters, digits, \"-\", \".\" and \"_\", or an "
+            "IPv6 address in brackets");
+    }
+}
+
 void setPart(CURLU* url, CURLUPart part, const char* value, unsigned int flags) {
     const CURLUcode code = curl_url_set(url, part, value, flags);
     if (code != CURLUE_OK) {
@@ -76,6 +129,10 @@ std::string getPart(CURLU* url, CURLUPart part, unsigned int flags) {
 
 HttpTarget resolveHttpUrl(std::string_view text, std::string_view previousUrl) {
     std::string url = sendableUrl(text);
+    // Bytes that sendableUrl encoded show as "%" here, which no host may hold either.
+    if (const auto host = writtenHost(url)) {
+        requireAllowedHost(*host);
+    }
     const UrlHandle handle(curl_url(), &curl_url_cleanup);
     if (!handle) {
         throw HttpError("Out of memory");
@@ -114,10 +171,13 @@ HttpTarget resolveHttpUrl(std::string_view text, std::string_view previousUrl) {
     setPart(handle.get(), CURLUPART_FRAGMENT, nullptr, 0);
 
     target.host = getPart(handle.get(), CURLUPART_HOST, 0);
+    target.port = getPart(handle.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT);
     target.url = getPart(handle.get(), CURLUPART_URL, 0);
     if (target.host.empty() || target.url.empty()) {
         throw HttpError("Invalid URL: no host");
     }
+    // The host libcurl will connect to, decoded, whatever way it was reached.
+    requireAllowedHost(target.host);
     return target;
 }
 

@@ -11,6 +11,8 @@ struct HttpTarget {
     std::string url;
     // The host as the URL names it (an IPv6 address in brackets).
     std::string host;
+    // The port in decimal, "80" when the URL names none.
+    std::string port;
     // The URL carried user information with a non-empty user name.
     bool hasCredentials = false;
     std::string user;
@@ -22,9 +24,11 @@ struct HttpTarget {
 // `previousUrl`, the target of the previous request (empty before the first one).
 // Path and query go as they stand, except that blanks, control bytes and bytes above
 // 127, which cannot travel in a request line, are sent percent-encoded. User
-// information is percent-decoded. Throws HttpError for "https" (in any letter case),
-// for any other scheme but "http", for a relative URL without a previous one and for
-// a URL that cannot be parsed.
+// information is percent-decoded. A host may hold only ASCII letters, digits, "-", "."
+// and "_", or be an IPv6 address in brackets, as the text writes it (no percent-encoded
+// byte either). Throws HttpError for "https" (in any letter case), for any other scheme
+// but "http", for a relative URL without a previous one, for a host outside that rule and
+// for a URL that cannot be parsed.
 HttpTarget resolveHttpUrl(std::string_view text, std::string_view previousUrl);
 
 }  // namespace vintalo

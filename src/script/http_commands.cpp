@@ -8,7 +8,8 @@
 
 namespace vintalo {
 
-HttpCommands::HttpCommands(HttpClient& client, Clock& clock) : client_(client), clock_(clock) {}
+HttpCommands::HttpCommands(HttpClient& client, Clock& clock, MessagePump& pump)
+    : client_(client), clock_(clock), pump_(pump) {}
 
 bool HttpCommands::handles(Keyword keyword) const {
     switch (keyword) {
@@ -56,23 +57,30 @@ void HttpCommands::startOfRun() {
     settings.readTimeoutMs = settings.runTimeoutMs;
 }
 
-void HttpCommands::get(const std::string& url) {
+void HttpCommands::operate(const std::function<void()>& operation) {
+    // The client keeps no pointer to this object beyond the operation.
+    struct Pumping {
+        HttpClient& client;
+        ~Pumping() { client.setIdle(nullptr); }
+    };
+    client_.setIdle([this] { pump_.pump(); });
+    const Pumping pumping{client_};
     try {
-        client_.get(url);
+        operation();
     } catch (const std::exception&) {
         // What the server answered, or whether it did, never matters to the script.
     }
+}
+
+void HttpCommands::get(const std::string& url) {
+    operate([&] { client_.get(url); });
     clock_.sleepMs(kRequestPauseMs);
 }
 
 void HttpCommands::post(const std::string& url, RunState& run) {
     // The fields go with this request only, whatever becomes of it.
     const FormFieldList fields = std::exchange(run.formFields, {});
-    try {
-        client_.post(url, formBody(fields));
-    } catch (const std::exception&) {
-        // As for "httpget ".
-    }
+    operate([&] { client_.post(url, formBody(fields)); });
     clock_.sleepMs(kRequestPauseMs);
 }
 

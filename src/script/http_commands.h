@@ -1,8 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "common/clock.h"
+#include "common/message_pump.h"
 #include "http/http_client.h"
 #include "script/command_family.h"
 
@@ -10,13 +12,14 @@ namespace vintalo {
 
 // The HTTP commands of a script: "httpuser ", "httppass ", "httpget ", "postvar " and
 // "httppost ", and the HTTP settings every run starts from. None of them fails a run:
-// a failed request is ignored and the script goes on.
+// a failed request is ignored and the script goes on. Messages are pumped while a
+// request waits for the network, so the window and the tray menu stay alive.
 class HttpCommands final : public CommandFamily {
   public:
     // After each request, without pumping messages.
     static constexpr int kRequestPauseMs = 1000;
 
-    HttpCommands(HttpClient& client, Clock& clock);
+    HttpCommands(HttpClient& client, Clock& clock, MessagePump& pump);
 
     bool handles(Keyword keyword) const override;
     CommandOutcome execute(Keyword keyword, const std::string& argument, RunState& run) override;
@@ -27,9 +30,13 @@ class HttpCommands final : public CommandFamily {
   private:
     void get(const std::string& url);
     void post(const std::string& url, RunState& run);
+    // Runs one operation of the client with messages pumped while it waits; every error
+    // is caught and ignored.
+    void operate(const std::function<void()>& operation);
 
     HttpClient& client_;
     Clock& clock_;
+    MessagePump& pump_;
 };
 
 }  // namespace vintalo

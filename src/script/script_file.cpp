@@ -1,8 +1,11 @@
 #include "script/script_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
+
+#include <sys/types.h>
 
 namespace vintalo {
 
@@ -58,8 +61,14 @@ bool ScriptFile::atEnd() {
     return false;
 }
 
-std::string ScriptFile::readLine() {
-    std::string line;
+bool ScriptFile::lineEndsInHand() const {
+    const char* const begin = buffer_.data() + pos_;
+    const char* const end = buffer_.data() + size_;
+    return std::find_if(begin, end, [](char c) { return c == '\n' || c == kEndOfFile; }) != end;
+}
+
+template <typename Take>
+void ScriptFile::walkLine(Take&& take) {
     while (fill()) {
         const char* begin = buffer_.data() + pos_;
         const char* end = buffer_.data() + size_;
@@ -67,7 +76,7 @@ std::string ScriptFile::readLine() {
         while (p != end && *p != '\n' && *p != '\r' && *p != kEndOfFile) {
             ++p;
         }
-        line.append(begin, p);
+        take(begin, p);
         pos_ += static_cast<std::size_t>(p - begin);
         if (p == end) {
             continue;
@@ -81,6 +90,32 @@ std::string ScriptFile::readLine() {
             break;
         }
     }
+}
+
+long long ScriptFile::position() const {
+    const long long offset = ftello(file_);
+    return offset < 0 ? -1 : offset - static_cast<long long>(size_ - pos_);
+}
+
+std::string ScriptFile::readLine() {
+    std::string line;
+    if (fill() && !lineEndsInHand()) {
+        // A long line: measure it, then read it again into its exact room.
+        const long long start = position();
+        if (start >= 0) {
+            std::size_t length = 0;
+            walkLine([&](const char* begin, const char* end) {
+                length += static_cast<std::size_t>(end - begin);
+            });
+            if (fseeko(file_, static_cast<off_t>(start), SEEK_SET) != 0) {
+                throw fileError("Cannot read file", path_, errno);
+            }
+            pos_ = size_ = 0;
+            ended_ = false;
+            line.reserve(length);
+        }
+    }
+    walkLine([&](const char* begin, const char* end) { line.append(begin, end); });
     return line;
 }
 

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -131,6 +132,106 @@ TEST_F(HttpClientTest, CredentialsInAUrlReplaceTheStoredOnesForLaterRequests) {
     }
     EXPECT_EQ(client.settings().user, "new");
     EXPECT_EQ(client.settings().password, "pw");
+}
+
+TEST_F(HttpClientTest, CredentialsGoOnlyToTheHostAndPortTheScriptNamed) {
+    HttpTestServer otherPort;
+    HttpTestServer otherAddress(
+        [](const HttpTestRequest&, std::size_t) { return answer("200 OK"); }, "127.0.0.2");
+    for (const HttpTestServer* away : {&otherPort, &otherAddress}) {
+        HttpTestServer home([&](const HttpTestRequest& request, std::size_t) {
+            if (request.requestLine().find("/start") != std::string::npos) {
+                return answer("302 Found", "Location: " + away->url("/away") + "\r\n");
+            }
+            return answer("200 OK");
+        });
+        const std::size_t awayBefore = away->requests().size();
+        client.settings().basicAuthentication = true;
+        client.settings().user = "admin";
+        client.settings().password = "secret";
+        client.get(home.url("/start"));
+        // The stored credentials still go to the script's own host.
+        client.get("http://admin:secret@127.0.0.1:" + std::to_string(home.port()) + "/again");
+
+        const auto homeRequests = home.requests();
+        const auto awayRequests = away->requests();
+        ASSERT_EQ(homeRequests.size(), 2u);
+        ASSERT_EQ(awayRequests.size(), awayBefore + 1);
+        for (const HttpTestRequest& request : homeRequests) {
+            EXPECT_EQ(request.header("Authorization"), "Basic YWRtaW46c2VjcmV0");
+        }
+        EXPECT_EQ(awayRequests.back().header("Authorization"), std::nullopt) << away->origin();
+    }
+}
+
+TEST_F(HttpClientTest, ARedirectBackHomeCarriesTheCredentialsAgain) {
+    HttpTestServer* homePointer = nullptr;
+    HttpTestServer away([&](const HttpTestRequest&, std::size_t) {
+        return answer("302 Found", "Location: " + homePointer->url("/back") + "\r\n");
+    });
+    HttpTestServer home([&](const HttpTestRequest& request, std::size_t) {
+        if (request.requestLine().find("/start") != std::string::npos) {
+            return answer("302 Found", "Location: " + away.url("/away") + "\r\n");
+        }
+        return answer("200 OK");
+    });
+    homePointer = &home;
+    client.settings().basicAuthentication = true;
+    client.get(home.url("/start"));
+    ASSERT_EQ(home.requests().size(), 2u);
+    EXPECT_TRUE(home.requests()[1].header("Authorization").has_value());
+    EXPECT_EQ(away.requests().at(0).header("Authorization"), std::nullopt);
+}
+
+TEST_F(HttpClientTest, UserInformationInALocationIsIgnored) {
+    for (const bool basic : {true, false}) {
+        HttpTestServer server([](const HttpTestRequest& request, std::size_t) {
+            if (request.requestLine().find("/start") != std::string::npos) {
+                return answer("302 Found", "Location: http://evil:stolen@" +
+                                               request.header("Host").value_or("") + "/next\r\n");
+            }
+            return answer("200 OK");
+        });
+        client.settings().basicAuthentication = basic;
+        client.settings().user = "admin";
+        client.settings().password = "secret";
+        client.get(server.url("/start"));
+        client.get(server.url("/later"));
+
+        const auto requests = server.requests();
+        ASSERT_EQ(requests.size(), 3u);
+        EXPECT_EQ(requests[1].requestLine(), "GET /next HTTP/1.1");
+        for (const HttpTestRequest& request : requests) {
+            EXPECT_EQ(request.header("Authorization"),
+                      basic ? std::optional<std::string>("Basic YWRtaW46c2VjcmV0") : std::nullopt);
+        }
+        EXPECT_EQ(client.settings().user, "admin");
+        EXPECT_EQ(client.settings().password, "secret");
+    }
+}
+
+TEST_F(HttpClientTest, ALocationOfBlanksOrNothingNamesNoPlace) {
+    for (const std::string location : {"Location:\r\n", "Location: \r\n", "Location: \t \r\n"}) {
+        for (const std::string status : {"200 OK", "302 Found"}) {
+            HttpTestServer server(
+                [&](const HttpTestRequest&, std::size_t) { return answer(status, location); });
+            if (status == "200 OK") {
+                EXPECT_NO_THROW(client.get(server.url("/"))) << location;
+            } else {
+                EXPECT_THROW(client.get(server.url("/")), HttpError) << location;
+            }
+            EXPECT_EQ(server.requests().size(), 1u) << status << " " << location;
+        }
+    }
+}
+
+TEST_F(HttpClientTest, AHostWithForbiddenBytesFailsBeforeAnythingIsSent) {
+    HttpTestServer server;
+    const std::string port = std::to_string(server.port());
+    for (const std::string host : {"127.0.0.%31", "127.0.0.1%00", "127.0.0.1\xA4"}) {
+        EXPECT_THROW(client.get("http://" + host + ":" + port + "/"), HttpError) << host;
+    }
+    EXPECT_THAT(server.requests(), IsEmpty());
 }
 
 TEST_F(HttpClientTest, RedirectsChangeAPostToAGetOnlyAfter302And303) {
@@ -263,6 +364,66 @@ TEST_F(HttpClientTest, ANewerCookieReplacesTheOlderOneEvenWhenItMayNotBeSent) {
     }
 }
 
+// libcurl keeps the first 50 "Set-Cookie" of an answer and sends at most 150 cookies;
+// "Set-Cookie2" gets the same limit. A storm must neither hang the client nor empty the
+// store.
+TEST_F(HttpClientTest, ACookieStormOverRedirectsKeepsTheFirstFiftyOfEachAnswer) {
+    constexpr int kCookies = 10000;
+    constexpr std::size_t kAnswers = 4;
+    const auto pairsOf = [](std::size_t answerIndex) {
+        std::multiset<std::string> pairs;
+        for (int i = 0; i < 50; ++i) {
+            pairs.insert(std::to_string(answerIndex) + "_" + std::to_string(i) + "=v");
+        }
+        return pairs;
+    };
+    for (const std::string name : {"Set-Cookie", "Set-Cookie2"}) {
+        HttpClient fresh;
+        // Answer n sets "n_0" to "n_9999", without a path; the first three redirect.
+        HttpTestServer server([&](const HttpTestRequest&, std::size_t index) {
+            std::string headers;
+            for (int i = 0; i < kCookies; ++i) {
+                headers += name + ": " + std::to_string(index) + "_" + std::to_string(i) + "=v\r\n";
+            }
+            if (index + 1 < kAnswers) {
+                headers += "Location: /dir" + std::to_string(index + 1) + "/page\r\n";
+                return answer("302 Found", headers);
+            }
+            return answer("200 OK", headers);
+        });
+        fresh.get(server.url("/dir0/page"));
+        fresh.get(server.url("/after"));
+
+        const auto requests = server.requests();
+        ASSERT_EQ(requests.size(), kAnswers + 1) << name;
+        std::multiset<std::string> expected;
+        for (std::size_t i = 0; i < kAnswers; ++i) {
+            EXPECT_EQ(cookiePairs(requests[i]), expected) << name << " " << i;
+            const auto more = pairsOf(i);
+            expected.insert(more.begin(), more.end());
+        }
+        const auto last = cookiePairs(requests.back());
+        EXPECT_EQ(last.size(), 150u) << name;
+        EXPECT_TRUE(std::includes(expected.begin(), expected.end(), last.begin(), last.end()))
+            << name;
+    }
+}
+
+TEST_F(HttpClientTest, AFoldedCookieHeaderCountsWholeATrailerNot) {
+    HttpTestServer server([](const HttpTestRequest&, std::size_t index) {
+        return index > 0 ? answer("200 OK")
+                         : rawAnswer(
+                               "HTTP/1.1 200 OK\r\n"
+                               "Set-Cookie2: folded=1;\r\n Version=1;\r\n\tPath=/\r\n"
+                               "Transfer-Encoding: chunked\r\n\r\n"
+                               "0\r\nSet-Cookie2: trailer=1; Version=1\r\n\r\n",
+                               Then::Serve);
+    });
+    client.get(server.url("/dir/a"));
+    client.get(server.url("/b"));
+    EXPECT_EQ(server.requests().at(1).header("Cookie"), "folded=1");
+}
+
 TEST_F(HttpClientTest, CookieWithoutAPathBelongsToEveryPathOfItsHost) {
     HttpTestServer server([](const HttpTestRequest& request, std::size_t) {
         const std::string line = request.requestLine();
@@ -350,6 +511,63 @@ TEST_F(HttpClientTest, ReadTimeOutCountsEachWaitNotTheWholeAnswer) {
     const auto elapsed = std::chrono::steady_clock::now() - waited;
     EXPECT_GE(elapsed, std::chrono::milliseconds(400));
     EXPECT_LT(elapsed, std::chrono::milliseconds(1200));
+}
+
+TEST_F(HttpClientTest, ADripFeedingServerIsCutOffAtTheRequestDeadline) {
+    client.settings().readTimeoutMs = 400;
+    client.settings().requestDeadlineMs = 800;
+    HttpTestServer drip([](const HttpTestRequest&, std::size_t) {
+        HttpTestAnswer reply =
+            rawAnswer("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n", Then::Serve);
+        reply.trickle = std::string(100, 'x');
+        reply.gapMs = 100;
+        return reply;
+    });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_THROW(client.get(drip.url("/")), HttpError);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(elapsed, std::chrono::milliseconds(800));
+    EXPECT_LT(elapsed, std::chrono::milliseconds(1600));
+
+    // The deadline counts for each request alone: a chain of quick ones goes through.
+    HttpTestServer chain([](const HttpTestRequest& request, std::size_t) {
+        if (request.requestLine().find("/end") != std::string::npos) {
+            return answer("200 OK");
+        }
+        HttpTestAnswer reply = rawAnswer(
+            "HTTP/1.1 302 Found\r\nLocation: /end\r\nContent-Length: 3\r\n\r\n", Then::Serve);
+        reply.trickle = "abc";
+        reply.gapMs = 200;
+        return reply;
+    });
+    client.settings().requestDeadlineMs = 1000;
+    EXPECT_NO_THROW(client.get(chain.url("/a")));
+}
+
+TEST_F(HttpClientTest, TheIdleCallbackRunsOnTheCallingThreadWhileARequestWaits) {
+    HttpTestServer slow([](const HttpTestRequest&, std::size_t) {
+        HttpTestAnswer reply =
+            rawAnswer("HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\n", Then::Serve);
+        reply.trickle = "slow";
+        reply.gapMs = 150;
+        return reply;
+    });
+    int calls = 0;
+    bool elsewhere = false;
+    const auto caller = std::this_thread::get_id();
+    client.setIdle([&] {
+        ++calls;
+        elsewhere = elsewhere || std::this_thread::get_id() != caller;
+    });
+    EXPECT_NO_THROW(client.get(slow.url("/")));
+    // About 600 ms at one call per 50 ms.
+    EXPECT_GE(calls, 5);
+    EXPECT_FALSE(elsewhere);
+
+    client.setIdle(nullptr);
+    const int before = calls;
+    client.get(slow.url("/"));
+    EXPECT_EQ(calls, before);
 }
 
 TEST_F(HttpClientTest, ProxySettingsOfTheEnvironmentAreIgnored) {

@@ -78,6 +78,7 @@ TEST(HttpUrl, UserInformationWithAUserNameGivesCredentialsAndIsNotRequested) {
         const HttpTarget target = resolveHttpUrl(c.text, "");
         EXPECT_EQ(target.url, "http://h/") << c.text;
         EXPECT_EQ(target.host, "h") << c.text;
+        EXPECT_EQ(target.port, "80") << c.text;
         EXPECT_EQ(target.hasCredentials, c.hasCredentials) << c.text;
         EXPECT_EQ(target.user, c.user) << c.text;
         EXPECT_EQ(target.password, c.password) << c.text;
@@ -104,9 +105,46 @@ TEST(HttpUrl, FailsForHttpsOtherSchemesUnparsableUrlsAndRelativeOnesWithoutAPrev
     }
 }
 
+TEST(HttpUrl, AHostHoldsOnlyLettersDigitsHyphenDotUnderscoreOrABracketedAddress) {
+    struct Case {
+        std::string text;
+        std::string previous;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"http://My_Router-1.local/", "", true},
+        {"http://[::1]:8080/", "", true},
+        {"http://[::ffff:127.0.0.1]/", "", true},
+        {"http://us%E9r:p%A4ss@h/", "", true},  // user information is not the host
+        {"//other/p", "http://h/", true},
+        {"http://h\xA4st/", "", false},
+        {"http://h%A4st/", "", false},  // libcurl would decode it into the host
+        {"http://127.0.0.%31/", "", false},
+        {"http://h\x7F/", "", false},
+        {"http://h!/", "", false},
+        {"http://h*x/", "", false},
+        {"http://user@h\xE9/", "", false},
+        {"http://a@b@h/", "", false},  // the host begins after the first "@"
+        {"http://[::1%25eth0]/", "", false},
+        {"http://[::1/", "", false},
+        {"http://[v1.x]/", "", false},
+        {"http:\\\\h\xE9\\x", "", false},
+        {"//h\xE9/p", "http://h/", false},
+        {"\\\\h%41/p", "http://h/", false},
+    };
+    for (const Case& c : cases) {
+        if (c.allowed) {
+            EXPECT_NO_THROW(resolveHttpUrl(c.text, c.previous)) << c.text;
+        } else {
+            EXPECT_THROW(resolveHttpUrl(c.text, c.previous), HttpError) << c.text;
+        }
+    }
+}
+
 TEST(HttpUrl, ErrorTextsNeverCarryThePassword) {
     for (const std::string text :
-         {"https://admin:hunter2@h/", "ftp://admin:hunter2@h/", "http://admin:hunter2@h:99999/"}) {
+         {"https://admin:hunter2@h/", "ftp://admin:hunter2@h/", "http://admin:hunter2@h:99999/",
+          "http://admin:hunter2@h\xA4/"}) {
         try {
             resolveHttpUrl(text, "");
             ADD_FAILURE() << text;

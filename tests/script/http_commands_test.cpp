@@ -17,6 +17,7 @@ namespace vintalo {
 namespace {
 
 using test::answer;
+using test::HttpTestAnswer;
 using test::HttpTestRequest;
 using test::HttpTestServer;
 using test::rawAnswer;
@@ -48,7 +49,8 @@ class HttpCommandsTest : public ::testing::Test {
 
     HttpClient client;
     test::VirtualClock clock;
-    HttpCommands commands{client, clock};
+    test::FakePump pump;
+    HttpCommands commands{client, clock, pump};
 };
 
 TEST_F(HttpCommandsTest, HandlesTheFiveHttpKeywords) {
@@ -74,7 +76,7 @@ TEST_F(HttpCommandsTest, StartOfRunTurnsBasicAuthenticationOffAndResetsOnlyTheTi
 
     HttpClient program;
     program.settings().connectTimeoutMs = program.settings().readTimeoutMs = 1;
-    HttpCommands(program, clock).startOfRun();
+    HttpCommands(program, clock, pump).startOfRun();
     EXPECT_EQ(program.settings().connectTimeoutMs, 60000);
     EXPECT_EQ(program.settings().readTimeoutMs, 60000);
 }
@@ -131,6 +133,31 @@ TEST_F(HttpCommandsTest, EveryFailureIsIgnoredThePauseFollowsAndTheRunGoesOn) {
     execute({"httpget " + good.url("/after")}, run);
     ASSERT_EQ(good.requests().size(), 1u);
     EXPECT_EQ(good.requests()[0].requestLine(), "GET /after HTTP/1.1");
+}
+
+TEST_F(HttpCommandsTest, MessagesArePumpedWhileARequestWaitsAndOnlyThen) {
+    HttpTestServer slow([](const HttpTestRequest&, std::size_t) {
+        HttpTestAnswer reply =
+            rawAnswer("HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\n", Then::Serve);
+        reply.trickle = "abc";
+        reply.gapMs = 150;
+        return reply;
+    });
+    HttpTestServer silent(
+        [](const HttpTestRequest&, std::size_t) { return rawAnswer("", Then::Stall); });
+    commands.startOfRun();
+    RunState run;
+    for (const std::string& line :
+         {"httpget " + slow.url("/"), "httppost " + slow.url("/"), "httpget " + silent.url("/")}) {
+        const int before = pump.count;
+        execute({line}, run);
+        // A wait of 300 ms or more, one pump each 50 ms.
+        EXPECT_GE(pump.count - before, 4) << line;
+    }
+    // The client holds no pump once the command is over.
+    const int after = pump.count;
+    client.get(slow.url("/"));
+    EXPECT_EQ(pump.count, after);
 }
 
 TEST_F(HttpCommandsTest, CredentialsOutliveARunButBasicAuthenticationDoesNot) {

@@ -65,6 +65,38 @@ TEST(ScriptFile, LinesHaveNoLengthLimit) {
     EXPECT_EQ(lines[1], longLine);
 }
 
+// Lines longer than the read buffer are measured and read a second time: the line rules
+// hold across buffer edges and the reading goes on right after such a line.
+TEST(ScriptFile, LongLinesKeepTheLineRulesAcrossBufferEdges) {
+    constexpr std::size_t kChunk = 64 * 1024;
+    const std::string a(kChunk - 1, 'a');
+    const std::string b(3 * kChunk + 7, 'b');
+    const std::string z(kChunk, 'z');
+    const FileCase cases[] = {
+        {"cr on the edge", a + "\r\n" + b + "\r\nx\n", {a, b, "x"}},
+        {"bare crs inside", b + "\r" + z + "\r\r\n" + z, {b + z, z}},
+        {"lf on the edge", z + "\n" + z + "\n", {z, z}},
+        {"0x1a after a long line", b + "\x1A" + "never\n", {b}},
+        {"long line then short ones", "s\n" + b + "\nt\nu", {"s", b, "t", "u"}},
+    };
+    test::TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(readAll(dir.write("s.txt", c.bytes)), c.lines);
+    }
+}
+
+TEST(ScriptFile, ALongLineIsHeldInRoomOfItsOwnSize) {
+    test::TempDir dir;
+    const std::string huge((1 << 20) + 3, 'h');
+    ScriptFile file(dir.write("s.txt", huge + "\r\nnext\n"));
+    const std::string line = file.readLine();
+    EXPECT_EQ(line, huge);
+    // Grown by doubling it would have room for up to twice as much.
+    EXPECT_LE(line.capacity(), line.size() + 64);
+    EXPECT_EQ(file.readLine(), "next");
+}
+
 TEST(ScriptFile, OpenAndReadFailuresThrowWithTheirCause) {
     test::TempDir dir;
     EXPECT_THROW(ScriptFile(dir.file("missing.txt")), std::runtime_error);
