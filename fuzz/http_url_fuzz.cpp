@@ -24,9 +24,9 @@ using vintalo::HttpTarget;
 using vintalo::fuzz::check;
 
 // Hosts made only of letters, digits, "-", "." and "_", or a bracketed IPv6 address,
-// and standing so in the URL. Off until the URL policy refuses other hosts (a byte
-// above 127 decoded from "%A4", DEL) before anything is sent; then on.
-constexpr bool kCheckHostCharacters = false;
+// and standing so in the URL: the policy refuses every other host (a byte above 127
+// decoded from "%A4", DEL) before anything is sent.
+constexpr bool kCheckHostCharacters = true;
 
 bool isHostCharacter(char c) {
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-' ||
