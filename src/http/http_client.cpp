@@ -6,6 +6,7 @@
 #include "http/http_error.h"
 #include "http/http_transfer.h"
 #include "http/http_url.h"
+#include "http/tls_policy.h"
 
 namespace vintalo {
 
@@ -36,6 +37,9 @@ void HttpClient::operate(const std::string& url, bool post, std::string body) {
     std::string next = url;
     for (int sent = 1;; ++sent) {
         const HttpTarget target = resolveHttpUrl(next, previousUrl_);
+        if (sent > 1) {
+            refuseDowngrade(previousUrl_, target.url);
+        }
         if (target.hasCredentials) {
             settings_.user = target.user;
             settings_.password = target.password;
@@ -54,6 +58,7 @@ void HttpClient::operate(const std::string& url, bool post, std::string body) {
         }
         request.connectTimeoutMs = settings_.connectTimeoutMs;
         request.readTimeoutMs = settings_.readTimeoutMs;
+        request.tls = settings_.tls;
         const HttpAnswer answer = transfer_->perform(request);
 
         // Credentials are never sent in answer to a challenge.

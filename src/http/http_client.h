@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "http/tls_policy.h"
+
 namespace vintalo {
 
 inline constexpr long kHttpDefaultTimeoutMs = 60000;
@@ -18,6 +20,7 @@ struct HttpSettings {
     long readTimeoutMs = kHttpDefaultTimeoutMs;
     // What both time-outs are set to at the start of every run.
     long runTimeoutMs = kHttpDefaultTimeoutMs;
+    TlsPolicy tls;
 };
 
 class HttpTransfer;
@@ -39,7 +42,7 @@ class HttpClient {
     const HttpSettings& settings() const { return settings_; }
 
     // Requests `url` and follows its redirects; the answers are read and discarded.
-    // Throws HttpError when the operation fails.
+    // A redirect from https to http is refused. Throws HttpError when the operation fails.
     void get(const std::string& url);
     // The same with a POST of `body` as an HTML form.
     void post(const std::string& url, const std::string& body);

@@ -8,12 +8,13 @@
 #include <string>
 
 #include "http/http_cookie_store.h"
+#include "http/tls_policy.h"
 
 namespace vintalo {
 
 // One HTTP request as the client has decided it.
 struct HttpRequest {
-    std::string url;   // absolute "http" URL, no user information
+    std::string url;   // absolute "http" or "https" URL, no user information
     std::string host;  // the URL's host, for the cookie rules
     bool post = false;
     std::string body;  // sent as a form when `post`
@@ -23,6 +24,7 @@ struct HttpRequest {
     std::string password;
     long connectTimeoutMs = 0;
     long readTimeoutMs = 0;
+    TlsPolicy tls;
 };
 
 struct HttpAnswer {

@@ -7,7 +7,8 @@ namespace vintalo {
 
 // Where one HTTP request goes, worked out from a URL as a script or a "Location" gives it.
 struct HttpTarget {
-    // An absolute "http" URL without user information or fragment, as it is requested.
+    // An absolute "http" or "https" URL without user information or fragment, as it is
+    // requested; the scheme in lower case.
     std::string url;
     // The host as the URL names it (an IPv6 address in brackets).
     std::string host;
@@ -22,9 +23,9 @@ struct HttpTarget {
 // `previousUrl`, the target of the previous request (empty before the first one).
 // Path and query go as they stand, except that blanks, control bytes and bytes above
 // 127, which cannot travel in a request line, are sent percent-encoded. User
-// information is percent-decoded. Throws HttpError for "https" (in any letter case),
-// for any other scheme but "http", for a relative URL without a previous one and for
-// a URL that cannot be parsed.
+// information is percent-decoded. Throws HttpError for any scheme but "http" and
+// "https" (in any letter case), for a relative URL without a previous one and for a URL
+// that cannot be parsed.
 HttpTarget resolveHttpUrl(std::string_view text, std::string_view previousUrl);
 
 }  // namespace vintalo

@@ -303,11 +303,13 @@ TEST_F(HttpClientTest, EveryFailureThrowsAndLeavesTheClientUsable) {
         {"status.html", nullptr},  // before any request
         {silent.url("/"), &silent},
         {stalling.url("/"), &stalling},
+        // A TLS handshake that the server does not answer, within the connect time-out.
         {"https://127.0.0.1:" + std::to_string(good.port()) + "/", &good},
         {"http://127.0.0.1:" + std::to_string(refusing.port()) + "/", nullptr},
         {"http://nothing.invalid/", nullptr},
         {"ftp://127.0.0.1:" + std::to_string(good.port()) + "/", &good},
     };
+    client.settings().connectTimeoutMs = 300;
     client.settings().readTimeoutMs = 300;
     for (const Case& c : cases) {
         const auto start = std::chrono::steady_clock::now();
