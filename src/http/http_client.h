@@ -20,7 +20,7 @@ struct HttpSettings {
     long readTimeoutMs = kHttpDefaultTimeoutMs;
     // What both time-outs are set to at the start of every run.
     long runTimeoutMs = kHttpDefaultTimeoutMs;
-    TlsPolicy tls;
+    TlsPolicy tls{};
 };
 
 class HttpTransfer;

@@ -24,7 +24,7 @@ struct HttpRequest {
     std::string password;
     long connectTimeoutMs = 0;
     long readTimeoutMs = 0;
-    TlsPolicy tls;
+    TlsPolicy tls{};
 };
 
 struct HttpAnswer {
