@@ -164,6 +164,25 @@ TEST_F(HttpsClientTest, AnotherPinLaterIsCheckedOnTheSameServerAgain) {
     EXPECT_EQ(back.requests().size(), 1u);
 }
 
+TEST_F(HttpsClientTest, ASecureCookieGoesBackOverHttpsOnly) {
+    // 127.0.0.2: libcurl treats 127.0.0.1 as a secure origin even over http.
+    HttpTestServer secureBack([](const test::HttpTestRequest&, std::size_t index) {
+        return index == 0 ? answer("200 OK", "Set-Cookie: sid=1; Secure; HttpOnly\r\n")
+                          : answer("200 OK");
+    });
+    TlsTestFront secure(routerCertificate, secureBack, "127.0.0.2");
+    HttpTestServer plain([](const test::HttpTestRequest&, std::size_t) { return answer("200 OK"); },
+                         "127.0.0.2");
+    client.settings().tls.pinnedKeys = routerCertificate.pin();
+    client.get(secure.url("/login"));
+    client.get(secure.url("/status"));
+    client.get(plain.url("/status"));
+    ASSERT_EQ(secureBack.requests().size(), 2u);
+    EXPECT_EQ(secureBack.requests()[1].header("Cookie"), "sid=1");
+    ASSERT_EQ(plain.requests().size(), 1u);
+    EXPECT_EQ(plain.requests()[0].header("Cookie"), std::nullopt);
+}
+
 TEST_F(HttpsClientTest, RedirectsMayGoFromHttpToHttpsButNotBack) {
     client.settings().tls.pinnedKeys = routerCertificate.pin();
     HttpTestServer plain([&](const test::HttpTestRequest&, std::size_t) {
