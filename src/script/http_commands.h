@@ -9,8 +9,8 @@
 namespace vintalo {
 
 // The HTTP commands of a script: "httpuser ", "httppass ", "httppin ", "httpget ",
-// "postvar " and "httppost ", and the HTTP settings every run starts from. None of them fails a
-// run: a failed request is ignored and the script goes on.
+// "postvar " and "httppost ", and the HTTP settings every run starts from. None of them
+// fails a run: a failed request is ignored and the script goes on.
 class HttpCommands final : public CommandFamily {
   public:
     // After each request, without pumping messages.
