@@ -70,8 +70,8 @@ std::string untrustedServerText(const std::string& url, const std::string& reaso
     try {
         const CertificateFacts facts = readServerCertificate(url, timeoutMs);
         text += "; if it is the router's own (subject " + facts.subject + ", valid from " +
-                facts.validFrom + " to " + facts.validUntil + "), add the script line \"httppin " +
-                facts.pin + "\"";
+                facts.validFrom + " to " + facts.validUntil + "), the script line \"httppin " +
+                facts.pin + "\" accepts it";
     } catch (const std::exception& e) {
         text += std::string("; its key could not be read: ") + e.what();
     }
