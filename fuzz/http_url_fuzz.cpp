@@ -1,5 +1,5 @@
 // The URL policy: whatever a script or a "Location" holds, a target it accepts can be
-// sent as it stands: an "http" URL without user information or fragment, whose path
+// sent as it stands: an "http" or "https" URL without user information or fragment, whose path
 // and query hold no blank, control byte or byte above 126, and whose host is plain
 // (see kCheckHostCharacters); resolving it again changes nothing. Only HttpError may
 // be thrown.
@@ -86,11 +86,11 @@ bool isSendable(std::string_view text) {
 }
 
 void checkSendable(const HttpTarget& target) {
-    constexpr std::string_view kScheme = "http://";
     const std::string_view url = target.url;
-    check(url.substr(0, kScheme.size()) == kScheme, "an http URL");
-    const std::size_t authorityEnd = std::min(url.find_first_of("/?", kScheme.size()), url.size());
-    const std::string_view authority = url.substr(kScheme.size(), authorityEnd - kScheme.size());
+    const std::string_view scheme = url.substr(0, 8) == "https://" ? "https://" : "http://";
+    check(url.substr(0, scheme.size()) == scheme, "an http or https URL");
+    const std::size_t authorityEnd = std::min(url.find_first_of("/?", scheme.size()), url.size());
+    const std::string_view authority = url.substr(scheme.size(), authorityEnd - scheme.size());
     check(isSendable(url.substr(authorityEnd)), "no blank, control byte or byte above 126");
     check(url.find('#') == std::string_view::npos, "no fragment");
     check(authority.find('@') == std::string_view::npos, "no user information");

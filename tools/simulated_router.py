@@ -3,14 +3,19 @@
 
 It offers a telnet console (login, password, a prompt and a "reconnect" command) and a
 web interface (a page behind basic authentication, a login form that sets a session
-cookie and redirects, and a "reconnect" action that needs the cookie). Everything it
-receives is written to standard output, one line per item, with the time of day:
+cookie and redirects, and a "reconnect" action that needs the cookie), over http and,
+when the "openssl" command is there to make a self-signed certificate at start, over
+https too. Everything it receives is written to standard output, one line per item,
+with the time of day:
 
     HH:MM:SS.mmm CHANNEL TEXT
 
-CHANNEL is "router", "telnet" or "http". Lines that tests may look for:
+CHANNEL is "router", "telnet", "http" or "https" (the web interface on its https port,
+with the same lines as "http"). Lines that tests may look for:
 
     router listening telnet ADDR:PORT http ADDR:PORT
+    router listening https ADDR:PORT pin sha256//BASE64   (or: router https off: REASON)
+    https handshake failed from ADDR:PORT: REASON
     telnet recv IAC WILL TERMINAL-TYPE
     telnet recv IAC SB TERMINAL-TYPE IS "dumb" IAC SE
     telnet recv line "TEXT"
@@ -36,14 +41,21 @@ Port 0 picks a free port; the "listening" line tells which.
 import argparse
 import base64
 import datetime
+import hashlib
 import html
 import http.cookies
 import http.server
+import ipaddress
+import os
 import secrets
+import shutil
 import signal
 import socket
 import socketserver
+import ssl
+import subprocess
 import sys
+import tempfile
 import threading
 import urllib.parse
 
@@ -300,7 +312,7 @@ class WebHandler(http.server.BaseHTTPRequestHandler):
         self.log("error " + (format % args))
 
     def log(self, text):
-        self.server.router.log("http", text)
+        self.server.router.log(self.server.channel, text)
 
     def do_GET(self):
         self.serve("GET")
@@ -421,6 +433,63 @@ class WebHandler(http.server.BaseHTTPRequestHandler):
 class WebServer(http.server.ThreadingHTTPServer):
     allow_reuse_address = True
     daemon_threads = True
+    channel = "http"
+
+
+class SecureWebServer(WebServer):
+    """The web interface over TLS, with the router's own self-signed certificate."""
+
+    channel = "https"
+
+    def __init__(self, address, handler, context):
+        super().__init__(address, handler)
+        self.context = context
+
+    def finish_request(self, request, client_address):
+        # In the connection's own thread, so a slow handshake holds up no other client.
+        peer = "%s:%d" % client_address[:2]
+        try:
+            request.settimeout(10)
+            secure = self.context.wrap_socket(request, server_side=True)
+        except (ssl.SSLError, OSError) as error:
+            self.router.log("https", "handshake failed from %s: %s"
+                            % (peer, getattr(error, "reason", None) or error))
+            return
+        try:
+            secure.settimeout(None)
+            self.RequestHandlerClass(secure, client_address, self)
+        finally:
+            secure.close()
+
+
+def make_certificate(address):
+    """A TLS server context with a fresh self-signed key and certificate for `address`,
+    and the key's pin; or None and the reason why there is none."""
+    openssl = shutil.which("openssl")
+    if openssl is None:
+        return None, "no openssl command to make a certificate"
+    try:
+        ipaddress.ip_address(address)
+        name = "IP:" + address
+    except ValueError:
+        name = "DNS:" + address
+    with tempfile.TemporaryDirectory(prefix="simulated-router-") as directory:
+        key, certificate = (os.path.join(directory, f) for f in ("key.pem", "cert.pem"))
+        try:
+            subprocess.run([openssl, "req", "-x509", "-newkey", "ec", "-pkeyopt",
+                            "ec_paramgen_curve:P-256", "-nodes", "-keyout", key, "-out",
+                            certificate, "-days", "365", "-subj",
+                            "/CN=Vintalo simulated router", "-addext",
+                            "subjectAltName=" + name],
+                           check=True, capture_output=True, timeout=30)
+            public = subprocess.run([openssl, "pkey", "-in", key, "-pubout", "-outform", "DER"],
+                                    check=True, capture_output=True, timeout=30).stdout
+            context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+            context.load_cert_chain(certificate, key)
+        except (OSError, subprocess.SubprocessError, ssl.SSLError) as error:
+            return None, "cannot make a certificate: %s" % error
+    pin = "sha256//" + base64.b64encode(hashlib.sha256(public).digest()).decode()
+    return (context, pin), None
 
 
 # ---------------------------------------------------------------- start and end
@@ -432,6 +501,8 @@ def main(argv=None):
     parser.add_argument("--address", default="127.0.0.1", help="address to listen on")
     parser.add_argument("--telnet-port", type=int, default=23, help="0 picks a free port")
     parser.add_argument("--http-port", type=int, default=8080, help="0 picks a free port")
+    parser.add_argument("--https-port", type=int, default=8443,
+                        help="0 picks a free port, -1 turns https off")
     parser.add_argument("--user", default="admin", help="user name of both consoles")
     parser.add_argument("--password", default="admin", help="password of both consoles")
     parser.add_argument("--time-limit", type=float, default=120.0,
@@ -445,11 +516,19 @@ def main(argv=None):
     try:
         telnet = TelnetServer((args.address, args.telnet_port), TelnetSession)
         web = WebServer((args.address, args.http_port), WebHandler)
+        secure, https_off = None, "turned off"
+        if args.https_port >= 0:
+            made, https_off = make_certificate(args.address)
+            if made is not None:
+                context, pin = made
+                secure = SecureWebServer((args.address, args.https_port), WebHandler, context)
     except OSError as error:
         print("simulated_router: cannot listen on %s: %s" % (args.address, error),
               file=sys.stderr)
         return 2
-    telnet.router = web.router = router
+    servers = [s for s in (telnet, web, secure) if s is not None]
+    for server in servers:
+        server.router = router
 
     stop = threading.Event()
     reason = ["time limit reached"]
@@ -462,15 +541,20 @@ def main(argv=None):
     signal.signal(signal.SIGINT, on_signal)
 
     threads = [threading.Thread(target=s.serve_forever, args=(0.1,), daemon=True)
-               for s in (telnet, web)]
+               for s in servers]
     for thread in threads:
         thread.start()
+    if secure is not None:
+        transcript.line("router", "listening https %s:%d pin %s" % (
+            *secure.server_address[:2], pin))
+    else:
+        transcript.line("router", "https off: " + https_off)
     transcript.line("router", "listening telnet %s:%d http %s:%d" % (
         *telnet.server_address[:2], *web.server_address[:2]))
 
     stop.wait(args.time_limit)
     transcript.line("router", "ending: " + reason[0])
-    for server in (telnet, web):
+    for server in servers:
         server.shutdown()
         server.server_close()
     with router.lock:

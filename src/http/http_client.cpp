@@ -7,6 +7,7 @@
 #include "http/http_error.h"
 #include "http/http_transfer.h"
 #include "http/http_url.h"
+#include "http/tls_policy.h"
 
 namespace vintalo {
 
@@ -19,9 +20,10 @@ bool isRedirect(const HttpAnswer& answer) {
            (answer.status >= 300 && answer.status < 400 && answer.status != 304);
 }
 
-// Where credentials may go: the URL's scheme (always "http"), host and port.
+// Where credentials may go: the URL's scheme, host and port, as libcurl's own rule.
 std::string originOf(const HttpTarget& target) {
-    return lowerAscii(target.host) + ":" + target.port;
+    return target.url.substr(0, target.url.find(':')) + "://" + lowerAscii(target.host) + ":" +
+           target.port;
 }
 
 }  // namespace
@@ -45,6 +47,9 @@ void HttpClient::operate(const std::string& url, bool post, std::string body) {
     std::string scriptOrigin;
     for (int sent = 1;; ++sent) {
         const HttpTarget target = resolveHttpUrl(*next, previousUrl_);
+        if (sent > 1) {
+            refuseDowngrade(previousUrl_, target.url);
+        }
         // Only the script's own URL sets credentials; a server's "Location" never does.
         if (sent == 1) {
             scriptOrigin = originOf(target);
@@ -70,6 +75,7 @@ void HttpClient::operate(const std::string& url, bool post, std::string body) {
         request.connectTimeoutMs = settings_.connectTimeoutMs;
         request.readTimeoutMs = settings_.readTimeoutMs;
         request.deadlineMs = settings_.requestDeadlineMs;
+        request.tls = settings_.tls;
         const HttpAnswer answer = transfer_->perform(request, idle_);
 
         // Credentials are never sent in answer to a challenge.

@@ -5,6 +5,8 @@
 #include <string>
 #include <utility>
 
+#include "http/tls_policy.h"
+
 namespace vintalo {
 
 inline constexpr long kHttpDefaultTimeoutMs = 60000;
@@ -24,6 +26,7 @@ struct HttpSettings {
     // What both time-outs are set to at the start of every run.
     long runTimeoutMs = kHttpDefaultTimeoutMs;
     long requestDeadlineMs = kHttpRequestDeadlineMs;
+    TlsPolicy tls{};
 };
 
 class HttpTransfer;
@@ -50,8 +53,8 @@ class HttpClient {
 
     // Requests `url` and follows its redirects; the answers are read and discarded.
     // The credentials go only to the scheme, host and port of `url` itself, and user
-    // information in a redirect's "Location" is ignored. Throws HttpError when the
-    // operation fails.
+    // information in a redirect's "Location" is ignored. A redirect from https to http is
+    // refused. Throws HttpError when the operation fails.
     void get(const std::string& url);
     // The same with a POST of `body` as an HTML form.
     void post(const std::string& url, const std::string& body);

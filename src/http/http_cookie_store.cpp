@@ -94,7 +94,7 @@ std::string joined(const std::vector<std::string_view>& parts) {
 
 bool sendable(std::string_view line) {
     const auto parts = fields(line);
-    return parts.size() == 7 && parts[3] != "TRUE" && !parts[6].empty();
+    return parts.size() == 7 && !parts[6].empty();
 }
 
 }  // namespace

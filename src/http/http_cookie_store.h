@@ -11,8 +11,8 @@ namespace vintalo {
 
 // The rules this program adds to libcurl's cookie engine, which keeps the cookies of one
 // easy handle in memory: "Set-Cookie2" headers, which libcurl ignores, are stored too,
-// and a cookie that must never be sent (one with the "secure" attribute, as no request
-// goes over a secure transport, or one with an empty value) is not kept.
+// and a cookie that must never be sent (one with an empty value) is not kept. libcurl
+// sends a "secure" cookie only over https (and to 127.0.0.1).
 class HttpCookieStore {
   public:
     // Turns the engine on for `handle`, in memory only: nothing is read or written on disk.
@@ -34,7 +34,7 @@ class HttpCookieStore {
     void rootPathlessCookies(std::string_view host, std::string_view requestPath,
                              const std::vector<std::string>& setCookieValues);
 
-    // Removes every stored cookie that is secure or has an empty value.
+    // Removes every stored cookie that has an empty value.
     void dropUnsendable();
 
     // The stored cookies, one line each in libcurl's Netscape format.

@@ -12,6 +12,7 @@
 
 #include "common/ascii.h"
 #include "http/http_error.h"
+#include "http/server_key.h"
 
 namespace vintalo {
 
@@ -107,7 +108,7 @@ HttpTransfer::HttpTransfer()
     CURL* const easy = easy_.get();
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText_);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http");
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     // An empty proxy turns proxies off, the environment's variables included.
     curl_easy_setopt(easy, CURLOPT_PROXY, "");
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
@@ -145,6 +146,7 @@ void HttpTransfer::configure(const HttpRequest& request) {
         curl_easy_setopt(easy, CURLOPT_PASSWORD, nullptr);
     }
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, request.connectTimeoutMs);
+    applyTlsPolicy(easy, request.tls, request.url);
 }
 
 HttpAnswer HttpTransfer::perform(const HttpRequest& request, const std::function<void()>& idle) {
@@ -192,6 +194,9 @@ HttpAnswer HttpTransfer::perform(const HttpRequest& request, const std::function
     }
     if (ending == Ending::Deadline) {
         throw HttpError("Request not complete after " + std::to_string(request.deadlineMs) + " ms");
+    }
+    if (result == CURLE_PEER_FAILED_VERIFICATION || result == CURLE_SSL_PINNEDPUBKEYNOTMATCH) {
+        throw HttpError(untrustedServerText(request.url, errorText_, request.connectTimeoutMs));
     }
     if (result != CURLE_OK) {
         throw HttpError(errorText_[0] != '\0' ? errorText_ : curl_easy_strerror(result));

@@ -10,12 +10,13 @@
 #include <vector>
 
 #include "http/http_cookie_store.h"
+#include "http/tls_policy.h"
 
 namespace vintalo {
 
 // One HTTP request as the client has decided it.
 struct HttpRequest {
-    std::string url;   // absolute "http" URL, no user information
+    std::string url;   // absolute "http" or "https" URL, no user information
     std::string host;  // the URL's host, for the cookie rules
     bool post = false;
     std::string body;  // sent as a form when `post`
@@ -27,6 +28,7 @@ struct HttpRequest {
     long readTimeoutMs = 0;
     // From the start of the request to the last byte of its answer.
     long deadlineMs = 0;
+    TlsPolicy tls{};
 };
 
 struct HttpAnswer {

@@ -139,10 +139,7 @@ HttpTarget resolveHttpUrl(std::string_view text, std::string_view previousUrl) {
     }
 
     if (const auto scheme = schemeOf(url)) {
-        if (*scheme == "https") {
-            throw HttpError("https is not supported: there is no secure transport");
-        }
-        if (*scheme != "http") {
+        if (*scheme != "http" && *scheme != "https") {
             throw HttpError("Unsupported URL scheme: " + *scheme);
         }
         setPart(handle.get(), CURLUPART_URL, url.c_str(), CURLU_PATH_AS_IS);

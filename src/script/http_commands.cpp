@@ -15,6 +15,7 @@ bool HttpCommands::handles(Keyword keyword) const {
     switch (keyword) {
         case Keyword::HttpUser:
         case Keyword::HttpPass:
+        case Keyword::HttpPin:
         case Keyword::HttpGet:
         case Keyword::PostVar:
         case Keyword::HttpPost:
@@ -35,6 +36,10 @@ CommandOutcome HttpCommands::execute(Keyword keyword, const std::string& argumen
             settings.basicAuthentication = true;
             settings.password = argument;
             break;
+        case Keyword::HttpPin:
+            // Checked when an https request uses it; an empty one turns pinning off.
+            settings.tls.pinnedKeys = argument;
+            break;
         case Keyword::HttpGet:
             get(argument);
             break;
@@ -53,6 +58,7 @@ CommandOutcome HttpCommands::execute(Keyword keyword, const std::string& argumen
 void HttpCommands::startOfRun() {
     HttpSettings& settings = client_.settings();
     settings.basicAuthentication = false;
+    settings.tls.pinnedKeys.clear();
     settings.connectTimeoutMs = settings.runTimeoutMs;
     settings.readTimeoutMs = settings.runTimeoutMs;
 }

@@ -10,10 +10,10 @@
 
 namespace vintalo {
 
-// The HTTP commands of a script: "httpuser ", "httppass ", "httpget ", "postvar " and
-// "httppost ", and the HTTP settings every run starts from. None of them fails a run:
-// a failed request is ignored and the script goes on. Messages are pumped while a
-// request waits for the network, so the window and the tray menu stay alive.
+// The HTTP commands of a script: "httpuser ", "httppass ", "httppin ", "httpget ",
+// "postvar " and "httppost ", and the HTTP settings every run starts from. None of them
+// fails a run: a failed request is ignored and the script goes on. Messages are pumped
+// while a request waits for the network, so the window and the tray menu stay alive.
 class HttpCommands final : public CommandFamily {
   public:
     // After each request, without pumping messages.
@@ -23,8 +23,8 @@ class HttpCommands final : public CommandFamily {
 
     bool handles(Keyword keyword) const override;
     CommandOutcome execute(Keyword keyword, const std::string& argument, RunState& run) override;
-    // Basic authentication off and both time-outs back to the run default; the
-    // credentials and the cookies stay.
+    // Basic authentication off, no pinned key and both time-outs back to the run
+    // default; the credentials and the cookies stay.
     void startOfRun() override;
 
   private:

@@ -9,10 +9,11 @@ namespace vintalo {
 
 namespace {
 
-constexpr std::array<std::pair<Keyword, std::string_view>, 11> kKeywords{{
+constexpr std::array<std::pair<Keyword, std::string_view>, 12> kKeywords{{
     {Keyword::Conectar, "conectar "},
     {Keyword::HttpUser, "httpuser "},
     {Keyword::HttpPass, "httppass "},
+    {Keyword::HttpPin, "httppin "},
     {Keyword::HttpGet, "httpget "},
     {Keyword::PostVar, "postvar "},
     {Keyword::HttpPost, "httppost "},

@@ -11,6 +11,7 @@ enum class Keyword {
     Conectar,
     HttpUser,
     HttpPass,
+    HttpPin,
     HttpGet,
     PostVar,
     HttpPost,

@@ -309,7 +309,7 @@ TEST_F(HttpClientTest, AnswerCodesThatEndTheOperationWithoutAFurtherRequest) {
     }
 }
 
-TEST_F(HttpClientTest, CookiesOfEveryAnswerAreSentBackExceptSecureAndEmptyOnes) {
+TEST_F(HttpClientTest, CookiesOfEveryAnswerAreSentBackExceptEmptyAndSecureOnes) {
     const auto respond = [](const HttpTestRequest& request, std::size_t) {
         const std::string path = request.requestLine();
         if (path.find("/login") != std::string::npos) {
@@ -327,8 +327,12 @@ TEST_F(HttpClientTest, CookiesOfEveryAnswerAreSentBackExceptSecureAndEmptyOnes) 
         }
         return answer("200 OK");
     };
-    // libcurl itself sends secure cookies to 127.0.0.1 but to no other host.
+    // Secure cookies go only over https, and to 127.0.0.1, which libcurl counts as a
+    // secure origin as browsers do.
     for (const std::string address : {"127.0.0.1", "127.0.0.2"}) {
+        const std::multiset<std::string> secure =
+            address == "127.0.0.1" ? std::multiset<std::string>{"safe=1", "safe2=1"}
+                                   : std::multiset<std::string>{};
         HttpClient fresh;
         HttpTestServer server(respond, address);
         fresh.post(server.url("/login"), "user=admin");
@@ -338,11 +342,11 @@ TEST_F(HttpClientTest, CookiesOfEveryAnswerAreSentBackExceptSecureAndEmptyOnes) 
         const auto requests = server.requests();
         ASSERT_EQ(requests.size(), 4u);
         EXPECT_THAT(cookiePairs(requests[0]), IsEmpty());
-        EXPECT_EQ(cookiePairs(requests[1]), (std::multiset<std::string>{"sid=abc", "v2=\"x\""}))
-            << address;
-        EXPECT_EQ(cookiePairs(requests[3]),
-                  (std::multiset<std::string>{"sid=abc", "v2=\"x\"", "late=1"}))
-            << address;
+        std::multiset<std::string> expected{"sid=abc", "v2=\"x\""};
+        expected.insert(secure.begin(), secure.end());
+        EXPECT_EQ(cookiePairs(requests[1]), expected) << address;
+        expected.insert("late=1");
+        EXPECT_EQ(cookiePairs(requests[3]), expected) << address;
     }
 }
 
@@ -464,11 +468,13 @@ TEST_F(HttpClientTest, EveryFailureThrowsAndLeavesTheClientUsable) {
         {"status.html", nullptr},  // before any request
         {silent.url("/"), &silent},
         {stalling.url("/"), &stalling},
+        // A TLS handshake that the server does not answer, within the connect time-out.
         {"https://127.0.0.1:" + std::to_string(good.port()) + "/", &good},
         {"http://127.0.0.1:" + std::to_string(refusing.port()) + "/", nullptr},
         {"http://nothing.invalid/", nullptr},
         {"ftp://127.0.0.1:" + std::to_string(good.port()) + "/", &good},
     };
+    client.settings().connectTimeoutMs = 300;
     client.settings().readTimeoutMs = 300;
     for (const Case& c : cases) {
         const auto start = std::chrono::steady_clock::now();

@@ -60,13 +60,14 @@ TEST_F(HttpCookieStoreTest, SetCookie2BelongsToTheAnsweringHostUnlessItsDomainFi
                                      "192.168.1.1\tFALSE\t/\tFALSE\t0\taddress\t5"));
 }
 
-TEST_F(HttpCookieStoreTest, DropUnsendableKeepsOnlyInsecureCookiesWithAValue) {
+TEST_F(HttpCookieStoreTest, DropUnsendableKeepsOnlyCookiesWithAValue) {
     store.addSetCookie2("h.lan", "keep=1; Version=1; HttpOnly");
     store.addSetCookie2("h.lan", "secure=1; Version=1; Secure");
     store.addSetCookie2("h.lan", "empty=; Version=1");
     store.addSetCookie2("h.lan", "also=2; Version=1; Max-Age=3600");
     store.dropUnsendable();
     EXPECT_THAT(store.lines(), UnorderedElementsAre("#HttpOnly_.h.lan\tTRUE\t/\tFALSE\t0\tkeep\t1",
+                                                    ".h.lan\tTRUE\t/\tTRUE\t0\tsecure\t1",
                                                     AllOf(StartsWith(".h.lan\tTRUE\t/\tFALSE\t"),
                                                           EndsWith("\talso\t2"))));
 }

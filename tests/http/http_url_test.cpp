@@ -33,6 +33,9 @@ TEST(HttpUrl, AbsoluteUrlsKeepPathAndQueryAndLoseTheFragment) {
         {"http://h/caf\xE9?v=\xE9", "", "http://h/caf%E9?v=%E9"},
         {"http://h/x\tA\x7F", "", "http://h/x%09A%7F"},
         {"http://h/x\r\nX-Injected: 1", "", "http://h/x%0D%0AX-Injected:%201"},
+        {"https://h/x", "", "https://h/x"},
+        {"HtTpS://Router:8443/A?b#c", "http://h/", "https://Router:8443/A?b"},
+        {"https://h:443/", "", "https://h:443/"},
     };
     for (const UrlCase& c : cases) {
         EXPECT_EQ(resolveHttpUrl(c.text, c.previous).url, c.url) << c.text;
@@ -54,6 +57,9 @@ TEST(HttpUrl, RelativeUrlsResolveAgainstThePreviousRequest) {
         // Neither is absolute: no scheme name stands right before "://".
         {"router:80/x", previous, "http://h:81/dir/router:80/x"},
         {"/go?next=http://b/", previous, "http://h:81/go?next=http://b/"},
+        // Keeping the previous request's scheme, https included.
+        {"/abs", "https://h/dir/page", "https://h/abs"},
+        {"//other/p", "https://h/dir/page", "https://other/p"},
     };
     for (const UrlCase& c : cases) {
         EXPECT_EQ(resolveHttpUrl(c.text, c.previous).url, c.url) << c.text;
@@ -85,12 +91,10 @@ TEST(HttpUrl, UserInformationWithAUserNameGivesCredentialsAndIsNotRequested) {
     }
 }
 
-TEST(HttpUrl, FailsForHttpsOtherSchemesUnparsableUrlsAndRelativeOnesWithoutAPrevious) {
+TEST(HttpUrl, FailsForOtherSchemesUnparsableUrlsAndRelativeOnesWithoutAPrevious) {
     const UrlCase cases[] = {
-        {"https://h/", "", ""},
-        {"HTTPS://h/", "http://h/", ""},
-        {"hTtPs://h/", "", ""},
         {"ftp://h/file", "", ""},
+        {"httpss://h/", "", ""},
         {"file:///etc/passwd", "", ""},
         {"status.html", "", ""},
         {"", "", ""},
@@ -143,8 +147,8 @@ TEST(HttpUrl, AHostHoldsOnlyLettersDigitsHyphenDotUnderscoreOrABracketedAddress)
 
 TEST(HttpUrl, ErrorTextsNeverCarryThePassword) {
     for (const std::string text :
-         {"https://admin:hunter2@h/", "ftp://admin:hunter2@h/", "http://admin:hunter2@h:99999/",
-          "http://admin:hunter2@h\xA4/"}) {
+         {"https://admin:hunter2@h:99999/", "ftp://admin:hunter2@h/",
+          "http://admin:hunter2@h:99999/", "http://admin:hunter2@h\xA4/"}) {
         try {
             resolveHttpUrl(text, "");
             ADD_FAILURE() << text;

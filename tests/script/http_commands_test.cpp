@@ -12,6 +12,8 @@
 #include "support/fakes.h"
 #include "support/http_test_server.h"
 #include "support/loopback_peer.h"
+#include "support/test_certificate.h"
+#include "support/tls_test_front.h"
 
 namespace vintalo {
 namespace {
@@ -53,9 +55,9 @@ class HttpCommandsTest : public ::testing::Test {
     HttpCommands commands{client, clock, pump};
 };
 
-TEST_F(HttpCommandsTest, HandlesTheFiveHttpKeywords) {
-    for (const Keyword keyword : {Keyword::HttpUser, Keyword::HttpPass, Keyword::HttpGet,
-                                  Keyword::PostVar, Keyword::HttpPost}) {
+TEST_F(HttpCommandsTest, HandlesTheHttpKeywords) {
+    for (const Keyword keyword : {Keyword::HttpUser, Keyword::HttpPass, Keyword::HttpPin,
+                                  Keyword::HttpGet, Keyword::PostVar, Keyword::HttpPost}) {
         EXPECT_TRUE(commands.handles(keyword));
     }
     for (const Keyword keyword : {Keyword::Conectar, Keyword::Exec, Keyword::Esperar,
@@ -67,8 +69,10 @@ TEST_F(HttpCommandsTest, HandlesTheFiveHttpKeywords) {
 TEST_F(HttpCommandsTest, StartOfRunTurnsBasicAuthenticationOffAndResetsOnlyTheTimeOuts) {
     HttpSettings& settings = client.settings();
     settings = {true, "admin", "secret", 5, 7, 300};
+    settings.tls.pinnedKeys = "sha256//x";
     commands.startOfRun();
     EXPECT_FALSE(settings.basicAuthentication);
+    EXPECT_EQ(settings.tls.pinnedKeys, "");
     EXPECT_EQ(settings.connectTimeoutMs, 300);
     EXPECT_EQ(settings.readTimeoutMs, 300);
     EXPECT_EQ(settings.user, "admin");
@@ -173,6 +177,23 @@ TEST_F(HttpCommandsTest, CredentialsOutliveARunButBasicAuthenticationDoesNot) {
     EXPECT_EQ(requests[0].header("Authorization"), "Basic YWRtaW46b25l");  // admin:one
     EXPECT_EQ(requests[1].header("Authorization"), "Basic YWRtaW46dHdv");  // admin:two
     EXPECT_EQ(requests[2].header("Authorization"), std::nullopt);
+}
+
+TEST_F(HttpCommandsTest, APinHoldsToTheEndOfItsRun) {
+    const test::TestCertificate certificate("router.lan");
+    HttpTestServer back;
+    test::TlsTestFront server(certificate, back);
+    runScript({"httppin " + certificate.pin(), "httpuser admin", "httppass s3cret",
+               "httpget " + server.url("/"), "httpget " + server.url("/again")});
+    runScript({"httpuser admin", "httpget " + server.url("/")});
+    // An empty argument takes the pin back within the run.
+    runScript({"httppin " + certificate.pin(), "httppin ", "httpget " + server.url("/")});
+
+    const auto requests = back.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].requestLine(), "GET / HTTP/1.1");
+    EXPECT_EQ(requests[0].header("Authorization"), "Basic YWRtaW46czNjcmV0");  // admin:s3cret
+    EXPECT_EQ(requests[1].requestLine(), "GET /again HTTP/1.1");
 }
 
 TEST_F(HttpCommandsTest, ACookieFromALoginPostIsSentInLaterRuns) {

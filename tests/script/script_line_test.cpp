@@ -27,6 +27,10 @@ TEST(ScriptLine, KeywordAtColumnOneInAnyCaseWithArgumentInItsOwnCase) {
         {"esperar login:", Keyword::Esperar, "login:"},
         {"httpuser admin", Keyword::HttpUser, "admin"},
         {"httppass s3cr3t", Keyword::HttpPass, "s3cr3t"},
+        {"httppin sha256//k=;sha256//j=", Keyword::HttpPin, "sha256//k=;sha256//j="},
+        {"HTTPPIN X", Keyword::HttpPin, "X"},
+        {"httppin", std::nullopt, ""},
+        {"httppinsha256//k=", std::nullopt, ""},
         {"httpget http://h/", Keyword::HttpGet, "http://h/"},
         {"postvar a=b", Keyword::PostVar, "a=b"},
         {"httppost http://h/", Keyword::HttpPost, "http://h/"},
@@ -47,10 +51,10 @@ TEST(ScriptLine, KeywordAtColumnOneInAnyCaseWithArgumentInItsOwnCase) {
 }
 
 TEST(ScriptLine, NoKeywordIsAPrefixOfAnother) {
-    const Keyword all[] = {Keyword::Conectar, Keyword::HttpUser,   Keyword::HttpPass,
-                           Keyword::HttpGet,  Keyword::PostVar,    Keyword::HttpPost,
-                           Keyword::Exec,     Keyword::Esperar,    Keyword::Enviar,
-                           Keyword::Pausa,    Keyword::Disconectar};
+    const Keyword all[] = {Keyword::Conectar, Keyword::HttpUser, Keyword::HttpPass,
+                           Keyword::HttpPin,  Keyword::HttpGet,  Keyword::PostVar,
+                           Keyword::HttpPost, Keyword::Exec,     Keyword::Esperar,
+                           Keyword::Enviar,   Keyword::Pausa,    Keyword::Disconectar};
     for (Keyword k : all) {
         const std::string text(keywordText(k));
         EXPECT_EQ(matchKeyword(text), k) << text;

@@ -87,8 +87,8 @@ TEST_F(TelnetCommandsTest, HandlesTheFourTelnetKeywords) {
         EXPECT_TRUE(commands.handles(keyword));
     }
     for (const Keyword keyword :
-         {Keyword::HttpUser, Keyword::HttpPass, Keyword::HttpGet, Keyword::PostVar,
-          Keyword::HttpPost, Keyword::Exec, Keyword::Pausa}) {
+         {Keyword::HttpUser, Keyword::HttpPass, Keyword::HttpPin, Keyword::HttpGet,
+          Keyword::PostVar, Keyword::HttpPost, Keyword::Exec, Keyword::Pausa}) {
         EXPECT_FALSE(commands.handles(keyword));
     }
 }

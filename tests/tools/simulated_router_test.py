@@ -2,12 +2,15 @@
 """Tests of tools/simulated_router.py over loopback, on 127.0.0.5 with free ports."""
 
 import base64
+import hashlib
 import http.client
 import os
 import queue
 import re
+import shutil
 import signal
 import socket
+import ssl
 import subprocess
 import sys
 import threading
@@ -28,10 +31,14 @@ class Simulator:
     def __init__(self, *options):
         self.process = subprocess.Popen(
             [sys.executable, SIMULATOR, "--address", ADDRESS, "--telnet-port", "0",
-             "--http-port", "0", *options],
+             "--http-port", "0", "--https-port", "0", *options],
             stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         self.lines = queue.Queue()
         threading.Thread(target=self._read, daemon=True).start()
+        # The https line (or the reason for none) comes first.
+        https = self.expect("router ")
+        match = re.search(r"listening https [\d.]+:(\d+) pin (sha256//\S+)$", https)
+        self.https_port, self.pin = (int(match[1]), match[2]) if match else (None, None)
         listening = self.expect("router listening telnet ")
         match = re.search(r"telnet ([\d.]+):(\d+) http ([\d.]+):(\d+)$", listening)
         self.telnet_port, self.http_port = int(match[2]), int(match[4])
@@ -53,7 +60,7 @@ class Simulator:
                 line = None
             if line is None:
                 raise AssertionError("no transcript line with %r" % missing)
-            if not re.match(r"\d\d:\d\d:\d\d\.\d{3} (router|telnet|http) ", line):
+            if not re.match(r"\d\d:\d\d:\d\d\.\d{3} (router|telnet|https?) ", line):
                 raise AssertionError("badly formed transcript line %r" % line)
             for text in missing:
                 if text in line:
@@ -268,6 +275,47 @@ class SimulatedRouterTest(unittest.TestCase):
         router.expect("http RECONNECT done (http)")
         router.expect("http request GET /reconnect?action=reconnect HTTP/1.1")
         router.expect("http RECONNECT done (http)")
+
+    def test_web_interface_over_https_with_the_printed_pin(self):
+        router = self.router
+        if router.pin is None:
+            self.skipTest("no https: the openssl command is missing")
+        # The certificate presented is the one whose key the pin names.
+        pem = ssl.get_server_certificate((ADDRESS, router.https_port), timeout=WAIT)
+        openssl = shutil.which("openssl")
+        key = subprocess.run([openssl, "x509", "-pubkey", "-noout"], input=pem.encode(),
+                             capture_output=True, check=True, timeout=WAIT).stdout
+        der = subprocess.run([openssl, "pkey", "-pubin", "-outform", "DER"], input=key,
+                             capture_output=True, check=True, timeout=WAIT).stdout
+        self.assertEqual(router.pin,
+                         "sha256//" + base64.b64encode(hashlib.sha256(der).digest()).decode())
+
+        # Trusted as its own authority, the certificate also names the address.
+        context = ssl.create_default_context(cadata=pem)
+        web = http.client.HTTPSConnection(ADDRESS, router.https_port, timeout=WAIT,
+                                          context=context)
+        web.request("GET", "/", headers={
+            "Authorization": "Basic " + base64.b64encode(b"tester:s3cret").decode()})
+        response = web.getresponse()
+        response.read()
+        self.assertEqual(response.status, 200)
+        web.close()
+        router.expect("https request GET / HTTP/1.1 from 127.")
+        router.expect('https AUTH ok (http) user "tester"')
+        router.expect("https answer 200")
+
+        # Under the system's authorities the handshake fails, and nothing is served.
+        with self.assertRaises(ssl.SSLCertVerificationError):
+            with socket.create_connection((ADDRESS, router.https_port), timeout=WAIT) as plain:
+                ssl.create_default_context().wrap_socket(plain, server_hostname=ADDRESS)
+        router.expect("https handshake failed from 127.")
+
+    def test_https_can_be_turned_off(self):
+        router = Simulator("--https-port", "-1", "--time-limit", "30")
+        try:
+            self.assertIsNone(router.pin)
+        finally:
+            router.stop()
 
 
 class EndingTest(unittest.TestCase):
