@@ -16,6 +16,7 @@
 #include "gui/countdown_host.h"
 #include "gui/countdown_window.h"
 #include "gui/schedule_dialog.h"
+#include "gui/stand_in_window.h"
 #include "support/fakes.h"
 #include "support/find_child.h"
 
@@ -142,6 +143,12 @@ TEST_P(WindowFitTest, CountdownWindowShowsEveryTextWholeInTheDesignsArrangement)
     EXPECT_TRUE(caption->isHidden());
     EXPECT_EQ(bar->geometry(), barBefore);
     window.hide();
+}
+
+TEST_P(WindowFitTest, StandInWindowShowsEveryTextWhole) {
+    const ApplicationFont font(GetParam());
+    StandInWindow window(StandInWindow::Commands{});
+    expectEveryTextWhole(window, {0, 0});
 }
 
 // The desktop's font, and a user's larger ones.
