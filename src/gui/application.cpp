@@ -118,7 +118,7 @@ void Application::refreshTrayHint() {
 }
 
 void Application::closeMainWindow() {
-    countdownWindow_->close();
+    countdownWindow_->closeWindow();
 }
 
 void Application::beep() {

@@ -136,6 +136,13 @@ void CountdownWindow::onTick() {
     });
 }
 
+void CountdownWindow::closeWindow() {
+    hide();
+    if (mainWindow_) {
+        host_.requestEnd();
+    }
+}
+
 void CountdownWindow::closeEvent(QCloseEvent* event) {
     // No reset and no run: the window just goes away, and with it the program once
     // this is the main window.

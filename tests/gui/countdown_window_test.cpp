@@ -222,6 +222,24 @@ TEST_F(CountdownWindowTest, ClosingEndsTheProgramOnlyOnceItIsTheMainWindow) {
     EXPECT_EQ(child<QProgressBar>(form, "progressBar")->value(), 3);  // closing is no reset
 }
 
+TEST_F(CountdownWindowTest, FecharClosesAsTheCloseBoxDoesWhetherShownOrNot) {
+    for (const bool shown : {false, true}) {
+        SCOPED_TRACE(shown ? "shown" : "never shown");
+        host.endRequests = 0;
+        form.setMainWindow(false);
+        if (shown) {
+            form.showOnTop();
+        }
+        form.closeWindow();
+        EXPECT_FALSE(form.isVisible());
+        EXPECT_EQ(host.endRequests, 0);
+        form.setMainWindow(true);
+        form.closeWindow();
+        EXPECT_EQ(host.endRequests, 1);
+        EXPECT_EQ(host.runs, 0);
+    }
+}
+
 }  // namespace
 }  // namespace vintalo
 
