@@ -40,15 +40,16 @@ StandInWindow::StandInWindow(Commands commands)
         this);
     notice->setObjectName(QStringLiteral("noticeLabel"));
 
+    // The menu's texts, with access keys (Alt+H, Alt+V, Alt+F) for the keyboard.
     auto* buttonRow = new QHBoxLayout;
     buttonRow->setSpacing(3);
     buttonRow->addStretch(1);
-    buttonRow->addWidget(commandButton(*this, QStringLiteral("Hora..."), "scheduleButton",
+    buttonRow->addWidget(commandButton(*this, QStringLiteral("&Hora..."), "scheduleButton",
                                        commands_.openScheduleDialog));
     buttonRow->addWidget(
-        commandButton(*this, QStringLiteral("Vintalo agora"), "runNowButton", commands_.runNow));
+        commandButton(*this, QStringLiteral("&Vintalo agora"), "runNowButton", commands_.runNow));
     buttonRow->addWidget(
-        commandButton(*this, QStringLiteral("Fechar"), "closeButton", commands_.closeProgram));
+        commandButton(*this, QStringLiteral("&Fechar"), "closeButton", commands_.closeProgram));
 
     auto* rows = new QVBoxLayout;
     rows->setContentsMargins(8, 8, 8, 8);

@@ -276,7 +276,7 @@ TEST_F(NoNotificationAreaTest, WindowOffersTheMenuCommandsAndTheIconWaitsToBeSho
     EXPECT_EQ(standIn().windowTitle(), "Vintalo");
     QStringList buttons;
     for (const QPushButton* b : standIn().findChildren<QPushButton*>()) {
-        buttons << b->text();
+        buttons << b->text().remove('&');
     }
     EXPECT_EQ(buttons, (QStringList{"Hora...", "Vintalo agora", "Fechar"}));
 
