@@ -49,7 +49,7 @@ void Application::takeStartArguments(const std::vector<std::string>& args) {
         return;
     }
     if (hasMark(state_.scheduleText, kRunAtOnceMark)) {
-        runner_.run();
+        runScript();
     } else {
         countdownWindow_->showOnTop();
     }
@@ -83,7 +83,29 @@ bool Application::endRequested() {
 }
 
 void Application::runScript() {
-    runner_.run();
+    // A request during a run only queues another run behind it; the end is the outer
+    // run's to decide.
+    const bool outermost = !runner_.running();
+    try {
+        runner_.run();
+    } catch (...) {
+        if (outermost) {
+            endOneShotMode();
+        }
+        throw;
+    }
+    if (outermost) {
+        endOneShotMode();
+    }
+}
+
+void Application::endOneShotMode() {
+    // "now" runs once and ends, whichever way the run ended: the runner itself ends only
+    // a run that got through its lines, but a missing script file or an error ends the
+    // one-shot mode just as well. Its box still shows: the end request swallows no box.
+    if (nowMode()) {
+        requestEnd();
+    }
 }
 
 void Application::testSchedule(const std::function<void()>& showWindow) {
@@ -96,7 +118,7 @@ void Application::refreshTrayHint() {
 }
 
 void Application::closeMainWindow() {
-    countdownWindow_->close();
+    countdownWindow_->closeWindow();
 }
 
 void Application::beep() {

@@ -83,6 +83,7 @@ class Application final : public RunHost, public CountdownHost, public TrayHost 
 
   private:
     void takeStartArguments(const std::vector<std::string>& args);
+    void endOneShotMode();
 
     Environment env_;
     AppState state_;

@@ -1,5 +1,6 @@
 #include "gui/countdown_window.h"
 
+#include <QBoxLayout>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QProgressBar>
@@ -18,32 +19,55 @@ CountdownWindow::CountdownWindow(CountdownHost& host)
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       host_(host) {
     setWindowTitle(QStringLiteral("Vintalo - © equipa Vintalo"));
-    setDialogFace(*this, 321, 105);
     setModal(false);
 
+    // The design's places, kept as centred rows: each control at least its design size,
+    // the margins and gaps those of the design (client area 321 x 105).
     captionLabel_ = new QLabel(QStringLiteral("Vintalo..."), this);
     captionLabel_->setObjectName(QStringLiteral("captionLabel"));
-    captionLabel_->setGeometry(91, 6, 141, 29);
+    captionLabel_->setMinimumSize(141, 29);
     captionLabel_->setAlignment(Qt::AlignCenter);
-    captionLabel_->setFont(designFont(24));
+    captionLabel_->setFont(scaledFont(font(), 24));
     QPalette red = captionLabel_->palette();
     red.setColor(QPalette::WindowText, Qt::red);
     captionLabel_->setPalette(red);
+    // The blink hides the caption; its place stays, so the window does not jump.
+    QSizePolicy keepPlace = captionLabel_->sizePolicy();
+    keepPlace.setRetainSizeWhenHidden(true);
+    captionLabel_->setSizePolicy(keepPlace);
 
     progressBar_ = new QProgressBar(this);
     progressBar_->setObjectName(QStringLiteral("progressBar"));
-    progressBar_->setGeometry(8, 40, 305, 16);
+    progressBar_->setMinimumSize(305, 16);
     progressBar_->setRange(0, 100);
     progressBar_->setValue(0);
     progressBar_->setTextVisible(false);
 
     okButton_ = new QPushButton(QStringLiteral("OK"), this);
     okButton_->setObjectName(QStringLiteral("okButton"));
-    okButton_->setGeometry(102, 68, 57, 25);
+    okButton_->setMinimumSize(57, 25);
     okButton_->setDefault(true);
     cancelButton_ = new QPushButton(QStringLiteral("Cancelar"), this);
     cancelButton_->setObjectName(QStringLiteral("cancelButton"));
-    cancelButton_->setGeometry(162, 68, 57, 25);
+    cancelButton_->setMinimumSize(57, 25);
+
+    auto* buttonRow = new QHBoxLayout;
+    buttonRow->setSpacing(3);
+    buttonRow->addStretch(1);
+    buttonRow->addWidget(okButton_);
+    buttonRow->addWidget(cancelButton_);
+    buttonRow->addStretch(1);
+
+    auto* rows = new QVBoxLayout;
+    rows->setContentsMargins(8, 6, 8, 12);
+    rows->setSpacing(0);
+    rows->addWidget(captionLabel_, 0, Qt::AlignHCenter);
+    rows->addSpacing(5);
+    rows->addWidget(progressBar_);
+    rows->addSpacing(12);
+    rows->addLayout(buttonRow);
+    setDialogFace(*this, *rows);
+
     setTabOrder(okButton_, cancelButton_);
 
     connect(okButton_, &QPushButton::clicked, this, [this] { onOkClicked(); });
@@ -110,6 +134,13 @@ void CountdownWindow::onTick() {
             countdownStep();
         }
     });
+}
+
+void CountdownWindow::closeWindow() {
+    hide();
+    if (mainWindow_) {
+        host_.requestEnd();
+    }
 }
 
 void CountdownWindow::closeEvent(QCloseEvent* event) {

@@ -32,6 +32,10 @@ class CountdownWindow final : public QDialog {
     // The 600 ms tick: schedule test, tray tip, then a countdown step while shown.
     void onTick();
 
+    // Closes the window as its close box does; "Fechar" uses it. Qt sends no close event
+    // to a window that was never shown, so this does not go through close().
+    void closeWindow();
+
     // Once the window is the application's main window, closing it ends the program;
     // before that closing only hides it.
     void setMainWindow(bool mainWindow) { mainWindow_ = mainWindow; }

@@ -11,7 +11,7 @@ namespace {
 void showError(const char* caption, const std::string& text) {
     QMessageBox box(QMessageBox::Critical, QString::fromUtf8(caption), QString::fromUtf8(text),
                     QMessageBox::Ok);
-    execModalToProgramWindows(box);
+    answerModalToProgramWindows(box);
 }
 
 }  // namespace

@@ -46,4 +46,14 @@ int execModalToProgramWindows(QDialog& dialog) {
     return dialog.exec();
 }
 
+int answerModalToProgramWindows(QDialog& dialog) {
+    dialog.setWindowModality(Qt::WindowModal);
+    const otherWindowsDisabled others(&dialog);
+    dialog.show();
+    while (dialog.isVisible()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return dialog.result();
+}
+
 }  // namespace vintalo

@@ -1,5 +1,6 @@
 #include "gui/schedule_dialog.h"
 
+#include <QBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,17 +19,18 @@ ScheduleDialog::ScheduleDialog(std::string& scheduleText, Notifier& notifier)
       scheduleText_(scheduleText),
       notifier_(notifier) {
     setWindowTitle(QStringLiteral("Vintalo"));
-    setDialogFace(*this, 257, 121);
 
+    // The design's places, kept as a grid of rows: each control at least its design size,
+    // the margins and gaps those of the design (client area 257 x 121).
     scheduleEdit_ = new QLineEdit(this);
     scheduleEdit_->setObjectName(QStringLiteral("scheduleEdit"));
-    scheduleEdit_->setGeometry(40, 8, 209, 21);
+    scheduleEdit_->setMinimumSize(209, 21);
     // Any schedule text fits, so that OK never stores less than was shown.
     scheduleEdit_->setMaxLength(std::numeric_limits<int>::max());
 
     timeLabel_ = new QLabel(QStringLiteral("&Hora:"), this);
     timeLabel_->setObjectName(QStringLiteral("timeLabel"));
-    timeLabel_->setGeometry(8, 12, 26, 13);
+    timeLabel_->setMinimumSize(26, 13);
     timeLabel_->setBuddy(scheduleEdit_);
 
     hintLabel_ = new QLabel(QStringLiteral("Deve inserir a hora no formato hh:mm ou hh:mm:ss\n"
@@ -36,15 +38,35 @@ ScheduleDialog::ScheduleDialog(std::string& scheduleText, Notifier& notifier)
                                            "Exemplo: 01:15;07:45"),
                             this);
     hintLabel_->setObjectName(QStringLiteral("hintLabel"));
-    hintLabel_->setGeometry(8, 40, 238, 39);
+    hintLabel_->setMinimumSize(238, 39);
 
     okButton_ = new QPushButton(QStringLiteral("&OK"), this);
     okButton_->setObjectName(QStringLiteral("okButton"));
-    okButton_->setGeometry(132, 88, 57, 25);
+    okButton_->setMinimumSize(57, 25);
     okButton_->setDefault(true);
     cancelButton_ = new QPushButton(QStringLiteral("&Cancelar"), this);
     cancelButton_->setObjectName(QStringLiteral("cancelButton"));
-    cancelButton_->setGeometry(192, 88, 57, 25);
+    cancelButton_->setMinimumSize(57, 25);
+
+    auto* timeRow = new QHBoxLayout;
+    timeRow->setSpacing(6);
+    timeRow->addWidget(timeLabel_);
+    timeRow->addWidget(scheduleEdit_, 1);
+    auto* buttonRow = new QHBoxLayout;
+    buttonRow->setSpacing(3);
+    buttonRow->addStretch(1);
+    buttonRow->addWidget(okButton_);
+    buttonRow->addWidget(cancelButton_);
+
+    auto* rows = new QVBoxLayout;
+    rows->setContentsMargins(8, 8, 8, 8);
+    rows->setSpacing(0);
+    rows->addLayout(timeRow);
+    rows->addSpacing(11);
+    rows->addWidget(hintLabel_);
+    rows->addSpacing(9);
+    rows->addLayout(buttonRow);
+    setDialogFace(*this, *rows);
 
     setTabOrder(scheduleEdit_, okButton_);
     setTabOrder(okButton_, cancelButton_);

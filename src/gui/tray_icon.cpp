@@ -38,16 +38,17 @@ TrayIcon::TrayIcon(TrayHost& host, std::function<bool()> notificationAreaAvailab
 
     install();
 
-    if (!notificationAreaAvailable()) {
+    watch_ = std::make_unique<NotificationAreaWatch>(
+        std::move(notificationAreaAvailable),
+        StandInWindow::Commands{[this] { guardedCommand(&TrayIcon::openScheduleDialog); },
+                                [this] { guardedCommand(&TrayIcon::runNow); },
+                                [this] { guardedCommand(&TrayIcon::closeProgram); }});
+    if (!watch_->areaPresent()) {
         qCInfo(lcTray) << "no notification area";
-        watch_ = std::make_unique<NotificationAreaWatch>(
-            std::move(notificationAreaAvailable),
-            NotificationAreaWatch::Commands{
-                [this] { guardedCommand(&TrayIcon::openScheduleDialog); },
-                [this] { guardedCommand(&TrayIcon::runNow); },
-                [this] { guardedCommand(&TrayIcon::closeProgram); }});
-        connect(watch_.get(), &NotificationAreaWatch::areaFound, this, [this] { areaFound(); });
     }
+    connect(watch_.get(), &NotificationAreaWatch::areaFound, this, [this] { areaFound(); });
+    connect(watch_.get(), &NotificationAreaWatch::areaLost, this,
+            [] { qCInfo(lcTray) << "notification area lost"; });
 }
 
 TrayIcon::~TrayIcon() = default;

@@ -37,8 +37,8 @@ class TrayIcon final : public QObject {
     Q_OBJECT
 
   public:
-    // `notificationAreaAvailable` is asked at construction and, while it says no, every
-    // few seconds afterwards.
+    // `notificationAreaAvailable` is asked at construction and every few seconds afterwards;
+    // while it says no, a window offers the menu's commands in the icon's stead.
     explicit TrayIcon(TrayHost& host, std::function<bool()> notificationAreaAvailable =
                                           defaultNotificationAreaAvailable());
     ~TrayIcon() override;
@@ -65,8 +65,8 @@ class TrayIcon final : public QObject {
     void closeProgram();
 
     QSystemTrayIcon* systemTrayIcon() const { return icon_.get(); }
-    // The watch that stands in while no notification area has been found; null otherwise.
-    NotificationAreaWatch* notificationAreaWatch() const { return watch_.get(); }
+    // The watch that shows the stand-in window while there is no notification area.
+    NotificationAreaWatch& notificationAreaWatch() const { return *watch_; }
 
   private:
     void install();

@@ -1,6 +1,6 @@
 #include "gui/window_look.h"
 
-#include <QDialog>
+#include <QBoxLayout>
 #include <QFont>
 #include <QGuiApplication>
 #include <QScreen>
@@ -8,18 +8,32 @@
 
 namespace vintalo {
 
-QFont designFont(int pixelHeight) {
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(pixelHeight);
-    return font;
+namespace {
+
+// The character height of the original design's windows.
+constexpr double kDesignFontPixels = 11.0;
+
+}  // namespace
+
+void setDialogFace(QWidget& window, QBoxLayout& layout) {
+    window.setBackgroundRole(QPalette::Button);
+    window.setAutoFillBackground(true);
+    // The window follows its layout's size hint and cannot be resized by the user, as the
+    // design's fixed dialog frame.
+    layout.setSizeConstraint(QLayout::SetFixedSize);
+    window.setLayout(&layout);
+    layout.activate();
 }
 
-void setDialogFace(QDialog& dialog, int width, int height) {
-    dialog.setFixedSize(width, height);
-    dialog.setFont(designFont(11));
-    dialog.setBackgroundRole(QPalette::Button);
-    dialog.setAutoFillBackground(true);
+QFont scaledFont(const QFont& base, int designPixelHeight) {
+    QFont font = base;
+    const double factor = designPixelHeight / kDesignFontPixels;
+    if (base.pixelSize() > 0) {
+        font.setPixelSize(static_cast<int>(base.pixelSize() * factor + 0.5));
+    } else {
+        font.setPointSizeF(base.pointSizeF() * factor);
+    }
+    return font;
 }
 
 void centreOnDesktop(QWidget& window) {

@@ -1,13 +1,17 @@
-# A missing script file is reported in a message box, and the program goes on running
-# after it is dismissed, in the 'now' mode too.
+# A missing script file is reported in a message box; in the 'now' mode the program ends
+# once the box is dismissed, and not before.
 source "$(dirname "$0")/lib.sh"
 need_display
 
 "$work/vintalo_router" 'now!' &
 pid=$!
 wait_for '[ -n "$(visible_window "^vintalo_router$")" ]' || fail "no message box"
-xdotool key --window "$(visible_window "^vintalo_router$")" Return 2>/dev/null || true
-wait_for '[ -z "$(visible_window "^vintalo_router$")" ]' || fail "message box stayed"
 sleep 1
-kill -0 "$pid" 2>/dev/null || fail "the program ended"
+kill -0 "$pid" 2>/dev/null || fail "the program ended under its box"
+xdotool windowfocus --sync "$(visible_window "^vintalo_router$")"
+xdotool key Return
+wait_for '[ -z "$(visible_window "^vintalo_router$")" ]' || fail "message box stayed"
+wait_for '! kill -0 $pid 2>/dev/null' || fail "the program went on after the box"
+wait "$pid" || fail "exit status $?"
+pid=
 echo "ok"

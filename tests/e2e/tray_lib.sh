@@ -82,3 +82,31 @@ tray_menu() {
     # shellcheck disable=SC2086
     xdotool key $keys
 }
+
+# The window that offers the menu's commands while there is no notification area: the one
+# visible window "Vintalo" of the program right after a start with a schedule.
+stand_in=
+find_stand_in() {
+    wait_for '[ "$(xdotool search --onlyvisible --name "^Vintalo$" 2>/dev/null | wc -l)" -eq 1 ]' ||
+        fail "no window with the commands"
+    stand_in=$(visible_window "^Vintalo$")
+}
+
+# Presses a button of that window by its access key: "Hora...", "Vintalo agora" or "Fechar".
+stand_in_press() {
+    local key
+    case "$1" in
+        Hora...) key=alt+h ;;
+        "Vintalo agora") key=alt+v ;;
+        Fechar) key=alt+f ;;
+        *) fail "no button $1" ;;
+    esac
+    xdotool windowfocus --sync "$stand_in"
+    sleep 0.2
+    xdotool key "$key"
+}
+
+# Other visible windows named $1 than that window.
+other_windows_named() {
+    { xdotool search --onlyvisible --name "$1" 2>/dev/null || true; } | grep -vx "${stand_in:-none}" || true
+}

@@ -7,6 +7,7 @@
 
 #include <QProgressBar>
 #include <QPushButton>
+#include <filesystem>
 #include <stdexcept>
 #include <thread>
 
@@ -127,22 +128,31 @@ TEST_F(ApplicationTest, RunAtStartUpEndsTheProgramBeforeTheLoopStarts) {
     EXPECT_EQ(a.exec(), 0);  // returns at once instead of waiting in the loop
 }
 
-TEST_F(ApplicationTest, MissingScriptInNowModeIsReportedAndTheProgramGoesOn) {
+TEST_F(ApplicationTest, MissingScriptInNowModeIsReportedAndThenTheProgramEnds) {
+    bool endBeforeMessage = false;
+    notifier.onMessage = [&] { endBeforeMessage = app->endRequest().requested(); };
     Application& a = startUp({"now!"});
     ASSERT_EQ(notifier.scriptMessages.size(), 1u);
     EXPECT_EQ(notifier.scriptMessages[0].rfind("Não foi possível encontrar", 0), 0u);
-    EXPECT_FALSE(a.endRequest().requested());
+    EXPECT_FALSE(endBeforeMessage);
+    EXPECT_TRUE(a.endRequest().requested());
     EXPECT_FALSE(a.countdownWindow().isVisible());
 }
 
 TEST_F(ApplicationTest, ClosingTheWindowDuringTheStartUpRunOnlyHidesIt) {
-    pump.onPump = [this] {
+    bool endedByTheClose = false;
+    pump.onPump = [&] {
         if (!app->countdownWindow().isMainWindow()) {
+            app->countdownWindow().showOnTop();
             app->countdownWindow().close();
+            EXPECT_FALSE(app->countdownWindow().isVisible());
+            endedByTheClose = endedByTheClose || app->endRequest().requested();
         }
     };
     Application& a = startUp({"now!"});  // no script: the run only pumps and reports
-    EXPECT_FALSE(a.endRequest().requested());
+    EXPECT_FALSE(endedByTheClose);
+    EXPECT_TRUE(a.endRequest().requested());  // the run's end ends the one-shot mode
+    pump.onPump = nullptr;
     a.countdownWindow().showOnTop();
     a.countdownWindow().close();
     EXPECT_TRUE(a.endRequest().requested());
@@ -153,7 +163,7 @@ TEST_F(ApplicationTest, ErrorEscapingTheStartUpRunIsReportedAndStartUpGoesOn) {
     Application& a = startUp({"now!"});
     EXPECT_EQ(notifier.errorReports, (std::vector<std::string>{"falha inesperada"}));
     EXPECT_EQ(starter.started, (std::vector<std::string>{"fail"}));
-    EXPECT_FALSE(a.endRequest().requested());
+    EXPECT_TRUE(a.endRequest().requested());  // the one-shot mode ends after its box
     EXPECT_TRUE(a.countdownWindow().isMainWindow());
 
     // The program keeps working: the next run goes through the same path.
@@ -214,6 +224,46 @@ TEST_F(ApplicationTest, NowModeCountdownEndsAfterItsRunOrOnCancel) {
     }
 }
 
+TEST_F(ApplicationTest, OneShotModeEndsAfterItsRunWhicheverWayTheRunEnded) {
+    struct Script {
+        const char* name;
+        const char* text;  // null: no script file
+        bool box;
+    };
+    const Script scripts[] = {
+        {"to its last line", "exec ran\n", false},
+        {"missing file", nullptr, true},
+        {"error of a command", "enviar x\nexec never\n", true},
+        {"error of a program start", "exec fail\n", true},
+    };
+    struct Start {
+        const char* schedule;
+        bool byOk;  // the countdown window's OK, else the run at start-up
+        bool ends;
+    };
+    const Start starts[] = {{"now!", false, true}, {"now", true, true}, {"07:45", true, false}};
+    for (const Script& script : scripts) {
+        for (const Start& start : starts) {
+            SCOPED_TRACE(std::string(script.name) + ", " + start.schedule);
+            std::filesystem::remove(dir.file("vintalo_router.txt"));
+            if (script.text != nullptr) {
+                writeScript(script.text);
+            }
+            Application& a = startUp({start.schedule});
+            if (start.byOk) {
+                a.countdownWindow().showOnTop();
+                EXPECT_FALSE(a.endRequest().requested());
+                child<QPushButton>(a.countdownWindow(), "okButton")->click();
+            }
+            EXPECT_EQ(notifier.scriptMessages.size() + notifier.errorReports.size(),
+                      script.box ? 1u : 0u);
+            EXPECT_EQ(a.endRequest().requested(), start.ends);
+            notifier.scriptMessages.clear();
+            notifier.errorReports.clear();
+        }
+    }
+}
+
 TEST_F(ApplicationTest, WithoutNowNeitherTheRunNorCancelEndsTheProgram) {
     writeScript("exec ran\n");
     Application& a = startUp({"07:45"});
@@ -268,7 +318,7 @@ TEST_F(ApplicationTest, EnviarWithoutAConnectionStopsTheRunWithTheClientsError) 
     Application& a = startUp({"now!"});
     EXPECT_EQ(notifier.errorReports, (std::vector<std::string>{"Not connected."}));
     EXPECT_TRUE(starter.started.empty());
-    EXPECT_FALSE(a.endRequest().requested());
+    EXPECT_TRUE(a.endRequest().requested());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -72,7 +73,10 @@ class CountdownWindowTest : public ::testing::Test {
 
 TEST_F(CountdownWindowTest, IsBuiltAsTheWarningWindow) {
     EXPECT_TRUE(form.windowTitle().startsWith("Vintalo - "));
-    EXPECT_EQ(form.size(), QSize(321, 105));
+    form.layout()->activate();
+    EXPECT_GE(form.width(), 321);  // the design's client area is the least it takes
+    EXPECT_GE(form.height(), 105);
+    EXPECT_EQ(form.minimumSize(), form.maximumSize());
     EXPECT_TRUE(form.windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_FALSE(form.windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(form.isVisible());
@@ -216,6 +220,24 @@ TEST_F(CountdownWindowTest, ClosingEndsTheProgramOnlyOnceItIsTheMainWindow) {
     EXPECT_EQ(host.endRequests, 1);
     EXPECT_EQ(host.runs, 0);
     EXPECT_EQ(child<QProgressBar>(form, "progressBar")->value(), 3);  // closing is no reset
+}
+
+TEST_F(CountdownWindowTest, FecharClosesAsTheCloseBoxDoesWhetherShownOrNot) {
+    for (const bool shown : {false, true}) {
+        SCOPED_TRACE(shown ? "shown" : "never shown");
+        host.endRequests = 0;
+        form.setMainWindow(false);
+        if (shown) {
+            form.showOnTop();
+        }
+        form.closeWindow();
+        EXPECT_FALSE(form.isVisible());
+        EXPECT_EQ(host.endRequests, 0);
+        form.setMainWindow(true);
+        form.closeWindow();
+        EXPECT_EQ(host.endRequests, 1);
+        EXPECT_EQ(host.runs, 0);
+    }
 }
 
 }  // namespace

@@ -54,5 +54,26 @@ TEST(MessageBoxesTest, BoxesAreModalToTheWindowsButLeaveTheTrayIconUsable) {
     EXPECT_FALSE(iconWindow.blocked);
 }
 
+TEST(MessageBoxesTest, BoxRaisedWhileTheEndIsPendingIsShownAndWaitsForItsAnswer) {
+    MessageBoxes boxes;
+    bool shown = false;
+    bool answeredBeforeTheEnd = false;
+    QTimer::singleShot(0, [&] {
+        // The end request taken during a run: every event loop is told to stop.
+        QCoreApplication::quit();
+        QTimer::singleShot(50, [&] {
+            if (QMessageBox* box = openBox()) {
+                shown = true;
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+        boxes.errorReport("Not connected.");
+        answeredBeforeTheEnd = shown;
+    });
+    QCoreApplication::exec();  // and the loop still ends once the box is answered
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(answeredBeforeTheEnd);
+}
+
 }  // namespace
 }  // namespace vintalo

@@ -6,11 +6,11 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <functional>
+#include <memory>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -18,6 +18,7 @@
 
 #include "gui/notification_area_watch.h"
 #include "gui/schedule_dialog.h"
+#include "gui/stand_in_window.h"
 #include "gui/tray_hint.h"
 #include "gui/tray_image.h"
 #include "support/fakes.h"
@@ -46,6 +47,7 @@ class FakeTrayHost final : public TrayHost {
     Notifier& notifier() override { return recorder; }
 
     ScheduleDialog* dialog = nullptr;
+    std::string schedule = "07:45";
     bool failRun = false;
     std::vector<std::string> calls;
     test::RecordingNotifier recorder;
@@ -79,7 +81,8 @@ TEST_F(TrayIconTest, IsShownFromTheStartWithItsMenuTheDesignTimeImageAndNoTip) {
     EXPECT_TRUE(tray.systemTrayIcon()->toolTip().isEmpty());
     ASSERT_NE(trayMenu(tray), nullptr);
     EXPECT_EQ(trayMenu(tray)->objectName(), "trayMenu");
-    EXPECT_EQ(tray.notificationAreaWatch(), nullptr);
+    EXPECT_TRUE(tray.notificationAreaWatch().areaPresent());
+    EXPECT_FALSE(tray.notificationAreaWatch().standIn().isVisible());
 
     const QList<QAction*> items = trayMenu(tray)->actions();
     const QList<QAction*> named{trayAction(tray, "scheduleAction"), items.value(1),
@@ -255,53 +258,76 @@ TEST(TrayImagesTest, AreOneImageIconFilesOfTheirFormat) {
 
 class NoNotificationAreaTest : public ::testing::Test {
   protected:
-    QMessageBox* notice() const { return tray.notificationAreaWatch()->notice(); }
+    NotificationAreaWatch& watch() const { return tray.notificationAreaWatch(); }
+    StandInWindow& standIn() const { return watch().standIn(); }
+    QPushButton* button(const char* name) const { return child<QPushButton>(standIn(), name); }
 
     FakeTrayHost host;
     bool areaAvailable = false;
     TrayIcon tray{host, [this] { return areaAvailable; }};
 };
 
-TEST_F(NoNotificationAreaTest, UserIsToldOnceWithoutBlockingAndTheIconWaitsToBeShown) {
+TEST_F(NoNotificationAreaTest, WindowOffersTheMenuCommandsAndTheIconWaitsToBeShown) {
     EXPECT_TRUE(tray.systemTrayIcon()->isVisible());
-    ASSERT_NE(tray.notificationAreaWatch(), nullptr);
-    EXPECT_TRUE(tray.notificationAreaWatch()->watching());
-    ASSERT_TRUE(notice()->isVisible());
-    EXPECT_FALSE(notice()->isModal());
-    EXPECT_EQ(notice()->windowTitle(), "Vintalo");
+    EXPECT_FALSE(watch().areaPresent());
+    ASSERT_TRUE(standIn().isVisible());
+    EXPECT_FALSE(standIn().isModal());
+    EXPECT_EQ(qobject_cast<QDialog*>(&standIn()), nullptr);  // never disabled by a dialog
+    EXPECT_EQ(standIn().windowTitle(), "Vintalo");
     QStringList buttons;
-    for (const QAbstractButton* button : notice()->buttons()) {
-        buttons << button->text().remove('&');
+    for (const QPushButton* b : standIn().findChildren<QPushButton*>()) {
+        buttons << b->text().remove('&');
     }
-    buttons.sort();
-    EXPECT_EQ(buttons, (QStringList{"Fechar", "Hora...", "OK", "Vintalo agora"}));
+    EXPECT_EQ(buttons, (QStringList{"Hora...", "Vintalo agora", "Fechar"}));
 
-    tray.notificationAreaWatch()->look();
-    EXPECT_TRUE(tray.notificationAreaWatch()->watching());
-    EXPECT_TRUE(notice()->isVisible());
+    watch().look();
+    EXPECT_TRUE(standIn().isVisible());
 }
 
-TEST_F(NoNotificationAreaTest, NoticeOffersTheMenuCommands) {
+TEST_F(NoNotificationAreaTest, CommandsLeaveTheWindowOnTheScreen) {
+    host.dialog = new ScheduleDialog(host.schedule, host.recorder);
+    const std::unique_ptr<ScheduleDialog> dialog(host.dialog);
     struct Case {
-        QString button;
+        const char* button;
+        std::function<void()> inside;  // acts inside the command's dialog, if any
         std::vector<std::string> calls;
     };
-    for (const Case& c : {Case{"Hora...", {"dialog?"}}, Case{"Vintalo agora", {"run"}},
-                          Case{"Fechar", {"close"}}, Case{"OK", {}}}) {
-        SCOPED_TRACE(c.button.toStdString());
-        TrayIcon fresh(host, [] { return false; });
+    const Case cases[] = {
+        {"scheduleButton",
+         [&] { child<QPushButton>(*dialog, "cancelButton")->click(); },
+         {"dialog?"}},
+        {"runNowButton", nullptr, {"run"}},
+        {"closeButton", nullptr, {"close"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
         host.calls.clear();
-        for (QAbstractButton* button : fresh.notificationAreaWatch()->notice()->buttons()) {
-            if (button->text().remove('&') == c.button) {
-                button->click();
-            }
+        bool windowUsableMeanwhile = false;
+        if (c.inside) {
+            QTimer::singleShot(0, [&] {
+                windowUsableMeanwhile = standIn().isEnabled() && dialog->isVisible();
+                c.inside();
+            });
         }
+        button(c.button)->click();
         EXPECT_EQ(host.calls, c.calls);
-        EXPECT_FALSE(fresh.notificationAreaWatch()->notice()->isVisible());
+        EXPECT_TRUE(standIn().isVisible());  // "Fechar" ends the program, not the window
+        EXPECT_EQ(windowUsableMeanwhile, c.inside != nullptr);
     }
+
+    // Its close box is "Fechar"; the window stays until the program goes.
+    host.calls.clear();
+    EXPECT_FALSE(standIn().close());
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"close"}));
+    EXPECT_TRUE(standIn().isVisible());
+
+    host.failRun = true;
+    button("runNowButton")->click();
+    EXPECT_EQ(host.recorder.errorReports, (std::vector<std::string>{"falhou"}));
+    EXPECT_TRUE(standIn().isVisible());
 }
 
-TEST_F(NoNotificationAreaTest, AreaSeenOnTwoLooksInARowEndsTheWatchAndPlacesTheIcon) {
+TEST_F(NoNotificationAreaTest, AreaSeenOnTwoLooksInARowTakesTheWindowsPlaceAndItsLossGivesItBack) {
     tray.chooseImage(true, 32);
     tray.refreshTip("07:45");
     const QSystemTrayIcon* before = tray.systemTrayIcon();
@@ -309,12 +335,13 @@ TEST_F(NoNotificationAreaTest, AreaSeenOnTwoLooksInARowEndsTheWatchAndPlacesTheI
 
     for (const bool available : {true, false, true}) {  // a sighting that does not last
         areaAvailable = available;
-        tray.notificationAreaWatch()->look();
+        watch().look();
     }
-    EXPECT_TRUE(tray.notificationAreaWatch()->watching());
-    tray.notificationAreaWatch()->look();
-    EXPECT_FALSE(tray.notificationAreaWatch()->watching());
-    EXPECT_FALSE(notice()->isVisible());
+    EXPECT_FALSE(watch().areaPresent());
+    EXPECT_TRUE(standIn().isVisible());
+    watch().look();
+    EXPECT_TRUE(watch().areaPresent());
+    EXPECT_FALSE(standIn().isVisible());
 
     // The toolkit has not placed the icon here, so a fresh one is made, just like the old.
     const QSystemTrayIcon* icon = tray.systemTrayIcon();
@@ -326,6 +353,16 @@ TEST_F(NoNotificationAreaTest, AreaSeenOnTwoLooksInARowEndsTheWatchAndPlacesTheI
     host.calls.clear();
     doubleClick(tray);
     EXPECT_EQ(host.calls, (std::vector<std::string>{"dialog?"}));
+
+    // The panel goes away (and does not merely restart): the window comes back.
+    for (const bool available : {false, true, false}) {
+        areaAvailable = available;
+        watch().look();
+    }
+    EXPECT_FALSE(standIn().isVisible());
+    watch().look();
+    EXPECT_FALSE(watch().areaPresent());
+    EXPECT_TRUE(standIn().isVisible());
 }
 
 }  // namespace

@@ -1,0 +1,158 @@
+// Every text of every window shows whole: each label and button is at least as large as
+// its size hint, inside its window, at the desktop's font and at larger ones. ctest runs
+// these again at 1.25 and 1.5 times scale (QT_SCALE_FACTOR).
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "gui/countdown_host.h"
+#include "gui/countdown_window.h"
+#include "gui/schedule_dialog.h"
+#include "gui/stand_in_window.h"
+#include "support/fakes.h"
+#include "support/find_child.h"
+
+namespace vintalo {
+namespace {
+
+using test::child;
+
+class IdleHost final : public CountdownHost {
+  public:
+    void runScript() override {}
+    const std::string& scheduleText() override { return schedule_; }
+    void requestEnd() override {}
+    void testSchedule(const std::function<void()>&) override {}
+    void refreshTrayHint() override {}
+    void beep() override {}
+    Notifier& notifier() override { return notifier_; }
+
+  private:
+    std::string schedule_;
+    test::RecordingNotifier notifier_;
+};
+
+// The application font for the length of a test, then the one before.
+class ApplicationFont {
+  public:
+    explicit ApplicationFont(double scale) : before_(QApplication::font()) {
+        QFont font = before_;
+        if (font.pixelSize() > 0) {
+            font.setPixelSize(static_cast<int>(font.pixelSize() * scale + 0.5));
+        } else {
+            font.setPointSizeF(font.pointSizeF() * scale);
+        }
+        QApplication::setFont(font);
+    }
+    ~ApplicationFont() { QApplication::setFont(before_); }
+    ApplicationFont(const ApplicationFont&) = delete;
+    ApplicationFont& operator=(const ApplicationFont&) = delete;
+
+  private:
+    QFont before_;
+};
+
+// Shows `window` as the user sees it and checks every label and button in it.
+void expectEveryTextWhole(QWidget& window, QSize designSize) {
+    window.show();
+    QCoreApplication::processEvents();
+    EXPECT_GE(window.width(), designSize.width());
+    EXPECT_GE(window.height(), designSize.height());
+    int checked = 0;
+    for (QWidget* widget : window.findChildren<QWidget*>()) {
+        if (qobject_cast<QLabel*>(widget) == nullptr &&
+            qobject_cast<QAbstractButton*>(widget) == nullptr) {
+            continue;
+        }
+        ++checked;
+        const std::string name = widget->objectName().toStdString();
+        const QSize hint = widget->sizeHint();
+        EXPECT_GE(widget->width(), hint.width()) << name;
+        EXPECT_GE(widget->height(), hint.height()) << name;
+        const QRect inWindow(widget->mapTo(&window, QPoint(0, 0)), widget->size());
+        EXPECT_TRUE(window.rect().contains(inWindow)) << name;
+    }
+    EXPECT_GT(checked, 0);
+    window.hide();
+}
+
+// The design's arrangement: `first` stands left of `second` on the same row.
+void expectSideBySide(const QWidget* first, const QWidget* second) {
+    EXPECT_LT(first->geometry().right(), second->geometry().left());
+    EXPECT_LE(std::abs(first->geometry().center().y() - second->geometry().center().y()), 1);
+}
+
+// `upper` stands above `lower`.
+void expectAbove(const QWidget* upper, const QWidget* lower) {
+    EXPECT_LT(upper->geometry().bottom(), lower->geometry().top());
+}
+
+class WindowFitTest : public ::testing::TestWithParam<double> {};
+
+TEST_P(WindowFitTest, ScheduleDialogShowsEveryTextWholeInTheDesignsArrangement) {
+    const ApplicationFont font(GetParam());
+    std::string schedule = "07:45";
+    test::RecordingNotifier notifier;
+    ScheduleDialog dialog(schedule, notifier);
+    expectEveryTextWhole(dialog, {257, 121});
+
+    const auto* label = child<QLabel>(dialog, "timeLabel");
+    const auto* edit = child<QLineEdit>(dialog, "scheduleEdit");
+    const auto* hint = child<QLabel>(dialog, "hintLabel");
+    const auto* ok = child<QAbstractButton>(dialog, "okButton");
+    const auto* cancel = child<QAbstractButton>(dialog, "cancelButton");
+    expectSideBySide(label, edit);
+    expectAbove(edit, hint);
+    expectAbove(hint, ok);
+    expectSideBySide(ok, cancel);
+    EXPECT_EQ(label->x(), hint->x());
+    EXPECT_EQ(cancel->geometry().right(), edit->geometry().right());  // buttons at the right
+}
+
+TEST_P(WindowFitTest, CountdownWindowShowsEveryTextWholeInTheDesignsArrangement) {
+    const ApplicationFont font(GetParam());
+    IdleHost host;
+    CountdownWindow window(host);
+    expectEveryTextWhole(window, {321, 105});
+
+    const auto* caption = child<QLabel>(window, "captionLabel");
+    const auto* bar = child<QProgressBar>(window, "progressBar");
+    const auto* ok = child<QAbstractButton>(window, "okButton");
+    const auto* cancel = child<QAbstractButton>(window, "cancelButton");
+    expectAbove(caption, bar);
+    expectAbove(bar, ok);
+    expectSideBySide(ok, cancel);
+    // Caption and buttons centred under the bar.
+    EXPECT_LE(std::abs(caption->geometry().center().x() - bar->geometry().center().x()), 1);
+    EXPECT_LE(std::abs((ok->geometry().left() + cancel->geometry().right()) / 2 -
+                       bar->geometry().center().x()),
+              2);
+    // The blink hides the caption without moving anything.
+    const QRect barBefore = bar->geometry();
+    window.show();
+    window.countdownStep();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(caption->isHidden());
+    EXPECT_EQ(bar->geometry(), barBefore);
+    window.hide();
+}
+
+TEST_P(WindowFitTest, StandInWindowShowsEveryTextWhole) {
+    const ApplicationFont font(GetParam());
+    StandInWindow window(StandInWindow::Commands{});
+    expectEveryTextWhole(window, {0, 0});
+}
+
+// The desktop's font, and a user's larger ones.
+INSTANTIATE_TEST_SUITE_P(Fonts, WindowFitTest, ::testing::Values(1.0, 1.5, 2.0));
+
+}  // namespace
+}  // namespace vintalo
