@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "common/run_log.h"
 #include "http/http_error.h"
 #include "http/http_transfer.h"
 #include "http/http_url.h"
@@ -55,6 +56,9 @@ void HttpClient::operate(const std::string& url, bool post, std::string body) {
         request.connectTimeoutMs = settings_.connectTimeoutMs;
         request.readTimeoutMs = settings_.readTimeoutMs;
         const HttpAnswer answer = transfer_->perform(request);
+        // Each request of a redirect chain; a failed transfer is logged by its caller.
+        logEvent(std::string(post ? "  POST " : "  GET ") + request.url + ": " +
+                 std::to_string(answer.status));
 
         // Credentials are never sent in answer to a challenge.
         if (answer.status == 401 || answer.status == 407) {

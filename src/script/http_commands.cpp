@@ -3,6 +3,7 @@
 #include <exception>
 #include <utility>
 
+#include "common/run_log.h"
 #include "http/form_encoding.h"
 #include "script/form_field_entry.h"
 
@@ -35,7 +36,7 @@ CommandOutcome HttpCommands::execute(Keyword keyword, const std::string& argumen
             settings.password = argument;
             break;
         case Keyword::HttpGet:
-            get(argument);
+            get(argument, run);
             break;
         case Keyword::PostVar:
             run.formFields.push_back(formFieldEntry(argument));
@@ -56,11 +57,13 @@ void HttpCommands::startOfRun() {
     settings.readTimeoutMs = settings.runTimeoutMs;
 }
 
-void HttpCommands::get(const std::string& url) {
+void HttpCommands::get(const std::string& url, RunState& run) {
     try {
         client_.get(url);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // What the server answered, or whether it did, never matters to the script.
+        run.httpFailed = true;
+        logEvent(std::string("  GET failed: ") + e.what());
     }
     clock_.sleepMs(kRequestPauseMs);
 }
@@ -70,8 +73,10 @@ void HttpCommands::post(const std::string& url, RunState& run) {
     const FormFieldList fields = std::exchange(run.formFields, {});
     try {
         client_.post(url, formBody(fields));
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // As for "httpget ".
+        run.httpFailed = true;
+        logEvent(std::string("  POST failed: ") + e.what());
     }
     clock_.sleepMs(kRequestPauseMs);
 }

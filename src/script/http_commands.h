@@ -25,7 +25,7 @@ class HttpCommands final : public CommandFamily {
     void startOfRun() override;
 
   private:
-    void get(const std::string& url);
+    void get(const std::string& url, RunState& run);
     void post(const std::string& url, RunState& run);
 
     HttpClient& client_;
