@@ -15,7 +15,9 @@ Application::Application(Environment environment)
                       env_.telnetPort),
       httpCommands_(http_, env_.clock),
       localCommands_(env_.processStarter, env_.clock, env_.pump),
-      runner_(scriptPathInDirectory(env_.scriptDirectory), *this, env_.pump, env_.notifier) {
+      runner_(
+          env_.scriptPath.empty() ? scriptPathInDirectory(env_.scriptDirectory) : env_.scriptPath,
+          *this, env_.pump, env_.notifier) {
     runner_.addFamily(telnetCommands_);
     runner_.addFamily(httpCommands_);
     runner_.addFamily(localCommands_);
@@ -49,17 +51,17 @@ void Application::takeStartArguments(const std::vector<std::string>& args) {
         return;
     }
     if (hasMark(state_.scheduleText, kRunAtOnceMark)) {
-        runner_.run();
+        runner_.run("now!");
     } else {
         countdownWindow_->showOnTop();
     }
 }
 
 int Application::exec() {
-    if (end_.requested()) {
-        return 0;
+    if (!end_.requested()) {
+        QApplication::exec();
     }
-    return QApplication::exec();
+    return exitCodeFor(runner_.lastOutcome());
 }
 
 void Application::resetCountdown() {
@@ -83,7 +85,8 @@ bool Application::endRequested() {
 }
 
 void Application::runScript() {
-    runner_.run();
+    // The countdown's OK and its end both come while it is shown; the tray menu mostly not.
+    runner_.run(countdownWindow_->isVisible() ? "countdown" : "tray menu");
 }
 
 void Application::testSchedule(const std::function<void()>& showWindow) {

@@ -35,6 +35,9 @@ struct Environment {
     std::function<void()> beep;
     // Directory that holds the script file: the executable's own.
     std::string scriptDirectory;
+    // The script file when another one than that directory's is used (--script, or the
+    // one in the user's configuration).
+    std::string scriptPath;
     // The telnet port of "conectar "; tests move it off the privileged port.
     int telnetPort = 23;
     // How schedule entries are read; main() takes the user's locale.
@@ -53,7 +56,7 @@ class Application final : public RunHost, public CountdownHost, public TrayHost 
     // schedule text from the first argument (`args` excludes the program name).
     void startUp(const std::vector<std::string>& args);
     // Runs the message loop until the end request; returns at once when the request
-    // came during start-up.
+    // came during start-up. The exit code follows from the last run's outcome.
     int exec();
 
     AppState& state() { return state_; }

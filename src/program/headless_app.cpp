@@ -1,0 +1,121 @@
+#include "program/headless_app.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include "common/run_log.h"
+#include "common/run_stop.h"
+#include "schedule/schedule_flags.h"
+
+namespace vintalo {
+
+HeadlessApp::HeadlessApp(HeadlessEnvironment environment)
+    : env_(std::move(environment)),
+      telnet_([this](std::string_view data) { receiveBuffer_.append(data); }),
+      telnetCommands_(telnet_, receiveBuffer_, env_.clock, env_.pump, env_.notifier,
+                      env_.telnetPort),
+      httpCommands_(http_, env_.clock),
+      localCommands_(env_.processStarter, env_.clock, env_.pump),
+      runner_(env_.scriptPath, *this, env_.pump, env_.notifier) {
+    runner_.addFamily(telnetCommands_);
+    runner_.addFamily(httpCommands_);
+    runner_.addFamily(localCommands_);
+}
+
+int HeadlessApp::exec() {
+    lastCheck_ = readClock(env_.clock);
+    if (nowMode()) {
+        if (hasMark(env_.scheduleText, kRunAtOnceMark)) {
+            runScript("now!");
+        } else {
+            startCountdown();
+        }
+    }
+    if (!endRequested_) {
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [this] { tick(); });
+        timer.start(kTickMs);
+        QCoreApplication::exec();
+    }
+    return exitCodeFor(runner_.lastOutcome());
+}
+
+void HeadlessApp::endForSignal(const std::string& why) {
+    logEvent(why + ": ending");
+    if (countdownActive_) {
+        countdownActive_ = false;
+        logEvent("countdown cancelled");
+    }
+    requestEnd();
+}
+
+void HeadlessApp::tick() {
+    try {
+        testSchedule(env_.scheduleText, env_.timeFormat, env_.clock, lastCheck_,
+                     [this] { startCountdown(); });
+        if (countdownActive_) {
+            countdownStep();
+        }
+    } catch (...) {
+        env_.notifier.errorReport(currentErrorText());
+    }
+}
+
+void HeadlessApp::startCountdown() {
+    if (countdownActive_ || endRequested_) {
+        return;
+    }
+    countdownActive_ = true;
+    countdownValue_ = 0;
+    announcedSeconds_ = kCountdownSteps * kTickMs / 1000;
+    logEvent("countdown shown: the script runs in " + std::to_string(announcedSeconds_) + " s");
+}
+
+void HeadlessApp::countdownStep() {
+    if (countdownValue_ == kCountdownSteps) {
+        logEvent("countdown ran out");
+        runScript(nowMode() ? "now" : "schedule");
+        return;
+    }
+    ++countdownValue_;
+    // The run comes on the tick after the one that fills the bar.
+    const int leftMs = (kCountdownSteps - countdownValue_ + 1) * kTickMs;
+    if (leftMs <= (announcedSeconds_ - kAnnounceEverySeconds) * 1000) {
+        announcedSeconds_ -= kAnnounceEverySeconds;
+        logEvent("the script runs in " + std::to_string(announcedSeconds_) + " s");
+    }
+}
+
+void HeadlessApp::runScript(const std::string& trigger) {
+    try {
+        runner_.run(trigger);
+    } catch (const RunStopped&) {
+        // No pause before closing: the program is on its way out.
+        if (telnet_.isOpen()) {
+            telnet_.close();
+            logEvent("telnet connection closed");
+        }
+    } catch (...) {
+        env_.notifier.errorReport(currentErrorText());
+    }
+    // Nobody is there to close the program after a missing script in the "now" mode.
+    if (runner_.lastOutcome() == RunOutcome::NoScript && nowMode()) {
+        requestEnd();
+    }
+}
+
+void HeadlessApp::resetCountdown() {
+    countdownActive_ = false;
+    countdownValue_ = 0;
+}
+
+bool HeadlessApp::nowMode() {
+    return hasMark(env_.scheduleText, kNowMark);
+}
+
+void HeadlessApp::requestEnd() {
+    endRequested_ = true;
+    QCoreApplication::quit();
+}
+
+}  // namespace vintalo
