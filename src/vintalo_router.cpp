@@ -87,9 +87,10 @@ int main(int argc, char** argv) {
     } uninstall;
 
     const vintalo::DisplayProbe display =
-        line.headless ? vintalo::DisplayProbe{false, "--headless"} : vintalo::probeDisplay();
+        line.headless ? vintalo::DisplayProbe{false, "asked for by --headless"}
+                      : vintalo::probeDisplay();
     if (!display.available) {
-        logStart(line, scriptPath, "headless, as " + display.reason);
+        logStart(line, scriptPath, "headless (" + display.reason + ")");
         std::error_code error;
         if (!std::filesystem::is_regular_file(scriptPath, error)) {
             vintalo::logEvent("no script file at " + scriptPath + ": nothing to run");
@@ -112,9 +113,9 @@ int main(int argc, char** argv) {
                                      processStarter,
                                      [] { QApplication::beep(); },
                                      vintalo::executableDirectory(),
-                                     scriptPath,
                                      23,
                                      vintalo::systemTimeFormat()};
+    environment.scriptPath = scriptPath;
     vintalo::Application vintalo(std::move(environment));
     vintalo.startUp(line.scheduleText ? std::vector<std::string>{*line.scheduleText}
                                       : std::vector<std::string>{});

@@ -61,7 +61,8 @@ int Application::exec() {
     if (!end_.requested()) {
         QApplication::exec();
     }
-    return exitCodeFor(runner_.lastOutcome());
+    // A program that waits for its schedule ends normally whatever its runs did.
+    return nowMode() ? exitCodeFor(runner_.lastOutcome()) : kExitOk;
 }
 
 void Application::resetCountdown() {

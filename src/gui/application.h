@@ -35,15 +35,15 @@ struct Environment {
     std::function<void()> beep;
     // Directory that holds the script file: the executable's own.
     std::string scriptDirectory;
-    // The script file when another one than that directory's is used (--script, or the
-    // one in the user's configuration).
-    std::string scriptPath;
     // The telnet port of "conectar "; tests move it off the privileged port.
     int telnetPort = 23;
     // How schedule entries are read; main() takes the user's locale.
     RegionalTimeFormat timeFormat;
     // Whether a notification area is there to hold the tray icon.
     std::function<bool()> notificationAreaAvailable = TrayIcon::defaultNotificationAreaAvailable();
+    // The script file when another one than that directory's is used (--script, or the
+    // one in the user's configuration).
+    std::string scriptPath = std::string();
 };
 
 // Start-up in its fixed order, the global state and the end of the program.
@@ -56,7 +56,7 @@ class Application final : public RunHost, public CountdownHost, public TrayHost 
     // schedule text from the first argument (`args` excludes the program name).
     void startUp(const std::vector<std::string>& args);
     // Runs the message loop until the end request; returns at once when the request
-    // came during start-up. The exit code follows from the last run's outcome.
+    // came during start-up. In the "now" mode the exit code is the last run's; else 0.
     int exec();
 
     AppState& state() { return state_; }

@@ -37,7 +37,11 @@ int HeadlessApp::exec() {
         timer.start(kTickMs);
         QCoreApplication::exec();
     }
-    return exitCodeFor(runner_.lastOutcome());
+    // As on the desktop; a run cut short by a signal counts in every mode.
+    if (nowMode() || runStopped_) {
+        return exitCodeFor(runner_.lastOutcome());
+    }
+    return kExitOk;
 }
 
 void HeadlessApp::endForSignal(const std::string& why) {
@@ -90,6 +94,7 @@ void HeadlessApp::runScript(const std::string& trigger) {
     try {
         runner_.run(trigger);
     } catch (const RunStopped&) {
+        runStopped_ = true;
         // No pause before closing: the program is on its way out.
         if (telnet_.isOpen()) {
             telnet_.close();
