@@ -1,4 +1,5 @@
-#include <QApplication>
+#include <dlfcn.h>
+
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <csignal>
@@ -8,10 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "common/clock.h"
 #include "common/run_log.h"
-#include "gui/application.h"
-#include "gui/message_boxes.h"
+#include "gui/desktop_entry.h"
 #include "program/command_line.h"
 #include "program/display_probe.h"
 #include "program/file_run_log.h"
@@ -23,7 +22,6 @@
 #include "program/stop_signal.h"
 #include "program/stopping_pump.h"
 #include "script/local_commands.h"
-#include "script/qt_message_pump.h"
 #include "script/run_outcome.h"
 
 namespace {
@@ -52,6 +50,17 @@ int runHeadless(int argc, char** argv, const vintalo::CommandLine& line,
         headless.endForSignal(stop.signalNumber() == SIGINT ? "SIGINT" : "SIGTERM");
     });
     return headless.exec();
+}
+
+int startHeadless(int argc, char** argv, const vintalo::CommandLine& line,
+                  const std::string& scriptPath, const std::string& why) {
+    logStart(line, scriptPath, "headless (" + why + ")");
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(scriptPath, error)) {
+        vintalo::logEvent("no script file at " + scriptPath + ": nothing to run");
+        return vintalo::kExitNoScript;
+    }
+    return runHeadless(argc, argv, line, scriptPath);
 }
 
 }  // namespace
@@ -90,34 +99,23 @@ int main(int argc, char** argv) {
         line.headless ? vintalo::DisplayProbe{false, "asked for by --headless"}
                       : vintalo::probeDisplay();
     if (!display.available) {
-        logStart(line, scriptPath, "headless (" + display.reason + ")");
-        std::error_code error;
-        if (!std::filesystem::is_regular_file(scriptPath, error)) {
-            vintalo::logEvent("no script file at " + scriptPath + ": nothing to run");
-            return vintalo::kExitNoScript;
-        }
-        return runHeadless(argc, argv, line, scriptPath);
+        return startHeadless(argc, argv, line, scriptPath, display.reason);
     }
 
+    void* desktop = ::dlopen(kVintaloDesktopModule, RTLD_NOW | RTLD_LOCAL);
+    auto runDesktop =
+        desktop == nullptr
+            ? nullptr
+            : reinterpret_cast<VintaloRunDesktop>(::dlsym(desktop, kVintaloDesktopEntry));
+    if (runDesktop == nullptr) {
+        const char* why = ::dlerror();
+        return startHeadless(
+            argc, argv, line, scriptPath,
+            std::string("the desktop cannot be loaded: ") + (why != nullptr ? why : "no entry"));
+    }
     logStart(line, scriptPath, "desktop");
-    QApplication app(argc, argv);
-
-    vintalo::SystemClock clock;
-    vintalo::QtMessagePump pump;
-    vintalo::MessageBoxes messageBoxes;
-    vintalo::LoggingNotifier notifier(&messageBoxes);
-    vintalo::DetachedProcessStarter processStarter;
-    vintalo::Environment environment{clock,
-                                     pump,
-                                     notifier,
-                                     processStarter,
-                                     [] { QApplication::beep(); },
-                                     vintalo::executableDirectory(),
-                                     23,
-                                     vintalo::systemTimeFormat()};
-    environment.scriptPath = scriptPath;
-    vintalo::Application vintalo(std::move(environment));
-    vintalo.startUp(line.scheduleText ? std::vector<std::string>{*line.scheduleText}
-                                      : std::vector<std::string>{});
-    return vintalo.exec();
+    const VintaloDesktopStart start{&argc, argv, &log, scriptPath.c_str(),
+                                    line.scheduleText ? line.scheduleText->c_str() : nullptr};
+    // The module stays loaded: Qt's exit handlers may still run code of it.
+    return runDesktop(&start);
 }
