@@ -46,4 +46,12 @@ done
 grep -qE '^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}\.[0-9]{3}[+-][0-9]{2}:[0-9]{2} ' \
     "$log_file" || fail "no ISO-8601 time stamp: $(head -n 1 "$log_file")"
 [ "$(stat -c %a "$log_file")" = 600 ] || fail "log file mode $(stat -c %a "$log_file")"
+
+# A display that does not open is no display: no toolkit abort, the program runs headless.
+code=0
+env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:1097 "$work/vintalo_router" 'now!' \
+    2>"$work/stderr" || code=$?
+[ "$code" = 0 ] || fail "with a dead display: exit status $code: $(cat "$work/stderr")"
+grep -qF 'headless (the display cannot be opened (DISPLAY=:1097))' "$work/stderr" ||
+    fail "no reason given: $(cat "$work/stderr")"
 echo "ok"
