@@ -1,10 +1,11 @@
 #include "program/headless_app.h"
 
 #include <QCoreApplication>
-#include <QTimer>
+#include <algorithm>
 
 #include "common/run_log.h"
 #include "common/run_stop.h"
+#include "schedule/next_entry.h"
 #include "schedule/schedule_flags.h"
 
 namespace vintalo {
@@ -32,9 +33,13 @@ int HeadlessApp::exec() {
         }
     }
     if (!endRequested_) {
-        QTimer timer;
-        QObject::connect(&timer, &QTimer::timeout, [this] { tick(); });
-        timer.start(kTickMs);
+        timer_.setTimerType(Qt::PreciseTimer);
+        timer_.setSingleShot(true);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            tick();
+            timer_.start(static_cast<int>(nextTickMs()));
+        });
+        timer_.start(static_cast<int>(nextTickMs()));
         QCoreApplication::exec();
     }
     // As on the desktop; a run cut short by a signal counts in every mode.
@@ -63,6 +68,15 @@ void HeadlessApp::tick() {
     } catch (...) {
         env_.notifier.errorReport(currentErrorText());
     }
+}
+
+std::int64_t HeadlessApp::nextTickMs() {
+    if (countdownActive_) {
+        return kTickMs;
+    }
+    const std::optional<std::int64_t> untilMs =
+        msUntilNextEntry(env_.scheduleText, env_.timeFormat, env_.clock.timeOfDay());
+    return std::clamp<std::int64_t>(untilMs.value_or(kIdleTickMs), kTickMs, kIdleTickMs);
 }
 
 void HeadlessApp::startCountdown() {

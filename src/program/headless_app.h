@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QTimer>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -35,6 +37,11 @@ struct HeadlessEnvironment {
 class HeadlessApp final : public RunHost {
   public:
     static constexpr int kTickMs = 600;
+    // While no countdown runs, the tick comes when the next entry is due, and at least
+    // this often (a clock set by hand is noticed by then): each wake-up of an idle
+    // service costs CPU time, and the schedule test looks back to the previous tick
+    // anyway, so no entry is missed.
+    static constexpr int kIdleTickMs = 60000;
     // Ticks from the countdown's start to the run, as the desktop's progress bar.
     static constexpr int kCountdownSteps = 100;
     // How often the log tells how long the countdown has left.
@@ -49,6 +56,9 @@ class HeadlessApp final : public RunHost {
     void endForSignal(const std::string& why);
     // One tick of the schedule timer.
     void tick();
+    // When the next tick comes: every 600 ms while the countdown runs, else at the
+    // next entry, between 600 ms and kIdleTickMs from now.
+    std::int64_t nextTickMs();
 
     // RunHost
     void resetCountdown() override;
@@ -63,6 +73,7 @@ class HeadlessApp final : public RunHost {
 
     HeadlessEnvironment env_;
     ClockReading lastCheck_;
+    QTimer timer_;
     bool endRequested_ = false;
     bool runStopped_ = false;
     bool countdownActive_ = false;
