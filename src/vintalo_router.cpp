@@ -52,6 +52,22 @@ int runHeadless(int argc, char** argv, const vintalo::CommandLine& line,
     return headless.exec();
 }
 
+// Beside the executable, where an installation puts it, or in the build that made the
+// program (the black-box tests run a copy of it). By full path: a sanitizer's dlopen
+// would not search the executable's run path.
+void* loadDesktopModule() {
+    const std::string here = vintalo::executableDirectory();
+    for (const std::string& directory :
+         {here, here + "/../lib/vintalo", std::string(VINTALO_BUILD_DIRECTORY)}) {
+        const std::string path = directory + "/" + kVintaloDesktopModule;
+        std::error_code error;
+        if (std::filesystem::is_regular_file(path, error)) {
+            return ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        }
+    }
+    return nullptr;
+}
+
 int startHeadless(int argc, char** argv, const vintalo::CommandLine& line,
                   const std::string& scriptPath, const std::string& why) {
     logStart(line, scriptPath, "headless (" + why + ")");
@@ -102,7 +118,7 @@ int main(int argc, char** argv) {
         return startHeadless(argc, argv, line, scriptPath, display.reason);
     }
 
-    void* desktop = ::dlopen(kVintaloDesktopModule, RTLD_NOW | RTLD_LOCAL);
+    void* desktop = loadDesktopModule();
     auto runDesktop =
         desktop == nullptr
             ? nullptr
