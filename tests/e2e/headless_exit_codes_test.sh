@@ -47,6 +47,13 @@ grep -qE '^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}\.[0-9]{3}[+-][0
     "$log_file" || fail "no ISO-8601 time stamp: $(head -n 1 "$log_file")"
 [ "$(stat -c %a "$log_file")" = 600 ] || fail "log file mode $(stat -c %a "$log_file")"
 
+# A log file that cannot be written stops nothing and is said once.
+code=0
+XDG_STATE_HOME=/proc/no-such-dir headless "$work/vintalo_router" 'now!' 2>"$work/stderr" || code=$?
+[ "$code" = 0 ] || fail "with no log file: exit status $code: $(cat "$work/stderr")"
+[ "$(grep -c 'cannot be written' "$work/stderr")" = 1 ] || fail "not said once: $(cat "$work/stderr")"
+grep -qF 'run completed after ' "$work/stderr" || fail "no log on standard error: $(cat "$work/stderr")"
+
 # A display that does not open is no display: no toolkit abort, the program runs headless.
 code=0
 env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:1097 "$work/vintalo_router" 'now!' \
