@@ -25,6 +25,9 @@ HeadlessApp::HeadlessApp(HeadlessEnvironment environment)
 
 int HeadlessApp::exec() {
     lastCheck_ = readClock(env_.clock);
+    if (!nowMode() && !msUntilNextEntry(env_.scheduleText, env_.timeFormat, lastCheck_.timeOfDay)) {
+        logEvent("no schedule entry can be read: nothing runs until the program is ended");
+    }
     if (nowMode()) {
         if (hasMark(env_.scheduleText, kRunAtOnceMark)) {
             runScript("now!");
