@@ -1,41 +1,145 @@
-#include <QApplication>
+#include <dlfcn.h>
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <csignal>
+#include <ctime>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
 
-#include "common/clock.h"
-#include "gui/application.h"
-#include "gui/message_boxes.h"
+#include "common/run_log.h"
+#include "gui/desktop_entry.h"
 #include "http/server_key.h"
+#include "program/command_line.h"
+#include "program/display_probe.h"
+#include "program/file_run_log.h"
+#include "program/headless_app.h"
+#include "program/interruptible_clock.h"
+#include "program/logging_notifier.h"
+#include "program/script_check.h"
+#include "program/script_location.h"
+#include "program/stop_signal.h"
+#include "program/stopping_pump.h"
 #include "script/local_commands.h"
-#include "script/qt_message_pump.h"
+#include "script/run_outcome.h"
+
+namespace {
+
+void logStart(const vintalo::CommandLine& line, const std::string& scriptPath,
+              const std::string& mode) {
+    vintalo::logEvent(std::string("vintalo_router ") + VINTALO_VERSION + " started: schedule " +
+                      (line.scheduleText ? "\"" + *line.scheduleText + "\"" : "none") +
+                      ", script " + scriptPath + ", " + mode);
+}
+
+int runHeadless(int argc, char** argv, const vintalo::CommandLine& line,
+                const std::string& scriptPath) {
+    vintalo::StopSignal stop;
+    QCoreApplication app(argc, argv);
+    vintalo::InterruptibleClock clock(stop);
+    vintalo::StoppingPump pump(stop);
+    vintalo::LoggingNotifier notifier;
+    vintalo::DetachedProcessStarter processStarter;
+    vintalo::HeadlessApp headless({clock, pump, notifier, processStarter, scriptPath,
+                                   line.scheduleText.value_or(""), 23,
+                                   vintalo::systemTimeFormat()});
+    QSocketNotifier wake(stop.wakeFd(), QSocketNotifier::Read);
+    QObject::connect(&wake, &QSocketNotifier::activated, [&] {
+        stop.drain();
+        headless.endForSignal(stop.signalNumber() == SIGINT ? "SIGINT" : "SIGTERM");
+    });
+    return headless.exec();
+}
+
+// Beside the executable, where an installation puts it, or in the build that made the
+// program (the black-box tests run a copy of it). By full path: a sanitizer's dlopen
+// would not search the executable's run path.
+void* loadDesktopModule() {
+    const std::string here = vintalo::executableDirectory();
+    for (const std::string& directory :
+         {here, here + "/../lib/vintalo", std::string(VINTALO_BUILD_DIRECTORY)}) {
+        if (directory.empty()) {
+            continue;
+        }
+        const std::string path = directory + "/" + kVintaloDesktopModule;
+        std::error_code error;
+        if (std::filesystem::is_regular_file(path, error)) {
+            return ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        }
+    }
+    return nullptr;
+}
+
+int startHeadless(int argc, char** argv, const vintalo::CommandLine& line,
+                  const std::string& scriptPath, const std::string& why) {
+    logStart(line, scriptPath, "headless (" + why + ")");
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(scriptPath, error)) {
+        vintalo::logEvent("no script file at " + scriptPath + ": nothing to run");
+        return vintalo::kExitNoScript;
+    }
+    return runHeadless(argc, argv, line, scriptPath);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+    // Read before Qt sees the command line, which would eat options such as "-style".
+    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const vintalo::CommandLine line = vintalo::parseCommandLine(args);
+    if (!line.error.empty()) {
+        std::cerr << "vintalo_router: " << line.error << "\nTry 'vintalo_router --help'.\n";
+        return vintalo::kExitUsage;
+    }
+    if (line.help) {
+        std::cout << vintalo::helpText();
+        return vintalo::kExitOk;
+    }
+    if (line.version) {
+        std::cout << "vintalo_router " << VINTALO_VERSION << "\n";
+        return vintalo::kExitOk;
+    }
     // Needs neither a display nor a script.
-    if (argc > 1 && std::string(argv[1]) == "--pin") {
-        if (argc != 3) {
-            std::cerr << "usage: vintalo_router --pin https://HOST[:PORT]/\n";
-            return 64;
-        }
-        return vintalo::printServerKey(argv[2], std::cout, std::cerr);
+    if (line.pinUrl) {
+        return vintalo::printServerKey(*line.pinUrl, std::cout, std::cerr);
     }
 
-    // Taken before Qt reads the command line, which would eat options such as "-style".
-    std::vector<std::string> args;
-    if (argc > 1) {
-        args.emplace_back(argv[1]);
+    const std::string scriptPath =
+        line.scriptPath ? *line.scriptPath : vintalo::locateScript(vintalo::executableDirectory());
+    if (line.check) {
+        return vintalo::checkScript(std::cout, {scriptPath, line.scheduleText,
+                                                vintalo::systemTimeFormat(), std::time(nullptr)});
     }
 
-    QApplication app(argc, argv);
+    vintalo::FileRunLog log(vintalo::defaultLogDirectory());
+    vintalo::installRunLog(&log);
+    struct Uninstall {
+        ~Uninstall() { vintalo::installRunLog(nullptr); }
+    } uninstall;
 
-    vintalo::SystemClock clock;
-    vintalo::QtMessagePump pump;
-    vintalo::MessageBoxes messageBoxes;
-    vintalo::DetachedProcessStarter processStarter;
-    vintalo::Application vintalo(
-        {clock, pump, messageBoxes, processStarter, [] { QApplication::beep(); },
-         QCoreApplication::applicationDirPath().toLocal8Bit().toStdString(), 23,
-         vintalo::systemTimeFormat()});
-    vintalo.startUp(args);
-    return vintalo.exec();
+    const vintalo::DisplayProbe display =
+        line.headless ? vintalo::DisplayProbe{false, "asked for by --headless"}
+                      : vintalo::probeDisplay();
+    if (!display.available) {
+        return startHeadless(argc, argv, line, scriptPath, display.reason);
+    }
+
+    void* desktop = loadDesktopModule();
+    auto runDesktop =
+        desktop == nullptr
+            ? nullptr
+            : reinterpret_cast<VintaloRunDesktop>(::dlsym(desktop, kVintaloDesktopEntry));
+    if (runDesktop == nullptr) {
+        const char* why = ::dlerror();
+        return startHeadless(
+            argc, argv, line, scriptPath,
+            std::string("the desktop cannot be loaded: ") + (why != nullptr ? why : "no entry"));
+    }
+    logStart(line, scriptPath, "desktop");
+    const VintaloDesktopStart start{&argc, argv, &log, scriptPath.c_str(),
+                                    line.scheduleText ? line.scheduleText->c_str() : nullptr};
+    // The module stays loaded: Qt's exit handlers may still run code of it.
+    return runDesktop(&start);
 }

@@ -10,10 +10,11 @@ import os
 import re
 import sys
 
-RANK = {"common": 0, "telnet": 1, "http": 1, "schedule": 2, "script": 3, "gui": 4}
+RANK = {"common": 0, "telnet": 1, "http": 1, "schedule": 2, "script": 3, "program": 4, "gui": 5}
 # The Qt modules each layer may include; main() (the top) may include any.
 QT_ALLOWED = {"common": set(), "telnet": set(), "http": set(),
-              "schedule": {"QtCore"}, "script": {"QtCore"}, "gui": {"QtCore", "QtGui", "QtWidgets"}}
+              "schedule": {"QtCore"}, "script": {"QtCore"}, "program": {"QtCore"},
+              "gui": {"QtCore", "QtGui", "QtWidgets"}}
 QT_INCLUDE_DIRS = ["/usr/include/x86_64-linux-gnu/qt6", "/usr/include/qt6"]
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 

@@ -15,7 +15,9 @@ Application::Application(Environment environment)
                       env_.telnetPort),
       httpCommands_(http_, env_.clock, env_.pump),
       localCommands_(env_.processStarter, env_.clock, env_.pump),
-      runner_(scriptPathInDirectory(env_.scriptDirectory), *this, env_.pump, env_.notifier) {
+      runner_(
+          env_.scriptPath.empty() ? scriptPathInDirectory(env_.scriptDirectory) : env_.scriptPath,
+          *this, env_.pump, env_.notifier) {
     runner_.addFamily(telnetCommands_);
     runner_.addFamily(httpCommands_);
     runner_.addFamily(localCommands_);
@@ -49,17 +51,18 @@ void Application::takeStartArguments(const std::vector<std::string>& args) {
         return;
     }
     if (hasMark(state_.scheduleText, kRunAtOnceMark)) {
-        runScript();
+        runScriptFor("now!");
     } else {
         countdownWindow_->showOnTop();
     }
 }
 
 int Application::exec() {
-    if (end_.requested()) {
-        return 0;
+    if (!end_.requested()) {
+        QApplication::exec();
     }
-    return QApplication::exec();
+    // A program that waits for its schedule ends normally whatever its runs did.
+    return nowMode() ? exitCodeFor(runner_.lastOutcome()) : kExitOk;
 }
 
 void Application::resetCountdown() {
@@ -83,11 +86,16 @@ bool Application::endRequested() {
 }
 
 void Application::runScript() {
+    // The countdown's OK and its end both come while it is shown; the tray menu mostly not.
+    runScriptFor(countdownWindow_->isVisible() ? "countdown" : "tray menu");
+}
+
+void Application::runScriptFor(const char* trigger) {
     // A request during a run only queues another run behind it; the end is the outer
     // run's to decide.
     const bool outermost = !runner_.running();
     try {
-        runner_.run();
+        runner_.run(trigger);
     } catch (...) {
         if (outermost) {
             endOneShotMode();

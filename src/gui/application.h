@@ -41,6 +41,9 @@ struct Environment {
     RegionalTimeFormat timeFormat;
     // Whether a notification area is there to hold the tray icon.
     std::function<bool()> notificationAreaAvailable = TrayIcon::defaultNotificationAreaAvailable();
+    // The script file when another one than that directory's is used (--script, or the
+    // one in the user's configuration).
+    std::string scriptPath = std::string();
 };
 
 // Start-up in its fixed order, the global state and the end of the program.
@@ -53,7 +56,7 @@ class Application final : public RunHost, public CountdownHost, public TrayHost 
     // schedule text from the first argument (`args` excludes the program name).
     void startUp(const std::vector<std::string>& args);
     // Runs the message loop until the end request; returns at once when the request
-    // came during start-up.
+    // came during start-up. In the "now" mode the exit code is the last run's; else 0.
     int exec();
 
     AppState& state() { return state_; }
@@ -83,6 +86,8 @@ class Application final : public RunHost, public CountdownHost, public TrayHost 
 
   private:
     void takeStartArguments(const std::vector<std::string>& args);
+    // Runs the script for `trigger` (for the log), then ends the one-shot mode.
+    void runScriptFor(const char* trigger);
     void endOneShotMode();
 
     Environment env_;

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "common/error_guard.h"
+#include "common/run_log.h"
 #include "gui/countdown_host.h"
 #include "gui/window_look.h"
 #include "schedule/schedule_flags.h"
@@ -88,6 +89,9 @@ CountdownWindow::CountdownWindow(CountdownHost& host)
 }
 
 void CountdownWindow::showOnTop() {
+    if (!isVisible()) {
+        logEvent("countdown shown: the script runs in 60 s");
+    }
     if (!shownOnce_) {
         shownOnce_ = true;
         centreOnDesktop(*this);
@@ -103,6 +107,7 @@ void CountdownWindow::resetCountdown() {
 }
 
 void CountdownWindow::onCancelClicked() {
+    logEvent("countdown cancelled");
     resetCountdown();
     if (hasMark(host_.scheduleText(), kNowMark)) {
         host_.requestEnd();
@@ -110,6 +115,7 @@ void CountdownWindow::onCancelClicked() {
 }
 
 void CountdownWindow::onOkClicked() {
+    logEvent("countdown confirmed");
     guarded(host_.notifier(), [this] { host_.runScript(); });
 }
 
@@ -119,6 +125,7 @@ void CountdownWindow::countdownStep() {
         host_.beep();
     }
     if (progressBar_->value() == progressBar_->maximum()) {
+        logEvent("countdown ran out");
         host_.runScript();
     } else {
         progressBar_->setValue(progressBar_->value() + 1);

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "common/ascii.h"
+#include "common/run_log.h"
 #include "http/http_error.h"
 #include "http/http_transfer.h"
 #include "http/http_url.h"
@@ -77,6 +78,9 @@ void HttpClient::operate(const std::string& url, bool post, std::string body) {
         request.deadlineMs = settings_.requestDeadlineMs;
         request.tls = settings_.tls;
         const HttpAnswer answer = transfer_->perform(request, idle_);
+        // Each request of a redirect chain; a failed transfer is logged by its caller.
+        logEvent(std::string(post ? "  POST " : "  GET ") + request.url + ": " +
+                 std::to_string(answer.status));
 
         // Credentials are never sent in answer to a challenge.
         if (answer.status == 401 || answer.status == 407) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <exception>
 
+#include "common/run_log.h"
 #include "common/text_fields.h"
 #include "schedule/schedule_text.h"
 
@@ -45,11 +46,13 @@ void testSchedule(const std::string& scheduleText, const RegionalTimeFormat& for
     const long long count = fieldCount(entries, ';');
     for (long long i = 1; i <= count; ++i) {
         try {
-            const std::optional<double> entry = parseTimeOfDay(textField(entries, ';', i), format);
+            const std::string text = textField(entries, ';', i);
+            const std::optional<double> entry = parseTimeOfDay(text, format);
             if (!entry) {
                 continue;
             }
             if (isDue(*entry, lastCheck, readClock(clock))) {
+                logEvent("schedule entry \"" + text + "\" came due");
                 showWindow();
             }
         } catch (const std::exception&) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,10 @@ struct RunState {
     std::int32_t lineNumber = 0;
     // Encoded form fields collected for the next HTTP POST.
     std::vector<std::string> formFields;
+    // An HTTP operation failed; the run goes on, but its outcome says so.
+    bool httpFailed = false;
+    // The command that ended the run early, if one did.
+    std::optional<Keyword> endedAt;
 };
 
 enum class CommandOutcome {

@@ -3,6 +3,7 @@
 #include <exception>
 #include <utility>
 
+#include "common/run_log.h"
 #include "http/form_encoding.h"
 #include "script/form_field_entry.h"
 
@@ -41,7 +42,7 @@ CommandOutcome HttpCommands::execute(Keyword keyword, const std::string& argumen
             settings.tls.pinnedKeys = argument;
             break;
         case Keyword::HttpGet:
-            get(argument);
+            get(argument, run);
             break;
         case Keyword::PostVar:
             run.formFields.push_back(formFieldEntry(argument));
@@ -63,7 +64,8 @@ void HttpCommands::startOfRun() {
     settings.readTimeoutMs = settings.runTimeoutMs;
 }
 
-void HttpCommands::operate(const std::function<void()>& operation) {
+void HttpCommands::operate(const char* method, RunState& run,
+                           const std::function<void()>& operation) {
     // The client keeps no pointer to this object beyond the operation.
     struct Pumping {
         HttpClient& client;
@@ -73,20 +75,22 @@ void HttpCommands::operate(const std::function<void()>& operation) {
     const Pumping pumping{client_};
     try {
         operation();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // What the server answered, or whether it did, never matters to the script.
+        run.httpFailed = true;
+        logEvent(std::string("  ") + method + " failed: " + e.what());
     }
 }
 
-void HttpCommands::get(const std::string& url) {
-    operate([&] { client_.get(url); });
+void HttpCommands::get(const std::string& url, RunState& run) {
+    operate("GET", run, [&] { client_.get(url); });
     clock_.sleepMs(kRequestPauseMs);
 }
 
 void HttpCommands::post(const std::string& url, RunState& run) {
     // The fields go with this request only, whatever becomes of it.
     const FormFieldList fields = std::exchange(run.formFields, {});
-    operate([&] { client_.post(url, formBody(fields)); });
+    operate("POST", run, [&] { client_.post(url, formBody(fields)); });
     clock_.sleepMs(kRequestPauseMs);
 }
 

@@ -28,11 +28,10 @@ class HttpCommands final : public CommandFamily {
     void startOfRun() override;
 
   private:
-    void get(const std::string& url);
+    void get(const std::string& url, RunState& run);
     void post(const std::string& url, RunState& run);
-    // Runs one operation of the client with messages pumped while it waits; every error
-    // is caught and ignored.
-    void operate(const std::function<void()>& operation);
+    // Runs one request while messages are pumped; a failure is logged and marks the run.
+    void operate(const char* method, RunState& run, const std::function<void()>& operation);
 
     HttpClient& client_;
     Clock& clock_;

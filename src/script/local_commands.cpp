@@ -3,6 +3,7 @@
 #include <QProcess>
 #include <QStringList>
 
+#include "common/run_log.h"
 #include "script/script_number.h"
 
 namespace vintalo {
@@ -10,10 +11,16 @@ namespace vintalo {
 void DetachedProcessStarter::start(const std::string& commandLine) {
     QStringList words = QProcess::splitCommand(QString::fromLocal8Bit(commandLine));
     if (words.isEmpty()) {
+        logEvent("  nothing to start");
         return;
     }
     const QString program = words.takeFirst();
-    QProcess::startDetached(program, words);
+    qint64 pid = 0;
+    if (QProcess::startDetached(program, words, QString(), &pid)) {
+        logEvent("  started " + program.toStdString() + " with pid " + std::to_string(pid));
+    } else {
+        logEvent("  could not start " + program.toStdString());
+    }
 }
 
 LocalCommands::LocalCommands(ProcessStarter& starter, Clock& clock, MessagePump& pump)
@@ -39,6 +46,7 @@ void LocalCommands::pausa(const std::string& argument) {
         pump_.pump();
         clock_.sleepMs(100);
     }
+    logEvent("  paused " + std::to_string(tenths < 0 ? 0 : tenths + 1) + " x 100 ms");
 }
 
 }  // namespace vintalo

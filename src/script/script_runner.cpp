@@ -1,9 +1,14 @@
 #include "script/script_runner.h"
 
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
+#include "common/run_log.h"
+#include "common/run_stop.h"
+#include "script/argument_mask.h"
 #include "script/script_file.h"
 #include "script/script_line.h"
 
@@ -37,9 +42,10 @@ CommandFamily* ScriptRunner::familyFor(Keyword keyword) const {
     return nullptr;
 }
 
-void ScriptRunner::run() {
+void ScriptRunner::run(const std::string& trigger) {
     if (running_) {
         // Runs never nest: reset the window as a run's start would and run again later.
+        logEvent("run requested (" + trigger + ") while one is going on: it follows this one");
         host_.resetCountdown();
         pending_ = true;
         return;
@@ -52,10 +58,11 @@ void ScriptRunner::run() {
     running_ = true;
 
     auto anotherRunWanted = [this] { return pending_ && !host_.endRequested(); };
+    std::string reason = trigger;
     do {
         pending_ = false;
         try {
-            runOnce();
+            runOnce(reason);
         } catch (...) {
             if (!anotherRunWanted()) {
                 throw;
@@ -63,50 +70,114 @@ void ScriptRunner::run() {
             // The caller only sees the last run's error; report this one now.
             notifier_.errorReport(currentErrorText());
         }
+        reason = "requested during the previous run";
     } while (anotherRunWanted());
 }
 
-void ScriptRunner::runOnce() {
+namespace {
+
+std::string secondsSince(std::chrono::steady_clock::time_point start) {
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now() - start)
+                        .count();
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f s", static_cast<double>(ms) / 1000.0);
+    return text;
+}
+
+std::string_view keywordName(Keyword keyword) {
+    std::string_view text = keywordText(keyword);
+    if (!text.empty() && text.back() == ' ') {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+}  // namespace
+
+void ScriptRunner::runOnce(const std::string& trigger) {
     host_.resetCountdown();
     pump_.pump();
 
     std::error_code error;
     if (!std::filesystem::is_regular_file(scriptPath_, error)) {
+        lastOutcome_ = RunOutcome::NoScript;
+        logEvent("run (" + trigger + ") not started: no script file at " + scriptPath_);
         notifier_.scriptMessage(kMissingScriptMessage);
         return;
     }
+    logEvent("run started (" + trigger + "): " + scriptPath_);
+    const auto start = std::chrono::steady_clock::now();
 
-    for (CommandFamily* family : families_) {
-        family->startOfRun();
-    }
-
-    {
-        RunState state;
-        ScriptFile file(scriptPath_);
-        while (!file.atEnd()) {
-            // A 32-bit counter that wraps rather than overflows.
-            state.lineNumber =
-                static_cast<std::int32_t>(static_cast<std::uint32_t>(state.lineNumber) + 1u);
-            const std::string line = file.readLine();
-            pump_.pump();
-
-            const auto keyword = matchKeyword(line);
-            if (!keyword) {
-                continue;
-            }
-            CommandFamily* family = familyFor(*keyword);
-            if (family != nullptr &&
-                family->execute(*keyword, commandArgument(line), state) == CommandOutcome::EndRun) {
-                break;
-            }
+    RunState state;
+    try {
+        for (CommandFamily* family : families_) {
+            family->startOfRun();
         }
+        runLines(state);
+    } catch (const RunStopped&) {
+        lastOutcome_ = RunOutcome::EndedEarly;
+        logEvent("run ended early at line " + std::to_string(state.lineNumber) + " after " +
+                 secondsSince(start) + ": the program was asked to end");
+        throw;
+    } catch (...) {
+        lastOutcome_ = RunOutcome::Error;
+        logEvent("run stopped by an error at line " + std::to_string(state.lineNumber) + " after " +
+                 secondsSince(start) + ": " + currentErrorText());
+        throw;
     }
 
+    state.formFields = {};
     for (CommandFamily* family : families_) {
         family->endOfRun();
     }
+    if (state.endedAt) {
+        lastOutcome_ = RunOutcome::EndedEarly;
+        logEvent("run ended early at line " + std::to_string(state.lineNumber) + " (" +
+                 std::string(keywordName(*state.endedAt)) + ") after " + secondsSince(start));
+    } else if (state.httpFailed) {
+        lastOutcome_ = RunOutcome::HttpFailed;
+        logEvent("run completed after " + secondsSince(start) +
+                 "; an HTTP operation failed (see above)");
+    } else {
+        lastOutcome_ = RunOutcome::Completed;
+        logEvent("run completed after " + secondsSince(start));
+    }
     if (host_.nowMode()) {
         host_.requestEnd();
+    }
+}
+
+void ScriptRunner::runLines(RunState& state) {
+    ScriptFile file(scriptPath_);
+    std::string lastAwaited;
+    while (!file.atEnd()) {
+        // A 32-bit counter that wraps rather than overflows.
+        state.lineNumber =
+            static_cast<std::int32_t>(static_cast<std::uint32_t>(state.lineNumber) + 1u);
+        const std::string line = file.readLine();
+        pump_.pump();
+
+        const auto keyword = matchKeyword(line);
+        if (!keyword) {
+            continue;
+        }
+        const std::string argument = commandArgument(line);
+        std::string event =
+            "line " + std::to_string(state.lineNumber) + ": " + std::string(keywordName(*keyword));
+        if (*keyword != Keyword::Disconectar) {
+            event += " \"" + maskedArgument(*keyword, argument, lastAwaited) + "\"";
+        }
+        logEvent(event);
+        if (*keyword == Keyword::Esperar) {
+            lastAwaited = argument;
+        }
+        CommandFamily* family = familyFor(*keyword);
+        if (family != nullptr &&
+            family->execute(*keyword, argument, state) == CommandOutcome::EndRun) {
+            state.endedAt = *keyword;
+            break;
+        }
     }
 }
 

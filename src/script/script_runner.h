@@ -6,6 +6,7 @@
 #include "common/message_pump.h"
 #include "common/notifier.h"
 #include "script/command_family.h"
+#include "script/run_outcome.h"
 
 namespace vintalo {
 
@@ -39,13 +40,17 @@ class ScriptRunner {
     // it) resets the countdown and is remembered: one further run follows the current
     // one, unless the program has been asked to end by then. An error that no command
     // handles stops the run and is thrown to the caller.
-    void run();
+    // `trigger` says in the log what started it ("now!", "countdown", "tray menu").
+    void run(const std::string& trigger = "request");
 
     bool running() const { return running_; }
+    // How the last run ended; None before the first.
+    RunOutcome lastOutcome() const { return lastOutcome_; }
     const std::string& scriptPath() const { return scriptPath_; }
 
   private:
-    void runOnce();
+    void runOnce(const std::string& trigger);
+    void runLines(RunState& state);
     CommandFamily* familyFor(Keyword keyword) const;
 
     std::string scriptPath_;
@@ -55,6 +60,7 @@ class ScriptRunner {
     std::vector<CommandFamily*> families_;
     bool running_ = false;
     bool pending_ = false;
+    RunOutcome lastOutcome_ = RunOutcome::None;
 };
 
 }  // namespace vintalo

@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "common/run_log.h"
+
 namespace vintalo {
 
 TelnetCommands::TelnetCommands(TelnetClient& client, ReceiveBuffer& received, Clock& clock,
@@ -33,11 +35,13 @@ CommandOutcome TelnetCommands::execute(Keyword keyword, const std::string& argum
         case Keyword::Enviar:
             // Not caught: without a connection the run stops with the client's error.
             client_.writeLine(argument);
+            logEvent("  sent " + std::to_string(argument.size() + 2) + " bytes");
             return CommandOutcome::Continue;
         case Keyword::Esperar:
             return await(argument, run);
         case Keyword::Disconectar:
             pauseAndClose();
+            logEvent("  telnet connection closed");
             return CommandOutcome::Continue;
         default:
             return CommandOutcome::Continue;
@@ -47,6 +51,7 @@ CommandOutcome TelnetCommands::execute(Keyword keyword, const std::string& argum
 void TelnetCommands::endOfRun() {
     if (client_.isOpen()) {
         pauseAndClose();
+        logEvent("  end of run: telnet connection closed");
     }
 }
 
@@ -54,24 +59,29 @@ CommandOutcome TelnetCommands::connect(const std::string& host) {
     received_.clear();
     try {
         client_.open(host, port_);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // Any failure to connect ends the run quietly.
+        logEvent("  connection to " + host + ":" + std::to_string(port_) + " failed: " + e.what());
         return CommandOutcome::EndRun;
     }
+    logEvent("  connected to " + host + ":" + std::to_string(port_));
     // Lets the reader take in what the peer sends first, such as a login prompt.
     clock_.sleepMs(kConnectPauseMs);
     return CommandOutcome::Continue;
 }
 
 CommandOutcome TelnetCommands::await(const std::string& text, const RunState& run) {
+    const std::int64_t start = clock_.elapsedMs();
     for (int search = 0; search < kMaxSearches; ++search) {
         if (received_.findAndClear(text)) {
+            logEvent("  found after " + std::to_string(clock_.elapsedMs() - start) + " ms");
             return CommandOutcome::Continue;
         }
         pump_.pump();
         clock_.sleepMs(kSearchPauseMs);
     }
     received_.clear();
+    logEvent("  not found within " + std::to_string(clock_.elapsedMs() - start) + " ms: time-out");
     notifier_.scriptMessage("Timeout no comando \"esperar\" (linha: " +
                             std::to_string(run.lineNumber) + "), script abortado.");
     return CommandOutcome::EndRun;

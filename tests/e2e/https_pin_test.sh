@@ -26,25 +26,31 @@ set +e
 [ $? = 64 ] || fail "--pin without a URL did not fail with 64"
 set -e
 
-# Runs the script given on standard input once and waits for the program's end.
+# Runs the script given on standard input once and waits for the program's end, which
+# must come with the status $1.
 run_script() {
     cat >"$work/vintalo_router.txt"
     "$work/vintalo_router" 'now!' >"$work/out" 2>&1 &
     pid=$!
     wait_for '! kill -0 $pid 2>/dev/null' 30 || fail "the program did not end"
-    wait "$pid" || fail "exit status $?"
+    local status=0
+    wait "$pid" || status=$?
     pid=
+    [ "$status" = "$1" ] || fail "exit status $status, not $1: $(cat "$work/out")"
 }
 
-run_script <<'SCRIPT'
+run_script 1 <<'SCRIPT'
 httpuser admin
 httppass admin
 httpget https://127.0.0.7:8443/
 SCRIPT
 ! grep -q "https request" "$work/router.log" || fail "a request without the pin"
 grep -q "https handshake failed" "$work/router.log" || fail "no refused handshake"
+grep -qF "httppin $router_pin" "$work/out" || fail "the log does not give the pin: $(cat "$work/out")"
+! grep -qE 'httppass "admin"|admin:admin|YWRtaW46YWRtaW4' "$work/out" ||
+    fail "the password reached the log"
 
-run_script <<SCRIPT
+run_script 0 <<SCRIPT
 httppin $router_pin
 httpuser admin
 httppass admin

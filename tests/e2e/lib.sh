@@ -6,6 +6,9 @@ program=$1
 work=$(mktemp -d)
 cp "$program" "$work/vintalo_router"
 export XDG_RUNTIME_DIR=$work
+# The run log and the configured script stay inside the test's directory.
+export XDG_STATE_HOME=$work/state XDG_CONFIG_HOME=$work/config
+log_file=$work/state/vintalo/vintalo.log
 cleanup() {
     if [ -n "${pid:-}" ]; then kill "$pid" 2>/dev/null || true; fi
     if [ -n "${router_pid:-}" ]; then kill "$router_pid" 2>/dev/null || true; fi
@@ -53,6 +56,12 @@ start_simulated_router() {
 example_script_for() {
     sed "s/127\.0\.0\.1/$1/g" "$(dirname "$0")/../../examples/vintalo_router.txt" \
         >"$work/vintalo_router.txt"
+}
+
+# Runs the program as a machine without a display would: no display variables and no
+# platform chosen for Qt.
+headless() {
+    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$@"
 }
 
 needs_root() {

@@ -1,5 +1,5 @@
 # A missing script file is reported in a message box; in the 'now' mode the program ends
-# once the box is dismissed, and not before.
+# once the box is dismissed, and not before, with the status of a missing script.
 source "$(dirname "$0")/lib.sh"
 need_display
 
@@ -12,6 +12,8 @@ xdotool windowfocus --sync "$(visible_window "^vintalo_router$")"
 xdotool key Return
 wait_for '[ -z "$(visible_window "^vintalo_router$")" ]' || fail "message box stayed"
 wait_for '! kill -0 $pid 2>/dev/null' || fail "the program went on after the box"
-wait "$pid" || fail "exit status $?"
+status=0
+wait "$pid" || status=$?
+[ "$status" = 66 ] || fail "exit status $status, not 66 (no script file)"
 pid=
 echo "ok"

@@ -19,10 +19,9 @@ for area in without with; do
     if [ $area = with ]; then
         start_notification_area
     fi
-    # script (a failing line, or none), the caption of its box
-    for failure in "enviar x|Vintalo" "|vintalo_router"; do
-        script=${failure%|*}
-        caption=${failure#*|}
+    # script (a failing line, or none), the caption of its box, the exit status
+    for failure in "enviar x|Vintalo|2" "|vintalo_router|66"; do
+        IFS='|' read -r script caption expected <<<"$failure"
         rm -f "$work/vintalo_router.txt"
         if [ -n "$script" ]; then
             printf '%s\n' "$script" >"$work/vintalo_router.txt"
@@ -42,7 +41,9 @@ for area in without with; do
             xdotool windowfocus --sync "$(box_named "$caption")"
             xdotool key Return
             wait_for '! kill -0 $pid 2>/dev/null' || fail "$what: the program went on"
-            wait "$pid" || fail "$what: exit status $?"
+            status=0
+            wait "$pid" || status=$?
+            [ "$status" = "$expected" ] || fail "$what: exit status $status, not $expected"
             pid=
         done
     done

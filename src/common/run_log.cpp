@@ -1,0 +1,23 @@
+#include "common/run_log.h"
+
+#include "common/secret_mask.h"
+
+namespace vintalo {
+
+namespace {
+
+RunLog* installedLog = nullptr;
+
+}  // namespace
+
+void installRunLog(RunLog* log) {
+    installedLog = log;
+}
+
+void logEvent(const std::string& line) {
+    if (installedLog != nullptr) {
+        installedLog->write(maskSecrets(line));
+    }
+}
+
+}  // namespace vintalo

@@ -1,0 +1,75 @@
+#include "program/command_line.h"
+
+namespace vintalo {
+
+CommandLine parseCommandLine(const std::vector<std::string>& args) {
+    CommandLine line;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--help") {
+            line.help = true;
+        } else if (arg == "--version") {
+            line.version = true;
+        } else if (arg == "--headless") {
+            line.headless = true;
+        } else if (arg == "--check") {
+            line.check = true;
+        } else if (arg == "--script") {
+            if (i + 1 == args.size()) {
+                line.error = "--script needs the path of a script file";
+            } else {
+                line.scriptPath = args[++i];
+            }
+        } else if (arg == "--pin") {
+            if (i + 1 == args.size()) {
+                line.error = "--pin needs an https URL";
+            } else {
+                line.pinUrl = args[++i];
+            }
+        } else if (!line.scheduleText) {
+            line.scheduleText = arg;
+        }
+    }
+    return line;
+}
+
+std::string helpText() {
+    return R"(Usage: vintalo_router [SCHEDULE] [--headless] [--script PATH]
+       vintalo_router [SCHEDULE] --check [--script PATH]
+       vintalo_router --pin https://HOST[:PORT]/
+
+Runs the script file vintalo_router.txt at the times of day in SCHEDULE, entries
+separated by ";" (for example "07:45;23:00"). Marks in SCHEDULE: "now" shows the
+countdown at once and ends the program after the run, "now!" runs the script at
+once, "*" keeps the countdown silent. Without SCHEDULE the program asks for one
+(headless: it waits without entries).
+
+The script file is the one beside the executable; without one there,
+$XDG_CONFIG_HOME/vintalo/vintalo_router.txt (default ~/.config/vintalo/).
+
+Options (exact words, anywhere on the line):
+  --headless     no windows: the countdown and messages go to the log; SIGINT or
+                 SIGTERM ends the program (a second one at once). Also chosen when
+                 no display can be opened.
+  --check        read the script and SCHEDULE and report them, with warnings;
+                 nothing is connected, shown or started
+  --script PATH  use this script file
+  --pin URL      print the pin of the key the https server at URL presents, and the
+                 script line "httppin sha256//..." that accepts it (exit 0 when a
+                 pin was printed, 1 when none could be read)
+  --version      print the version
+  --help         print this text
+
+The run log goes to standard error and to $XDG_STATE_HOME/vintalo/vintalo.log
+(default ~/.local/state/vintalo/); secrets are written as ****.
+
+Exit codes:
+  0   the run (or the program) ended normally with every line run; --check: no warning
+  1   the run completed but an HTTP operation failed; --check: warnings
+  2   the run ended early (conectar failed, esperar timed out, an error, a signal)
+  64  bad command-line use
+  66  no script file
+)";
+}
+
+}  // namespace vintalo

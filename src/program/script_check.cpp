@@ -1,0 +1,318 @@
+#include "program/script_check.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
+#include <exception>
+#include <string_view>
+#include <vector>
+
+#include "common/ascii.h"
+#include "common/text_fields.h"
+#include "http/http_url.h"
+#include "schedule/schedule_flags.h"
+#include "schedule/schedule_text.h"
+#include "script/argument_mask.h"
+#include "script/run_outcome.h"
+#include "script/script_file.h"
+#include "script/script_line.h"
+#include "script/script_number.h"
+
+namespace vintalo {
+
+namespace {
+
+constexpr std::array kKeywords = {
+    Keyword::Conectar, Keyword::HttpUser, Keyword::HttpPass,    Keyword::HttpGet,
+    Keyword::PostVar,  Keyword::HttpPost, Keyword::Exec,        Keyword::Esperar,
+    Keyword::Enviar,   Keyword::Pausa,    Keyword::Disconectar,
+};
+
+std::string_view keywordName(Keyword keyword) {
+    std::string_view text = keywordText(keyword);
+    if (!text.empty() && text.back() == ' ') {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// At most one letter inserted, removed or changed.
+bool withinOneEdit(std::string_view a, std::string_view b) {
+    if (a.size() > b.size()) {
+        std::swap(a, b);
+    }
+    if (b.size() - a.size() > 1) {
+        return false;
+    }
+    std::size_t i = 0;
+    while (i < a.size() && a[i] == b[i]) {
+        ++i;
+    }
+    if (a.size() == b.size()) {
+        return i == a.size() || a.substr(i + 1) == b.substr(i + 1);
+    }
+    return a.substr(i) == b.substr(i + 1);
+}
+
+bool needsArgument(Keyword keyword) {
+    switch (keyword) {
+        case Keyword::Conectar:
+        case Keyword::HttpGet:
+        case Keyword::HttpPost:
+        case Keyword::PostVar:
+        case Keyword::Exec:
+        case Keyword::Esperar:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// "0" in any of the number's spellings, which reads as 0 for a reason.
+bool spellsZero(std::string_view text) {
+    std::size_t i = text.find_first_not_of(' ');
+    if (i == std::string_view::npos) {
+        return false;
+    }
+    if (text[i] == '+' || text[i] == '-') {
+        ++i;
+    }
+    std::string_view digits = text.substr(i);
+    for (std::string_view prefix : {"$", "x", "X", "0x", "0X"}) {
+        if (digits.size() > prefix.size() && digits.substr(0, prefix.size()) == prefix) {
+            digits.remove_prefix(prefix.size());
+            break;
+        }
+    }
+    return !digits.empty() && digits.find_first_not_of('0') == std::string_view::npos;
+}
+
+std::string quoted(std::string_view text) {
+    return "\"" + std::string(text) + "\"";
+}
+
+class Checker {
+  public:
+    explicit Checker(std::ostream& out) : out_(out) {}
+
+    void line(int number, const std::string& text) {
+        const auto keyword = matchKeyword(text);
+        if (!keyword) {
+            ignoredLine(number, text);
+            return;
+        }
+        const std::string argument = commandArgument(text);
+        out_ << "  line " << number << ": " << keywordName(*keyword);
+        if (*keyword != Keyword::Disconectar) {
+            out_ << " " << quoted(maskedArgument(*keyword, argument, lastAwaited_));
+        }
+        out_ << "\n";
+        commandLine(number, *keyword, argument);
+    }
+
+    void warn(const std::string& text) { warnings_.push_back(text); }
+    const std::vector<std::string>& warnings() const { return warnings_; }
+    bool holdsPassword() const { return holdsPassword_; }
+
+  private:
+    void warnAt(int number, const std::string& text) {
+        warn("line " + std::to_string(number) + ": " + text);
+    }
+
+    void ignoredLine(int number, const std::string& text) {
+        const std::size_t start = text.find_first_not_of(" \t");
+        if (start == std::string::npos) {
+            return;
+        }
+        if (start > 0) {
+            if (const auto keyword = matchKeyword(std::string_view(text).substr(start))) {
+                warnAt(number, quoted(keywordName(*keyword)) +
+                                   " after leading blanks: the line is ignored as a comment");
+            }
+            return;
+        }
+        std::size_t end = 0;
+        while (end < text.size() && !isBlank(text[end])) {
+            ++end;
+        }
+        const std::string word = lowerAscii(std::string_view(text).substr(0, end));
+        for (Keyword keyword : kKeywords) {
+            if (word == keywordName(keyword)) {
+                warnAt(number, quoted(word) + " without a blank after it: the line is ignored");
+                return;
+            }
+            if (withinOneEdit(word, keywordName(keyword))) {
+                warnAt(number, quoted(std::string_view(text).substr(0, end)) +
+                                   " is one letter away from " + quoted(keywordName(keyword)) +
+                                   ": the line is ignored");
+                return;
+            }
+        }
+    }
+
+    void commandLine(int number, Keyword keyword, const std::string& argument) {
+        const std::string name(keywordName(keyword));
+        if (needsArgument(keyword) && argument.find_first_not_of(' ') == std::string::npos) {
+            warnAt(number, name + " without an argument");
+        }
+        switch (keyword) {
+            case Keyword::Conectar:
+                connected_ = true;
+                break;
+            case Keyword::Esperar:
+            case Keyword::Enviar:
+                if (!connected_) {
+                    warnAt(number, name + " before any conectar");
+                }
+                if (keyword == Keyword::Esperar) {
+                    lastAwaited_ = argument;
+                }
+                break;
+            case Keyword::Pausa:
+                if (readScriptNumber(argument) == 0 && !spellsZero(argument)) {
+                    warnAt(number,
+                           "pausa " + quoted(argument) + " is no whole number: it pauses 0 s");
+                }
+                break;
+            case Keyword::HttpPass:
+                holdsPassword_ = true;
+                break;
+            case Keyword::PostVar:
+                ++fields_;
+                break;
+            case Keyword::HttpPost:
+                if (fields_ == 0) {
+                    warnAt(number, "httppost with no postvar before it");
+                }
+                fields_ = 0;
+                checkUrl(number, argument);
+                break;
+            case Keyword::HttpGet:
+                checkUrl(number, argument);
+                break;
+            default:
+                break;
+        }
+    }
+
+    void checkUrl(int number, const std::string& url) {
+        try {
+            previousUrl_ = resolveHttpUrl(url, previousUrl_).url;
+        } catch (const std::exception& e) {
+            warnAt(number, "the URL " + quoted(maskedArgument(Keyword::HttpGet, url, "")) +
+                               " will fail: " + e.what());
+        }
+    }
+
+    std::ostream& out_;
+    std::vector<std::string> warnings_;
+    bool connected_ = false;
+    bool holdsPassword_ = false;
+    int fields_ = 0;
+    std::string previousUrl_;
+    std::string lastAwaited_;
+};
+
+std::string localTime(std::time_t time) {
+    std::tm parts{};
+    localtime_r(&time, &parts);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &parts);
+    return text;
+}
+
+// The next moment after `now` whose time of day is `entry` (fraction of a day).
+std::time_t nextDue(double entry, std::time_t now) {
+    std::tm parts{};
+    localtime_r(&now, &parts);
+    const long seconds = static_cast<long>(entry * 86400.0);
+    for (int day = 0; day < 2; ++day) {
+        std::tm due = parts;
+        due.tm_mday += day;
+        due.tm_hour = static_cast<int>(seconds / 3600);
+        due.tm_min = static_cast<int>(seconds / 60 % 60);
+        due.tm_sec = static_cast<int>(seconds % 60);
+        due.tm_isdst = -1;
+        const std::time_t time = std::mktime(&due);
+        if (time > now) {
+            return time;
+        }
+    }
+    return now;
+}
+
+// Returns the number of entries that cannot be read.
+int listSchedule(std::ostream& out, const CheckInput& input) {
+    if (!input.scheduleText) {
+        out << "schedule: none given (the desktop asks for one; headless waits with none)\n";
+        return 0;
+    }
+    const std::string& text = *input.scheduleText;
+    out << "schedule: " << quoted(text) << "\n";
+    if (hasMark(text, kNowMark)) {
+        out << (hasMark(text, kRunAtOnceMark)
+                    ? "  now!: the script runs at start-up, then the program ends\n"
+                    : "  now: the countdown starts at start-up; the program ends after the run\n");
+    }
+    const std::string entries = stripScheduleFlags(text);
+    const long long count = fieldCount(entries, ';');
+    int unreadable = 0;
+    for (long long i = 1; i <= count; ++i) {
+        const std::string entry = textField(entries, ';', i);
+        const std::optional<double> time = parseTimeOfDay(entry, input.timeFormat);
+        out << "  " << quoted(entry) << ": "
+            << (time ? "next due " + localTime(nextDue(*time, input.now)) : "unreadable: skipped")
+            << "\n";
+        unreadable += time ? 0 : 1;
+    }
+    return unreadable;
+}
+
+}  // namespace
+
+int checkScript(std::ostream& out, const CheckInput& input) {
+    std::error_code error;
+    struct stat status {};
+    if (::stat(input.scriptPath.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+        out << "script: " << input.scriptPath << ": no such file\n";
+        static_cast<void>(listSchedule(out, input));
+        return kExitNoScript;
+    }
+    out << "script: " << input.scriptPath << "\n";
+    Checker checker(out);
+    try {
+        ScriptFile file(input.scriptPath);
+        for (int number = 1; !file.atEnd(); ++number) {
+            checker.line(number, file.readLine());
+        }
+    } catch (const std::exception& e) {
+        out << "script: " << input.scriptPath << " cannot be read: " << e.what() << "\n";
+        return kExitNoScript;
+    }
+    if (checker.holdsPassword() && (status.st_mode & (S_IRGRP | S_IROTH)) != 0) {
+        checker.warn("the script holds httppass and others can read it: chmod 600 " +
+                     input.scriptPath);
+    }
+    if (const int unreadable = listSchedule(out, input); unreadable > 0) {
+        checker.warn(std::to_string(unreadable) + " schedule entr" +
+                     (unreadable == 1 ? "y" : "ies") + " cannot be read and will never come due");
+    }
+
+    const auto& warnings = checker.warnings();
+    if (warnings.empty()) {
+        out << "no warnings\n";
+        return kExitOk;
+    }
+    out << "warnings:\n";
+    for (const std::string& warning : warnings) {
+        out << "  " << warning << "\n";
+    }
+    return 1;
+}
+
+}  // namespace vintalo

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <ctime>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "schedule/regional_time_format.h"
+
+namespace vintalo {
+
+struct CheckInput {
+    std::string scriptPath;
+    std::optional<std::string> scheduleText;
+    RegionalTimeFormat timeFormat;
+    // The moment the next due times are counted from.
+    std::time_t now = 0;
+};
+
+// The dry run of --check: lists the script's command lines (secrets masked) with
+// warnings for lines a user most likely got wrong, and the schedule entries with the
+// time each next comes due. No network, window or program start. Returns the exit code:
+// 0 without warnings, 1 with some, 66 without a script file.
+int checkScript(std::ostream& out, const CheckInput& input);
+
+}  // namespace vintalo

@@ -1,0 +1,44 @@
+#include "program/script_location.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "script/script_runner.h"
+
+namespace vintalo {
+
+namespace {
+
+std::string configDirectory() {
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    if (config != nullptr && config[0] == '/') {
+        return config;
+    }
+    const char* home = std::getenv("HOME");
+    return std::string(home != nullptr ? home : "") + "/.config";
+}
+
+bool isRegularFile(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error);
+}
+
+}  // namespace
+
+std::string locateScript(const std::string& executableDirectory) {
+    const std::string beside = scriptPathInDirectory(executableDirectory);
+    if (isRegularFile(beside)) {
+        return beside;
+    }
+    const std::string configured = scriptPathInDirectory(configDirectory() + "/vintalo");
+    return isRegularFile(configured) ? configured : beside;
+}
+
+std::string executableDirectory() {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string(".") : self.parent_path().string();
+}
+
+}  // namespace vintalo

@@ -1,0 +1,16 @@
+#include "program/stopping_pump.h"
+
+#include <QCoreApplication>
+
+#include "common/run_stop.h"
+
+namespace vintalo {
+
+void StoppingPump::pump() {
+    QCoreApplication::processEvents();
+    if (stop_.requested()) {
+        throw RunStopped();
+    }
+}
+
+}  // namespace vintalo

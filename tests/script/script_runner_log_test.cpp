@@ -1,0 +1,151 @@
+// What a run writes to the run log, and the outcome it leaves for the exit code.
+#include <gtest/gtest.h>
+
+#include "common/run_stop.h"
+#include "script/script_runner.h"
+#include "support/fakes.h"
+#include "support/recording_family.h"
+#include "support/recording_run_log.h"
+#include "support/temp_dir.h"
+
+namespace vintalo {
+namespace {
+
+class QuietHost final : public RunHost {
+  public:
+    void resetCountdown() override {}
+    bool nowMode() override { return false; }
+    void requestEnd() override {}
+    bool endRequested() override { return false; }
+};
+
+// Every keyword; "end" ends the run, "boom" throws, "http-fails" marks a failed request.
+class ScriptedFamily final : public CommandFamily {
+  public:
+    bool handles(Keyword) const override { return true; }
+    CommandOutcome execute(Keyword, const std::string& argument, RunState& run) override {
+        if (argument == "boom") {
+            throw std::runtime_error("falhou: boom");
+        }
+        run.httpFailed = run.httpFailed || argument == "http-fails";
+        return argument == "end" ? CommandOutcome::EndRun : CommandOutcome::Continue;
+    }
+};
+
+struct LogCase {
+    const char* script;  // nullptr: no script file
+    RunOutcome outcome;
+    int exitCode;
+    std::vector<const char*> expected;
+};
+
+TEST(ScriptRunnerLogTest, LogsEveryCommandLineAndTheRunsEndWithItsOutcome) {
+    const LogCase cases[] = {
+        {"exec a b\n\npausa 1\ndisconectar x\n",
+         RunOutcome::Completed,
+         0,
+         {"run started (test): ", "line 1: exec \"a b\"\n", "line 3: pausa \"1\"\n",
+          "line 4: disconectar\n", "run completed after "}},
+        {"exec a\nconectar end\nexec never\n",
+         RunOutcome::EndedEarly,
+         2,
+         {"line 2: conectar \"end\"", "run ended early at line 2 (conectar) after "}},
+        {"\nenviar boom\n",
+         RunOutcome::Error,
+         2,
+         {"run stopped by an error at line 2 after ", ": falhou: boom"}},
+        {"httpget http-fails\nexec a\n",
+         RunOutcome::HttpFailed,
+         1,
+         {"line 2: exec", "run completed after ", "an HTTP operation failed"}},
+        {nullptr, RunOutcome::NoScript, 66, {"not started: no script file at "}},
+    };
+    for (const LogCase& c : cases) {
+        const std::string name = c.script != nullptr ? c.script : "(no script)";
+        test::TempDir dir;
+        if (c.script != nullptr) {
+            dir.write("vintalo_router.txt", c.script);
+        }
+        QuietHost host;
+        test::FakePump pump;
+        test::RecordingNotifier notifier;
+        ScriptedFamily family;
+        ScriptRunner runner(scriptPathInDirectory(dir.path()), host, pump, notifier);
+        runner.addFamily(family);
+        test::RecordingRunLog log;
+        EXPECT_EQ(runner.lastOutcome(), RunOutcome::None);
+        try {
+            runner.run("test");
+        } catch (const std::runtime_error&) {
+            EXPECT_EQ(c.outcome, RunOutcome::Error) << name;
+        }
+        EXPECT_EQ(runner.lastOutcome(), c.outcome) << name;
+        EXPECT_EQ(exitCodeFor(runner.lastOutcome()), c.exitCode) << name;
+        for (const char* expected : c.expected) {
+            EXPECT_NE(log.all().find(expected), std::string::npos)
+                << name << ": no \"" << expected << "\" in\n"
+                << log.all();
+        }
+    }
+}
+
+TEST(ScriptRunnerLogTest, MasksSecretsByKeywordAndThePromptBeforeAnEnviar) {
+    test::TempDir dir;
+    dir.write("vintalo_router.txt",
+              "httppass hunter2\n"
+              "httpget http://admin:hunter3@127.0.0.1/\n"
+              "postvar Password=hunter4\n"
+              "postvar user=admin\n"
+              "esperar login:\n"
+              "enviar admin\n"
+              "esperar Senha:\n"
+              "enviar hunter5\n"
+              "esperar PIN\n"
+              "enviar hunter6\n"
+              "esperar >\n"
+              "enviar reconnect\n");
+    QuietHost host;
+    test::FakePump pump;
+    test::RecordingNotifier notifier;
+    test::RecordingFamily family{
+        {Keyword::HttpPass, Keyword::HttpGet, Keyword::PostVar, Keyword::Esperar, Keyword::Enviar}};
+    ScriptRunner runner(scriptPathInDirectory(dir.path()), host, pump, notifier);
+    runner.addFamily(family);
+    test::RecordingRunLog log;
+    runner.run("test");
+
+    const std::string text = log.all();
+    EXPECT_EQ(text.find("hunter"), std::string::npos) << text;
+    for (const char* expected :
+         {"line 1: httppass \"****\"", "line 2: httpget \"http://admin:****@127.0.0.1/\"",
+          "line 3: postvar \"Password=****\"", "line 4: postvar \"user=admin\"",
+          "line 6: enviar \"admin\"", "line 8: enviar \"****\"", "line 10: enviar \"****\"",
+          "line 12: enviar \"reconnect\""}) {
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << " not in\n" << text;
+    }
+}
+
+TEST(ScriptRunnerLogTest, AStopFromThePumpEndsTheRunEarlyAndReachesTheCaller) {
+    test::TempDir dir;
+    dir.write("vintalo_router.txt", "exec a\nexec b\nexec c\n");
+    QuietHost host;
+    test::FakePump pump;
+    test::RecordingNotifier notifier;
+    test::RecordingFamily family{{Keyword::Exec}};
+    ScriptRunner runner(scriptPathInDirectory(dir.path()), host, pump, notifier);
+    runner.addFamily(family);
+    pump.onPump = [&] {
+        if (family.calls.size() == 1) {
+            throw RunStopped();
+        }
+    };
+    test::RecordingRunLog log;
+    EXPECT_THROW(runner.run("test"), RunStopped);
+    EXPECT_EQ(family.calls.size(), 1u);
+    EXPECT_EQ(runner.lastOutcome(), RunOutcome::EndedEarly);
+    EXPECT_NE(log.all().find("run ended early at line 2 after "), std::string::npos) << log.all();
+    EXPECT_TRUE(family.events == std::vector<std::string>{"start"}) << "no end-of-run duty";
+}
+
+}  // namespace
+}  // namespace vintalo

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "common/run_log.h"
+
+namespace vintalo::test {
+
+// Records the run log's events while it lives, and installs itself for that time.
+class RecordingRunLog final : public RunLog {
+  public:
+    RecordingRunLog() { installRunLog(this); }
+    ~RecordingRunLog() override { installRunLog(nullptr); }
+    RecordingRunLog(const RecordingRunLog&) = delete;
+    RecordingRunLog& operator=(const RecordingRunLog&) = delete;
+
+    void write(const std::string& line) override { lines.push_back(line); }
+
+    std::string all() const {
+        std::string text;
+        for (const std::string& line : lines) {
+            text += line + "\n";
+        }
+        return text;
+    }
+
+    std::vector<std::string> lines;
+};
+
+}  // namespace vintalo::test
