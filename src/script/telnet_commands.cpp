@@ -4,6 +4,14 @@
 
 namespace vintalo {
 
+std::string peerEndMessage(TelnetClient::PeerEnd end, const std::string& awaited, int line) {
+    const char* const what = end == TelnetClient::PeerEnd::Reset
+                                 ? "ligação interrompida (reset) pelo outro lado"
+                                 : "ligação fechada pelo outro lado";
+    return std::string(what) + " enquanto esperava \"" + awaited +
+           "\" (linha: " + std::to_string(line) + "), script abortado.";
+}
+
 TelnetCommands::TelnetCommands(TelnetClient& client, ReceiveBuffer& received, Clock& clock,
                                MessagePump& pump, Notifier& notifier, int port)
     : client_(client),
@@ -31,8 +39,9 @@ CommandOutcome TelnetCommands::execute(Keyword keyword, const std::string& argum
         case Keyword::Conectar:
             return connect(argument);
         case Keyword::Enviar:
-            // Not caught: without a connection the run stops with the client's error.
-            client_.writeLine(argument);
+            // Not caught: without a connection, or when the peer takes nothing for the
+            // client's send limit, the run stops with the client's error.
+            client_.writeLine(argument, [this] { pump_.pump(); });
             return CommandOutcome::Continue;
         case Keyword::Esperar:
             return await(argument, run);
@@ -53,9 +62,10 @@ void TelnetCommands::endOfRun() {
 CommandOutcome TelnetCommands::connect(const std::string& host) {
     received_.clear();
     try {
-        client_.open(host, port_);
+        client_.open(host, port_, [this] { pump_.pump(); });
     } catch (const std::exception&) {
-        // Any failure to connect ends the run quietly.
+        // Any failure to connect, a host that does not answer in time included, ends
+        // the run quietly.
         return CommandOutcome::EndRun;
     }
     // Lets the reader take in what the peer sends first, such as a login prompt.
@@ -65,8 +75,16 @@ CommandOutcome TelnetCommands::connect(const std::string& host) {
 
 CommandOutcome TelnetCommands::await(const std::string& text, const RunState& run) {
     for (int search = 0; search < kMaxSearches; ++search) {
+        // Read before the search: once the peer's end shows, everything it sent is in
+        // the buffer, so a text that is not there now will never come.
+        const TelnetClient::PeerEnd end = client_.peerEnd();
         if (received_.findAndClear(text)) {
             return CommandOutcome::Continue;
+        }
+        if (end != TelnetClient::PeerEnd::None) {
+            received_.clear();
+            notifier_.scriptMessage(peerEndMessage(end, text, run.lineNumber));
+            return CommandOutcome::EndRun;
         }
         pump_.pump();
         clock_.sleepMs(kSearchPauseMs);
