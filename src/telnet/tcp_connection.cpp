@@ -36,8 +36,8 @@ std::string durationText(int ms) {
 }
 
 int remainingMs(SteadyClock::time_point deadline) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now());
+    // Rounded up: a deadline is only passed once no part of a millisecond is left.
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - SteadyClock::now());
     return static_cast<int>(std::max<std::int64_t>(0, left.count()));
 }
 
