@@ -81,7 +81,8 @@ class TelnetClient {
     // Writes `text` exactly as it stands, followed by CR LF, as one message that no
     // answer interrupts; `whileWaiting` runs about every 50 ms while the peer is not
     // taking data. Throws NetworkError when the peer has taken nothing for the send
-    // limit or the write fails. Without an open connection throws TelnetError:
+    // limit (what is left of the line stays queued, so the stream stays whole should
+    // the peer read again) or the write fails. Without an open connection throws TelnetError:
     // "Connection Closed Gracefully." when the last connection was open and has been
     // closed, the system's text (such as "Connection reset by peer.") when the peer
     // reset it, "Not connected." when there has been none or the last attempt to open
