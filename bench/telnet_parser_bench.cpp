@@ -91,7 +91,8 @@ void BM_TelnetParserMixed(benchmark::State& state) {
 }
 BENCHMARK(BM_TelnetParserMixed)->Unit(benchmark::kMillisecond);
 
-// One "esperar " search that finds nothing in a 1 MiB buffer: a full scan.
+// The passes of an "esperar " that finds nothing in a 1 MiB buffer: the first scans it
+// all, the others only what is new (here nothing).
 void BM_EsperarSearchMiss(benchmark::State& state) {
     ReceiveBuffer buffer;
     std::string text = mixedInput(1u << 20);
@@ -103,7 +104,7 @@ void BM_EsperarSearchMiss(benchmark::State& state) {
 }
 BENCHMARK(BM_EsperarSearchMiss)->Unit(benchmark::kMicrosecond);
 
-// The worst text for a naive search: many near matches.
+// The worst text for a naive search: many near matches (scanned once, as above).
 void BM_EsperarSearchNearMisses(benchmark::State& state) {
     ReceiveBuffer buffer;
     buffer.append(std::string(1u << 20, 'a'));

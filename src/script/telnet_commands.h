@@ -11,9 +11,15 @@
 
 namespace vintalo {
 
+// The message of an "esperar " that the peer's close or reset of the connection ended
+// on the script line `line`.
+std::string peerEndMessage(TelnetClient::PeerEnd end, const std::string& awaited, int line);
+
 // The telnet commands of a script: "conectar ", "enviar ", "esperar " and
 // "disconectar", and the closing of a connection still open when a run ends.
-// The client and the receive buffer are shared by every run.
+// The client and the receive buffer are shared by every run. The waits for the
+// network in "conectar " and "enviar " pump messages, as "esperar " does between
+// its searches.
 class TelnetCommands final : public CommandFamily {
   public:
     static constexpr int kConnectPauseMs = 1000;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -10,22 +12,48 @@ namespace vintalo {
 // search with the clear that follows it, or one copy; nothing else is done under it.
 using ReceiveBufferLock = std::mutex;
 
-// Every data byte received from the telnet peer since the buffer was last cleared, in
-// order of arrival; any byte value may occur. It has no size limit. The telnet reader
-// thread appends; the script commands search and clear on the user-interface thread.
+// The data bytes received from the telnet peer since the buffer was last cleared, in
+// order of arrival; any byte value may occur. The telnet reader thread appends; the
+// script commands search and clear on the user-interface thread.
+//
+// It keeps at most the last `capacity` bytes: a peer that floods without ever sending
+// the awaited text costs bounded memory, and what is dropped is the oldest text,
+// which a prompt that is still to come cannot be part of.
 class ReceiveBuffer {
   public:
+    static constexpr std::size_t kCapacity = 4u << 20;
+
+    explicit ReceiveBuffer(std::size_t capacity = kCapacity);
+
     void append(std::string_view bytes);
+    // Empties the buffer and gives its memory back.
     void clear();
     // Looks for `text`, comparing bytes exactly; if it is there, clears the buffer in
-    // the same hold of the lock. An empty text is never found.
+    // the same hold of the lock. An empty text is never found. A search for the same
+    // text as the last one, with no clear between them, looks only at the bytes that
+    // came since plus the text's length less one before them, so the passes of a long
+    // wait cost in all what the received bytes cost once.
     bool findAndClear(std::string_view text);
     // A copy of the contents, for tests and diagnostics.
     std::string contents() const;
+    std::size_t size() const;
+    // The memory held for the contents, at most about twice the capacity.
+    std::size_t storageBytes() const;
 
   private:
+    void clearLocked();
+
+    const std::size_t capacity_;
     mutable ReceiveBufferLock lock_;
+    // The contents are bytes_[begin_, end): the front is dropped by moving `begin_`
+    // and compacted only once that much again has piled up.
     std::string bytes_;
+    std::size_t begin_ = 0;
+    // Bytes appended since the last clear, and how far of them the last search
+    // (for `searchedText_`) has looked without finding it.
+    std::uint64_t appended_ = 0;
+    std::uint64_t searchedTo_ = 0;
+    std::string searchedText_;
 };
 
 }  // namespace vintalo

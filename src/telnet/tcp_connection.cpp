@@ -1,6 +1,7 @@
 #include "telnet/tcp_connection.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -8,8 +9,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <future>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -17,20 +22,26 @@ namespace vintalo {
 
 namespace {
 
-constexpr int kSendRetryMs = 50;
+// How long one wait for the network lasts before the caller's hook runs again.
+constexpr int kWaitSliceMs = 50;
+
+using SteadyClock = std::chrono::steady_clock;
 
 std::string errnoText(int error) {
     return std::system_category().message(error);
 }
 
-std::vector<std::uint32_t> resolveIPv4(const std::string& host) {
-    if (auto address = parseDottedIPv4(host)) {
-        return {*address};
-    }
-    // A name with a NUL inside would be cut short by the resolver and reach another host.
-    if (host.find('\0') != std::string::npos) {
-        throw NetworkError("Cannot resolve host name \"" + host + "\".");
-    }
+std::string durationText(int ms) {
+    return ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms";
+}
+
+int remainingMs(SteadyClock::time_point deadline) {
+    // Rounded up: a deadline is only passed once no part of a millisecond is left.
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - SteadyClock::now());
+    return static_cast<int>(std::max<std::int64_t>(0, left.count()));
+}
+
+std::vector<std::uint32_t> lookUpIPv4(const std::string& host) {
     addrinfo hints{};
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_STREAM;
@@ -54,8 +65,40 @@ std::vector<std::uint32_t> resolveIPv4(const std::string& host) {
     return addresses;
 }
 
-// Connects `fd`, waiting as long as the system's own attempt lasts. Returns 0 or errno.
-int connectSocket(int fd, std::uint32_t address, std::uint16_t port) {
+// The resolver cannot be interrupted, so it runs on a thread of its own while the
+// caller waits in slices; one that outlives the deadline is left to finish alone.
+std::vector<std::uint32_t> resolveIPv4(const std::string& host, SteadyClock::time_point deadline,
+                                       int timeoutMs, const WaitHook& whileWaiting) {
+    if (auto address = parseDottedIPv4(host)) {
+        return {*address};
+    }
+    // A name with a NUL inside would be cut short by the resolver and reach another host.
+    if (host.find('\0') != std::string::npos) {
+        throw NetworkError("Cannot resolve host name \"" + host + "\".");
+    }
+    std::packaged_task<std::vector<std::uint32_t>()> task([host] { return lookUpIPv4(host); });
+    std::future<std::vector<std::uint32_t>> result = task.get_future();
+    std::thread(std::move(task)).detach();
+    for (;;) {
+        const int left = remainingMs(deadline);
+        if (result.wait_for(std::chrono::milliseconds(std::min(kWaitSliceMs, left))) ==
+            std::future_status::ready) {
+            return result.get();
+        }
+        if (left == 0) {
+            throw NetworkError("Cannot resolve host name \"" + host + "\": no answer within " +
+                               durationText(timeoutMs) + ".");
+        }
+        if (whileWaiting) {
+            whileWaiting();
+        }
+    }
+}
+
+// Connects the non-blocking socket `fd`, waiting in slices until `deadline`. Returns 0,
+// the errno of the failure, or -1 when the deadline passed without an answer.
+int connectSocket(int fd, std::uint32_t address, std::uint16_t port,
+                  SteadyClock::time_point deadline, const WaitHook& whileWaiting) {
     sockaddr_in target{};
     target.sin_family = AF_INET;
     target.sin_port = htons(port);
@@ -63,22 +106,33 @@ int connectSocket(int fd, std::uint32_t address, std::uint16_t port) {
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&target), sizeof target) == 0) {
         return 0;
     }
-    if (errno != EINTR) {
+    if (errno != EINPROGRESS && errno != EINTR) {
         return errno;
     }
-    // Interrupted by a signal: the connect goes on in the background; wait for its end.
-    pollfd entry{fd, POLLOUT, 0};
-    while (::poll(&entry, 1, -1) < 0) {
-        if (errno != EINTR) {
+    for (;;) {
+        const int left = remainingMs(deadline);
+        pollfd entry{fd, POLLOUT, 0};
+        const int ready = ::poll(&entry, 1, std::min(kWaitSliceMs, left));
+        if (ready < 0 && errno != EINTR) {
             return errno;
         }
+        if (ready > 0) {
+            int error = 0;
+            socklen_t length = sizeof error;
+            if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0) {
+                return errno;
+            }
+            return error;
+        }
+        // Only a wait that saw no answer counts against the deadline, however long
+        // the hook took.
+        if (left == 0) {
+            return -1;
+        }
+        if (whileWaiting) {
+            whileWaiting();
+        }
     }
-    int error = 0;
-    socklen_t length = sizeof error;
-    if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0) {
-        return errno;
-    }
-    return error;
 }
 
 }  // namespace
@@ -115,27 +169,35 @@ std::optional<std::uint32_t> parseDottedIPv4(std::string_view text) {
     return address;
 }
 
-TcpConnection TcpConnection::connect(const std::string& host, std::uint16_t port) {
+TcpConnection TcpConnection::connect(const std::string& host, std::uint16_t port, int timeoutMs,
+                                     const WaitHook& whileWaiting) {
     if (host.empty()) {
         throw NetworkError("Host name is empty.");
     }
+    const auto deadline = SteadyClock::now() + std::chrono::milliseconds(timeoutMs);
+    const std::string target = host + " port " + std::to_string(port);
     int lastError = 0;
-    for (const std::uint32_t address : resolveIPv4(host)) {
-        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
+    for (const std::uint32_t address : resolveIPv4(host, deadline, timeoutMs, whileWaiting)) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, IPPROTO_TCP);
         if (fd < 0) {
             throw NetworkError("Cannot create a socket: " + errnoText(errno));
         }
         TcpConnection connection(fd);
-        lastError = connectSocket(fd, address, port);
+        lastError = connectSocket(fd, address, port, deadline, whileWaiting);
+        if (lastError < 0) {
+            throw NetworkError("Cannot connect to " + target + ": no answer within " +
+                               durationText(timeoutMs) + ".");
+        }
         if (lastError == 0) {
+            // Receives wait in poll and sends never block, so the socket blocks again.
+            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
             // Each line and each answer is one write: send it at once.
             const int on = 1;
             ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
             return connection;
         }
     }
-    throw NetworkError("Cannot connect to " + host + " port " + std::to_string(port) + ": " +
-                       errnoText(lastError));
+    throw NetworkError("Cannot connect to " + target + ": " + errnoText(lastError));
 }
 
 TcpConnection::TcpConnection(TcpConnection&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
@@ -187,29 +249,24 @@ std::ptrdiff_t TcpConnection::receive(char* buffer, std::size_t size) const {
     }
 }
 
-int TcpConnection::sendAll(std::string_view bytes, const std::atomic<bool>* abandon) const {
-    while (!bytes.empty()) {
-        if (abandon != nullptr && abandon->load()) {
-            return ECANCELED;
-        }
+void TcpConnection::waitWritable(int timeoutMs) const {
+    pollfd entry{fd_, POLLOUT, 0};
+    (void)::poll(&entry, 1, timeoutMs);
+}
+
+std::ptrdiff_t TcpConnection::sendSome(std::string_view bytes) const {
+    for (;;) {
         const ssize_t sent = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
         if (sent >= 0) {
-            bytes.remove_prefix(static_cast<std::size_t>(sent));
-            continue;
+            return sent;
         }
-        if (errno == EINTR) {
-            continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            return 0;
         }
-        if (errno != EAGAIN && errno != EWOULDBLOCK) {
-            return errno;
-        }
-        // The peer is not taking data: wait a little, then look at `abandon` again.
-        pollfd entry{fd_, POLLOUT, 0};
-        if (::poll(&entry, 1, kSendRetryMs) < 0 && errno != EINTR) {
-            return errno;
+        if (errno != EINTR) {
+            return -errno;
         }
     }
-    return 0;
 }
 
 void TcpConnection::shutdownSend() const {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -20,6 +20,10 @@ class NetworkError : public std::runtime_error {
 // dots, in host byte order; nothing for any other text.
 std::optional<std::uint32_t> parseDottedIPv4(std::string_view text);
 
+// Called about every 50 ms while a call waits for the network, so that the caller's
+// user interface stays alive; may be empty.
+using WaitHook = std::function<void()>;
+
 // One IPv4 TCP connection over a POSIX socket, closed when the object goes.
 //
 // The calls are plain system calls on a socket that stays the same for the object's
@@ -28,9 +32,11 @@ std::optional<std::uint32_t> parseDottedIPv4(std::string_view text);
 class TcpConnection {
   public:
     // Connects to `host` on `port`. A dotted IPv4 address is used as it stands; any
-    // other text is resolved as a name to its IPv4 addresses, tried in order. The
-    // connect has no time limit of its own. Throws NetworkError on failure.
-    static TcpConnection connect(const std::string& host, std::uint16_t port);
+    // other text is resolved as a name to its IPv4 addresses, tried in order. Gives up
+    // when `timeoutMs` have passed without an answer, rather than after the system's
+    // own retries. Throws NetworkError on failure.
+    static TcpConnection connect(const std::string& host, std::uint16_t port, int timeoutMs,
+                                 const WaitHook& whileWaiting);
 
     TcpConnection(TcpConnection&& other) noexcept;
     TcpConnection& operator=(TcpConnection&& other) noexcept;
@@ -46,11 +52,13 @@ class TcpConnection {
     // has closed, -1 on a failure of the connection.
     std::ptrdiff_t receive(char* buffer, std::size_t size) const;
 
-    // Writes all of `bytes`, in one piece when the socket takes them at once. While the
-    // peer takes nothing it checks `abandon` every 50 ms and gives up once it is set.
-    // Returns 0, or the errno of the failure (ECANCELED when abandoned). A peer that
-    // has gone gives an error, never a signal.
-    int sendAll(std::string_view bytes, const std::atomic<bool>* abandon) const;
+    // Waits up to `timeoutMs` until the socket takes more bytes (or has failed).
+    void waitWritable(int timeoutMs) const;
+
+    // Writes what the socket takes at once of `bytes`, without waiting: the count
+    // written (0 when it takes nothing now), or minus the errno of a failure. A peer
+    // that has gone gives an error, never a signal.
+    std::ptrdiff_t sendSome(std::string_view bytes) const;
 
     // Shuts the sending side down (the peer sees the end of the stream).
     void shutdownSend() const;

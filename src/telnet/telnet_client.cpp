@@ -1,6 +1,7 @@
 #include "telnet/telnet_client.h"
 
 #include <cerrno>
+#include <chrono>
 #include <system_error>
 #include <utility>
 
@@ -8,40 +9,63 @@
 
 namespace vintalo {
 
-TelnetClient::TelnetClient(DataHandler onData) : onData_(std::move(onData)) {}
+namespace {
+
+std::string durationText(int ms) {
+    return ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms";
+}
+
+std::int64_t steadyMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+}  // namespace
+
+TelnetClient::TelnetClient(DataHandler onData, Limits limits)
+    : onData_(std::move(onData)), limits_(limits) {}
 
 TelnetClient::~TelnetClient() {
     close();
 }
 
-void TelnetClient::open(const std::string& host, int port) {
+void TelnetClient::open(const std::string& host, int port, const WaitHook& whileWaiting) {
+    {
+        const std::lock_guard<std::mutex> life(lifecycleMutex_);
+        if (open_.load()) {
+            throw TelnetError("Already connected.");
+        }
+        // A connection that the peer closed: its reader has ended; free it before the next.
+        release();
+        lastConnectionWasOpen_.store(false);
+        peerEnd_.store(PeerEnd::None);
+    }
+    if (port < 1 || port > 65535) {
+        throw NetworkError("Invalid port " + std::to_string(port) + ".");
+    }
+    // No lock is held while connecting: the hook may run anything, this client included.
+    auto link = std::make_shared<Link>(TcpConnection::connect(
+        host, static_cast<std::uint16_t>(port), limits_.connectMs, whileWaiting));
+
     const std::lock_guard<std::mutex> life(lifecycleMutex_);
     if (open_.load()) {
         throw TelnetError("Already connected.");
     }
-    // A connection that the peer closed: its reader has ended; free it before the next.
-    release();
-    lastConnectionWasOpen_.store(false);
-    if (port < 1 || port > 65535) {
-        throw NetworkError("Invalid port " + std::to_string(port) + ".");
-    }
-    auto connection = std::make_unique<TcpConnection>(
-        TcpConnection::connect(host, static_cast<std::uint16_t>(port)));
-    const TcpConnection* reading = connection.get();
     stopRequested_.store(false);
     open_.store(true);
     lastConnectionWasOpen_.store(true);
     {
-        const std::lock_guard<std::mutex> hold(writeMutex_);
-        connection_ = std::move(connection);
+        const std::lock_guard<std::mutex> hold(linkMutex_);
+        link_ = link;
     }
     try {
-        reader_ = std::thread(&TelnetClient::readLoop, this, reading);
+        reader_ = std::thread(&TelnetClient::readLoop, this, std::move(link));
     } catch (...) {
         open_.store(false);
         lastConnectionWasOpen_.store(false);
-        const std::lock_guard<std::mutex> hold(writeMutex_);
-        connection_.reset();
+        const std::lock_guard<std::mutex> hold(linkMutex_);
+        link_.reset();
         throw;
     }
 }
@@ -51,39 +75,51 @@ void TelnetClient::close() noexcept {
     release();
 }
 
-// Ask the reader to stop, end the sending side, wait for the reader, then close the
-// socket: the socket is closed only once no thread can use it any more, so its number
-// can never be reused under the reader's feet.
+// Ask the reader to stop, end the sending side, wait for the reader, then let go of
+// the connection: the socket is closed once no thread uses it any more, so its number
+// can never be reused under a reader's or writer's feet.
 void TelnetClient::release() noexcept {
-    if (connection_ == nullptr) {
+    const std::shared_ptr<Link> link = currentLink();
+    if (link == nullptr) {
         return;
     }
     stopRequested_.store(true);
-    connection_->shutdownSend();
+    link->connection.shutdownSend();
     if (reader_.joinable()) {
         reader_.join();
     }
     open_.store(false);
-    std::unique_ptr<TcpConnection> closing;
-    {
-        const std::lock_guard<std::mutex> hold(writeMutex_);
-        closing = std::move(connection_);
-    }
+    const std::lock_guard<std::mutex> hold(linkMutex_);
+    link_.reset();
 }
 
-void TelnetClient::writeLine(std::string_view text) {
-    std::string line;
-    line.reserve(text.size() + 2);
-    line.append(text);
-    line.append("\r\n");
-    const std::lock_guard<std::mutex> hold(writeMutex_);
-    if (!open_.load() || connection_ == nullptr) {
-        throw TelnetError(lastConnectionWasOpen_.load() ? "Connection Closed Gracefully."
-                                                        : "Not connected.");
+std::shared_ptr<TelnetClient::Link> TelnetClient::currentLink() const {
+    const std::lock_guard<std::mutex> hold(linkMutex_);
+    return link_;
+}
+
+void TelnetClient::throwNotConnected() const {
+    if (peerEnd_.load() == PeerEnd::Reset) {
+        throw TelnetError(std::system_category().message(brokenError_.load()) + ".");
     }
-    const int error = connection_->sendAll(line, &stopRequested_);
+    throw TelnetError(lastConnectionWasOpen_.load() ? "Connection Closed Gracefully."
+                                                    : "Not connected.");
+}
+
+void TelnetClient::writeLine(std::string_view text, const WaitHook& whileWaiting) {
+    const std::shared_ptr<Link> link = currentLink();
+    if (!open_.load() || link == nullptr) {
+        throwNotConnected();
+    }
+    const std::uint64_t mark = link->queue.enqueue(text, "\r\n");
+    const int error =
+        link->queue.sendUntil(mark, limits_.sendStallMs, stopRequested_, whileWaiting);
     if (error == ECANCELED) {
         throw TelnetError("Connection Closed Gracefully.");  // closed while the peer took nothing
+    }
+    if (error == ETIMEDOUT) {
+        throw NetworkError("Cannot write to the connection: the peer has taken nothing for " +
+                           durationText(limits_.sendStallMs) + ".");
     }
     if (error != 0) {
         throw NetworkError("Cannot write to the connection: " +
@@ -91,36 +127,55 @@ void TelnetClient::writeLine(std::string_view text) {
     }
 }
 
-void TelnetClient::readLoop(const TcpConnection* connection) {
+void TelnetClient::readLoop(std::shared_ptr<Link> link) {
+    PeerEnd end = PeerEnd::None;
+    int error = 0;
     try {
+        const TcpConnection& connection = link->connection;
         TelnetParser parser;
+        NegotiationGuard guard(limits_.negotiationLoopCount);
         std::string received(static_cast<std::size_t>(kReadSize), '\0');
         std::string data;
         data.reserve(received.size());
-        // Answers go out as soon as their request is parsed, before the data of the
-        // same read is handed on, and not at all once a close has begun. A failed write
-        // shows as a broken connection at the next receive.
-        const TelnetParser::AnswerSink writeAnswer = [this, connection](std::string_view answer) {
-            const std::lock_guard<std::mutex> hold(writeMutex_);
-            if (!stopRequested_.load()) {
-                (void)connection->sendAll(answer, &stopRequested_);
+        std::uint64_t answered = 0;
+        // Answers are queued as their requests are parsed, and none once a close has
+        // begun. Every answer starts with IAC and a verb, then the option.
+        const TelnetParser::AnswerSink queueAnswer = [&](std::string_view answer) {
+            if (!stopRequested_.load() &&
+                guard.allows(static_cast<unsigned char>(answer[2]), steadyMs())) {
+                answered = link->queue.enqueue(answer);
             }
         };
         while (!stopRequested_.load()) {
-            const TcpConnection::Wait wait = connection->waitReadable(kPollMs);
+            const TcpConnection::Wait wait = connection.waitReadable(kPollMs);
             if (wait == TcpConnection::Wait::TimedOut) {
                 continue;
             }
             if (wait == TcpConnection::Wait::Failed) {
+                end = PeerEnd::Reset;
+                error = EBADF;
                 break;
             }
-            const std::ptrdiff_t count = connection->receive(received.data(), received.size());
-            if (count <= 0) {
-                break;  // the peer has closed, or the connection broke: end quietly
+            const std::ptrdiff_t count = connection.receive(received.data(), received.size());
+            if (count == 0) {
+                end = PeerEnd::Closed;
+                break;
+            }
+            if (count < 0) {
+                end = PeerEnd::Reset;
+                error = errno;
+                break;
             }
             data.clear();
             parser.parse(std::string_view(received.data(), static_cast<std::size_t>(count)), data,
-                         writeAnswer);
+                         queueAnswer);
+            // The answers go out before the data of the same read is handed on. The
+            // reader waits for the socket without holding anything "enviar" needs, and
+            // reads nothing more until they have gone, so a peer that does not read its
+            // answers costs no memory. A failed send shows at the next receive.
+            if (answered > link->queue.sent()) {
+                (void)link->queue.sendUntil(answered, 0, stopRequested_, {});
+            }
             if (!data.empty() && onData_ && !stopRequested_.load()) {
                 onData_(data);
             }
@@ -128,6 +183,11 @@ void TelnetClient::readLoop(const TcpConnection* connection) {
     } catch (...) {
         // The data event only appends; should it fail all the same (out of memory),
         // nothing more can be delivered, so the connection counts as closed.
+    }
+    // An end that this side's close caused is no end by the peer.
+    if (!stopRequested_.load()) {
+        brokenError_.store(error);
+        peerEnd_.store(end);
     }
     open_.store(false);
 }

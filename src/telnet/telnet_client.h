@@ -9,6 +9,8 @@
 #include <string_view>
 #include <thread>
 
+#include "telnet/negotiation_guard.h"
+#include "telnet/send_queue.h"
 #include "telnet/tcp_connection.h"
 
 namespace vintalo {
@@ -19,11 +21,21 @@ class TelnetError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// How long the telnet client waits for a peer that does not answer.
+struct TelnetLimits {
+    // From the start of "open" to the peer's answer to the connect.
+    int connectMs = 20000;
+    // While a line is being written and the peer takes nothing.
+    int sendStallMs = 30000;
+    // Requests for one option within a second beyond which they count as a loop.
+    int negotiationLoopCount = NegotiationGuard::kMaxPerSecond;
+};
+
 // The program's telnet client: one IPv4 TCP connection at a time, with a reader thread
 // of its own that answers the peer's option negotiation and hands on the data.
 //
 // open, close and the destructor belong to one thread (the user-interface thread);
-// writeLine and isOpen may be called from any thread.
+// writeLine, isOpen and peerEnd may be called from any thread.
 class TelnetClient {
   public:
     // Raised on the reader thread once per read that brought at least one data byte,
@@ -33,46 +45,78 @@ class TelnetClient {
     static constexpr int kReadSize = 32768;
     static constexpr int kPollMs = 50;
 
-    explicit TelnetClient(DataHandler onData);
+    using Limits = TelnetLimits;
+
+    // How the peer ended the last connection.
+    enum class PeerEnd {
+        None,    // still open, never opened, or closed by this side
+        Closed,  // the peer closed it
+        Reset,   // the peer reset it, or the connection broke
+    };
+
+    explicit TelnetClient(DataHandler onData, Limits limits = {});
     TelnetClient(const TelnetClient&) = delete;
     TelnetClient& operator=(const TelnetClient&) = delete;
     // Closes an open connection, without any pause.
     ~TelnetClient();
 
-    // Connects to `host` on `port` and starts the reader thread. Sends nothing of its
-    // own accord. Throws TelnetError("Already connected.") while a connection is
-    // open, and NetworkError for an empty host, a name that cannot be resolved or a
-    // connection that cannot be made.
-    void open(const std::string& host, int port);
+    // Connects to `host` on `port` and starts the reader thread; `whileWaiting` runs
+    // about every 50 ms of the wait. Sends nothing of its own accord. Throws
+    // TelnetError("Already connected.") while a connection is open, and NetworkError
+    // for an empty host, a name that cannot be resolved, a connection that cannot be
+    // made, or no answer within the connect limit.
+    void open(const std::string& host, int port, const WaitHook& whileWaiting = {});
 
     // True while the connection is open, and also while data that arrived before the
     // peer closed it is still being processed. Never reads from the connection.
     bool isOpen() const noexcept { return open_.load(); }
 
+    // Once isOpen() is false, every data event of the connection has been raised.
+    PeerEnd peerEnd() const noexcept { return peerEnd_.load(); }
+
     // Stops the reader thread and closes the connection; no data event follows. With
     // no connection open it does nothing. Never fails.
     void close() noexcept;
 
-    // Writes `text` exactly as it stands, followed by CR LF, in one write. Without an
-    // open connection throws TelnetError: "Connection Closed Gracefully." when the
-    // last connection was open and has been closed, "Not connected." when there has
-    // been none or the last attempt to open one failed.
-    void writeLine(std::string_view text);
+    // Writes `text` exactly as it stands, followed by CR LF, as one message that no
+    // answer interrupts; `whileWaiting` runs about every 50 ms while the peer is not
+    // taking data. Throws NetworkError when the peer has taken nothing for the send
+    // limit (what is left of the line stays queued, so the stream stays whole should
+    // the peer read again) or the write fails. Without an open connection throws TelnetError:
+    // "Connection Closed Gracefully." when the last connection was open and has been
+    // closed, the system's text (such as "Connection reset by peer.") when the peer
+    // reset it, "Not connected." when there has been none or the last attempt to open
+    // one failed.
+    void writeLine(std::string_view text, const WaitHook& whileWaiting = {});
 
   private:
-    void readLoop(const TcpConnection* connection);
+    // One open connection with its queue of outgoing bytes. Shared by the reader and
+    // a writer, so the socket stays until the last of them has let go of it.
+    struct Link {
+        explicit Link(TcpConnection tcp) : connection(std::move(tcp)), queue(connection) {}
+        TcpConnection connection;
+        SendQueue queue;
+    };
+
+    void readLoop(std::shared_ptr<Link> link);
     void release() noexcept;
+    std::shared_ptr<Link> currentLink() const;
+    [[noreturn]] void throwNotConnected() const;
 
     const DataHandler onData_;
+    const Limits limits_;
     // Serialises open and close.
     std::mutex lifecycleMutex_;
-    // Serialises every write to the connection, and guards `connection_` for writeLine.
-    std::mutex writeMutex_;
-    std::unique_ptr<TcpConnection> connection_;
+    // Guards `link_`; held only to copy or replace it.
+    mutable std::mutex linkMutex_;
+    std::shared_ptr<Link> link_;
     std::thread reader_;
     std::atomic<bool> open_{false};
     std::atomic<bool> stopRequested_{false};
     std::atomic<bool> lastConnectionWasOpen_{false};
+    std::atomic<PeerEnd> peerEnd_{PeerEnd::None};
+    // The errno of a broken connection, set before `peerEnd_`.
+    std::atomic<int> brokenError_{0};
 };
 
 }  // namespace vintalo

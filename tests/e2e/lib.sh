@@ -37,7 +37,11 @@ visible_window() {
 # Runs the rest of the test under a virtual X display with real windows.
 need_display() {
     if [ -z "${DISPLAY:-}" ]; then
-        exec xvfb-run -a bash "$0" "$program"
+        # The test starts anew under the display, with a directory of its own. Tests run
+        # side by side: each looks for a free display from a number of its own, so that
+        # two never race for the same one.
+        rm -rf "$work"
+        exec xvfb-run -a -n $((100 + RANDOM % 800)) bash "$0" "$program"
     fi
     unset QT_QPA_PLATFORM
 }

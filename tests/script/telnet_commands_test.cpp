@@ -3,9 +3,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/fakes.h"
@@ -21,6 +25,15 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 const std::vector<std::int64_t> kConnectPause = {1000};
+constexpr std::size_t kBufferCapacity = 256u << 10;
+
+// The client's limits, shortened from seconds to a fraction of one.
+TelnetLimits shortLimits() {
+    TelnetLimits limits;
+    limits.connectMs = 300;
+    limits.sendStallMs = 300;
+    return limits;
+}
 
 std::string timeoutMessage(int line) {
     return "Timeout no comando \"esperar\" (linha: " + std::to_string(line) + "), script abortado.";
@@ -71,9 +84,9 @@ class TelnetCommandsTest : public ::testing::Test {
     }
 
     LoopbackPeer peer;
-    ReceiveBuffer buffer;
+    ReceiveBuffer buffer{kBufferCapacity};
     DataEvents events{buffer};
-    TelnetClient client{std::ref(events)};
+    TelnetClient client{std::ref(events), shortLimits()};
     test::VirtualClock clock;
     test::FakePump pump;
     test::RecordingNotifier notifier;
@@ -255,6 +268,105 @@ TEST_F(TelnetCommandsTest, PeerClosingMidRun) {
     }
     commands.endOfRun();
     EXPECT_THAT(clock.sleeps, IsEmpty());
+}
+
+TEST_F(TelnetCommandsTest, EsperarEndsAtOnceWhenThePeerEndsTheConnection) {
+    const struct {
+        const char* name;
+        std::function<void(LoopbackPeer&)> end;
+        TelnetClient::PeerEnd peerEnd;
+    } rows[] = {
+        {"close", [](LoopbackPeer& p) { p.closeConnection(); }, TelnetClient::PeerEnd::Closed},
+        {"reset", test::resetConnection, TelnetClient::PeerEnd::Reset},
+    };
+    for (const auto& row : rows) {
+        LoopbackPeer ending;
+        TelnetCommands commandsThere(client, buffer, clock, pump, notifier, ending.port());
+        clock.onSleep = [&](std::int64_t) { ending.accept(); };
+        ASSERT_EQ(commandsThere.execute(Keyword::Conectar, "127.0.0.1", state),
+                  CommandOutcome::Continue);
+        ending.send("Welcome\r\n");
+        ASSERT_TRUE(eventually([&] { return !buffer.contents().empty(); }));
+        clock.sleeps.clear();
+        notifier.scriptMessages.clear();
+        // The peer ends the connection during the third pause of the wait.
+        clock.onSleep = [&](std::int64_t) {
+            if (clock.sleeps.size() == 3) {
+                row.end(ending);
+                ASSERT_TRUE(eventually([&] { return !client.isOpen(); }));
+            }
+        };
+        state.lineNumber = 5;
+        EXPECT_EQ(commandsThere.execute(Keyword::Esperar, "Login:", state), CommandOutcome::EndRun)
+            << row.name;
+        EXPECT_EQ(clock.sleeps.size(), 3u) << row.name;
+        EXPECT_THAT(notifier.scriptMessages, ElementsAre(peerEndMessage(row.peerEnd, "Login:", 5)))
+            << row.name;
+        EXPECT_THAT(buffer.contents(), IsEmpty()) << row.name;
+        clock.onSleep = nullptr;
+        commandsThere.endOfRun();
+    }
+}
+
+TEST(PeerEndMessage, NamesTheEndTheAwaitedTextAndTheLine) {
+    EXPECT_EQ(peerEndMessage(TelnetClient::PeerEnd::Closed, "Login:", 7),
+              "ligação fechada pelo outro lado enquanto esperava \"Login:\" (linha: 7), script "
+              "abortado.");
+    EXPECT_EQ(peerEndMessage(TelnetClient::PeerEnd::Reset, "router>", 12),
+              "ligação interrompida (reset) pelo outro lado enquanto esperava \"router>\" (linha: "
+              "12), script abortado.");
+}
+
+TEST_F(TelnetCommandsTest, EsperarThroughAFloodKeepsTheBufferBoundedAndFindsTheLatePrompt) {
+    connect();
+    std::atomic<bool> sawFull{false};
+    std::thread flood([&] {
+        const std::string chunk(16384, 'z');
+        for (std::size_t sent = 0; sent < 16 * kBufferCapacity; sent += chunk.size()) {
+            peer.send(chunk);
+        }
+        // The prompt comes once a pass has seen the buffer full (or the wait is up).
+        eventually([&] { return sawFull.load(); });
+        peer.send("Login: ");
+    });
+    std::size_t largest = 0;
+    clock.onSleep = [&](std::int64_t) {
+        largest = std::max(largest, buffer.size());
+        sawFull = buffer.size() == kBufferCapacity;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));  // let the flood go on
+    };
+    EXPECT_EQ(run(Keyword::Esperar, "Login:"), CommandOutcome::Continue);
+    flood.join();
+    EXPECT_EQ(largest, kBufferCapacity);
+    EXPECT_THAT(notifier.scriptMessages, IsEmpty());
+}
+
+TEST_F(TelnetCommandsTest, ConectarToAHostThatNeverAnswersEndsTheRunQuietlyAndPumps) {
+    test::SilentListener silent;
+    TelnetCommands silentThere(client, buffer, clock, pump, notifier, silent.port());
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(silentThere.execute(Keyword::Conectar, "127.0.0.1", state), CommandOutcome::EndRun);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_GE(pump.count, 3);  // the window stayed alive during the wait
+    EXPECT_THAT(clock.sleeps, IsEmpty());
+    EXPECT_THAT(notifier.scriptMessages, IsEmpty());
+    EXPECT_FALSE(client.isOpen());
+}
+
+TEST_F(TelnetCommandsTest, EnviarToAPeerThatReadsNothingFailsWithinTheLimitAndPumps) {
+    LoopbackPeer deaf(true, 4096);
+    TelnetCommands deafThere(client, buffer, clock, pump, notifier, deaf.port());
+    clock.onSleep = [&](std::int64_t) { deaf.accept(); };
+    ASSERT_EQ(deafThere.execute(Keyword::Conectar, "127.0.0.1", state), CommandOutcome::Continue);
+    try {
+        deafThere.execute(Keyword::Enviar, std::string(16 << 20, 'x'), state);
+        ADD_FAILURE() << "enviar succeeded";
+    } catch (const NetworkError& error) {
+        EXPECT_STREQ(error.what(),
+                     "Cannot write to the connection: the peer has taken nothing for 300 ms.");
+    }
+    EXPECT_GE(pump.count, 3);
+    client.close();
 }
 
 TEST_F(TelnetCommandsTest, DisconectarPausesThenCloses) {

@@ -139,6 +139,52 @@ class LoopbackPeer {
     int port_ = 0;
 };
 
+// A port on 127.0.0.1 where a connect gets no answer at all: the listener's accept
+// queue holds one connection that is never accepted, and while it is full the system
+// drops every further SYN, so the client waits as for a host that is not there.
+class SilentListener {
+  public:
+    SilentListener() {
+        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (listener_ < 0 ||
+            ::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            ::listen(listener_, 0) != 0 ||
+            ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            throw std::runtime_error("silent listener: cannot listen");
+        }
+        port_ = ntohs(address.sin_port);
+        filler_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (filler_ < 0 ||
+            ::connect(filler_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            throw std::runtime_error("silent listener: cannot fill the queue");
+        }
+    }
+    ~SilentListener() {
+        ::close(filler_);
+        ::close(listener_);
+    }
+    SilentListener(const SilentListener&) = delete;
+    SilentListener& operator=(const SilentListener&) = delete;
+
+    int port() const { return port_; }
+
+  private:
+    int listener_ = -1;
+    int filler_ = -1;
+    int port_ = 0;
+};
+
+// Ends the connection with a reset (RST) rather than a close.
+inline void resetConnection(LoopbackPeer& peer) {
+    const linger abort{1, 0};
+    ::setsockopt(peer.connectionFd(), SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+    peer.closeConnection();
+}
+
 // The client's data events, appended to a ReceiveBuffer as the program does and
 // recorded one by one so that tests can wait for them.
 class DataEvents {

@@ -261,7 +261,9 @@ TEST_F(TelnetClientTest, NoDataEventAfterCloseWhilePeerFloods) {
 
 TEST(TelnetClient, CloseIsQuickWhileAnswersPileUpAtAPeerThatReadsNothing) {
     LoopbackPeer peer(true, 4096);
-    TelnetClient client([](std::string_view) {});
+    TelnetLimits answerEverything;
+    answerEverything.negotiationLoopCount = 1 << 30;
+    TelnetClient client([](std::string_view) {}, answerEverything);
     client.open("127.0.0.1", peer.port());
     peer.accept();
     const int fd = peer.connectionFd();
@@ -297,6 +299,151 @@ TEST(TelnetClient, CloseIsQuickWhileAnswersPileUpAtAPeerThatReadsNothing) {
     }
     EXPECT_LT(secondsFor([&] { client.close(); }), 1.0);
     EXPECT_FALSE(client.isOpen());
+}
+
+TEST_F(TelnetClientTest, NegotiationLoopIsAnswered50TimesThenTheConnectionGoesOn) {
+    connect();
+    // A peer that answers every answer with the same request again, as long as answers
+    // come (at most 1000 rounds).
+    int answers = 0;
+    for (int round = 0; round < 1000; ++round) {
+        peer.send(bytes({IAC, WILL, 3}));
+        if (!peer.readable(300)) {
+            break;
+        }
+        ASSERT_EQ(peer.receive(3), bytes({IAC, DONT, 3}));
+        ++answers;
+    }
+    EXPECT_EQ(answers, 50);
+    // Another option is still answered, and data and lines still flow.
+    peer.send(bytes({IAC, DO, 24}) + "still here");
+    EXPECT_EQ(peer.receive(3), bytes({IAC, WILL, 24}));
+    ASSERT_TRUE(eventually([&] { return buffer.contents() == "still here"; }));
+    client.writeLine("ok");
+    EXPECT_EQ(peer.receive(4), "ok\r\n");
+    EXPECT_TRUE(client.isOpen());
+}
+
+TEST_F(TelnetClientTest, HowThePeerEndedTheConnection) {
+    const struct {
+        const char* name;
+        std::function<void()> end;
+        TelnetClient::PeerEnd peerEnd;
+        const char* notConnected;
+    } rows[] = {
+        {"closed by the peer", [this] { peer.closeConnection(); }, TelnetClient::PeerEnd::Closed,
+         "Connection Closed Gracefully."},
+        {"reset by the peer", [this] { test::resetConnection(peer); }, TelnetClient::PeerEnd::Reset,
+         "Connection reset by peer."},
+        {"closed by this side", [this] { client.close(); }, TelnetClient::PeerEnd::None,
+         "Connection Closed Gracefully."},
+    };
+    for (const auto& row : rows) {
+        connect();
+        EXPECT_EQ(client.peerEnd(), TelnetClient::PeerEnd::None) << row.name;
+        peer.send("last words");
+        ASSERT_TRUE(eventually([&] { return buffer.contents() == "last words"; })) << row.name;
+        row.end();
+        ASSERT_TRUE(eventually([&] { return !client.isOpen(); })) << row.name;
+        EXPECT_EQ(client.peerEnd(), row.peerEnd) << row.name;
+        EXPECT_EQ(notConnectedText(client), row.notConnected) << row.name;
+        client.close();
+        peer.closeConnection();
+        buffer.clear();
+    }
+}
+
+TEST(TelnetClient, ConnectGivesUpWhenNoAnswerComesInTime) {
+    test::SilentListener silent;
+    TelnetLimits limits;
+    limits.connectMs = 300;
+    TelnetClient client([](std::string_view) {}, limits);
+    int waits = 0;
+    std::string message;
+    const double seconds = secondsFor([&] {
+        try {
+            client.open("127.0.0.1", silent.port(), [&] { ++waits; });
+        } catch (const NetworkError& error) {
+            message = error.what();
+        }
+    });
+    EXPECT_EQ(message, "Cannot connect to 127.0.0.1 port " + std::to_string(silent.port()) +
+                           ": no answer within 300 ms.");
+    EXPECT_GE(seconds, 0.3);
+    EXPECT_LT(seconds, 2.0);
+    EXPECT_GE(waits, 3);  // the caller's hook ran about every 50 ms
+    EXPECT_FALSE(client.isOpen());
+    EXPECT_EQ(notConnectedText(client), "Not connected.");
+}
+
+TEST(TelnetClient, LineToAPeerThatReadsNothingFailsAfterTheSendLimit) {
+    LoopbackPeer peer(true, 4096);  // takes in little, and reads nothing
+    TelnetLimits limits;
+    limits.sendStallMs = 300;
+    TelnetClient client([](std::string_view) {}, limits);
+    client.open("127.0.0.1", peer.port());
+    peer.accept();
+    int waits = 0;
+    std::string message;
+    const double seconds = secondsFor([&] {
+        try {
+            client.writeLine(std::string(16 << 20, 'x'), [&] { ++waits; });
+        } catch (const NetworkError& error) {
+            message = error.what();
+        }
+    });
+    EXPECT_EQ(message, "Cannot write to the connection: the peer has taken nothing for 300 ms.");
+    EXPECT_GE(seconds, 0.3);
+    EXPECT_LT(seconds, 5.0);
+    EXPECT_GE(waits, 3);  // the caller's hook ran about every 50 ms
+    EXPECT_LT(secondsFor([&] { client.close(); }), 1.0);
+}
+
+TEST(TelnetClient, AnswersWaitingForTheSocketDoNotHoldALineUp) {
+    LoopbackPeer peer(true, 4096);
+    TelnetLimits limits;
+    limits.sendStallMs = 300;
+    limits.negotiationLoopCount = 1 << 30;  // answer every request
+    TelnetClient client([](std::string_view) {}, limits);
+    client.open("127.0.0.1", peer.port());
+    peer.accept();
+    const int fd = peer.connectionFd();
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    // Requests until the client's answers fill the way back and its reader, waiting to
+    // write them, reads no more: the peer's sends then stay refused.
+    const std::string requests = [] {
+        std::string all;
+        for (int i = 0; i < 4000; ++i) {
+            all += bytes({IAC, DO, 3});
+        }
+        return all;
+    }();
+    int refusedRounds = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (refusedRounds < 5) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the reader never stalled";
+        bool took = false;
+        while (::send(fd, requests.data(), requests.size(), MSG_NOSIGNAL) > 0) {
+            took = true;
+        }
+        refusedRounds = took ? 0 : refusedRounds + 1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    // The line queues behind the answers and fails by its own limit, rather than
+    // waiting for the reader for good.
+    int waits = 0;
+    std::string message;
+    const double seconds = secondsFor([&] {
+        try {
+            client.writeLine("admin", [&] { ++waits; });
+        } catch (const NetworkError& error) {
+            message = error.what();
+        }
+    });
+    EXPECT_EQ(message, "Cannot write to the connection: the peer has taken nothing for 300 ms.");
+    EXPECT_LT(seconds, 2.0);
+    EXPECT_GE(waits, 3);
+    EXPECT_LT(secondsFor([&] { client.close(); }), 1.0);
 }
 
 TEST(ParseDottedIPv4, TakesOnlyFourDecimalNumbersUpTo255) {
