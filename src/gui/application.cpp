@@ -10,18 +10,9 @@ namespace vintalo {
 
 Application::Application(Environment environment)
     : env_(std::move(environment)),
-      telnet_([this](std::string_view data) { receiveBuffer_.append(data); }),
-      telnetCommands_(telnet_, receiveBuffer_, env_.clock, env_.pump, env_.notifier,
-                      env_.telnetPort),
-      httpCommands_(http_, env_.clock, env_.pump),
-      localCommands_(env_.processStarter, env_.clock, env_.pump),
-      runner_(
+      engine_(
           env_.scriptPath.empty() ? scriptPathInDirectory(env_.scriptDirectory) : env_.scriptPath,
-          *this, env_.pump, env_.notifier) {
-    runner_.addFamily(telnetCommands_);
-    runner_.addFamily(httpCommands_);
-    runner_.addFamily(localCommands_);
-}
+          *this, {env_.clock, env_.pump, env_.notifier, env_.processStarter, env_.telnetPort}) {}
 
 Application::~Application() = default;
 
@@ -62,7 +53,7 @@ int Application::exec() {
         QApplication::exec();
     }
     // A program that waits for its schedule ends normally whatever its runs did.
-    return nowMode() ? exitCodeFor(runner_.lastOutcome()) : kExitOk;
+    return nowMode() ? exitCodeFor(engine_.runner().lastOutcome()) : kExitOk;
 }
 
 void Application::resetCountdown() {
@@ -93,9 +84,9 @@ void Application::runScript() {
 void Application::runScriptFor(const char* trigger) {
     // A request during a run only queues another run behind it; the end is the outer
     // run's to decide.
-    const bool outermost = !runner_.running();
+    const bool outermost = !engine_.runner().running();
     try {
-        runner_.run(trigger);
+        engine_.runner().run(trigger);
     } catch (...) {
         if (outermost) {
             endOneShotMode();

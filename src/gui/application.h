@@ -13,14 +13,8 @@
 #include "gui/end_request.h"
 #include "gui/schedule_dialog.h"
 #include "gui/tray_icon.h"
-#include "http/http_client.h"
 #include "schedule/regional_time_format.h"
-#include "script/http_commands.h"
-#include "script/local_commands.h"
-#include "script/script_runner.h"
-#include "script/telnet_commands.h"
-#include "telnet/receive_buffer.h"
-#include "telnet/telnet_client.h"
+#include "script/script_engine.h"
 
 namespace vintalo {
 
@@ -62,8 +56,8 @@ class Application final : public RunHost, public CountdownHost, public TrayHost 
     AppState& state() { return state_; }
     CountdownWindow& countdownWindow() { return *countdownWindow_; }
     TrayIcon& tray() { return *tray_; }
-    ScriptRunner& runner() { return runner_; }
-    HttpClient& httpClient() { return http_; }
+    ScriptRunner& runner() { return engine_.runner(); }
+    HttpClient& httpClient() { return engine_.http(); }
     const EndRequest& endRequest() const { return end_; }
 
     // RunHost
@@ -93,16 +87,7 @@ class Application final : public RunHost, public CountdownHost, public TrayHost 
     Environment env_;
     AppState state_;
     EndRequest end_;
-    // Everything the telnet peer sent since the buffer was last emptied.
-    ReceiveBuffer receiveBuffer_;
-    // Declared after the buffer it fills, so that it is closed before the buffer goes.
-    TelnetClient telnet_;
-    TelnetCommands telnetCommands_;
-    // Its cookies, credentials and previous URL outlive every run.
-    HttpClient http_;
-    HttpCommands httpCommands_;
-    LocalCommands localCommands_;
-    ScriptRunner runner_;
+    ScriptEngine engine_;
     // Destroyed in reverse: the dialog, then the tray icon, then the countdown window.
     std::unique_ptr<CountdownWindow> countdownWindow_;
     std::unique_ptr<TrayIcon> tray_;

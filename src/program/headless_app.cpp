@@ -12,16 +12,8 @@ namespace vintalo {
 
 HeadlessApp::HeadlessApp(HeadlessEnvironment environment)
     : env_(std::move(environment)),
-      telnet_([this](std::string_view data) { receiveBuffer_.append(data); }),
-      telnetCommands_(telnet_, receiveBuffer_, env_.clock, env_.pump, env_.notifier,
-                      env_.telnetPort),
-      httpCommands_(http_, env_.clock, env_.pump),
-      localCommands_(env_.processStarter, env_.clock, env_.pump),
-      runner_(env_.scriptPath, *this, env_.pump, env_.notifier) {
-    runner_.addFamily(telnetCommands_);
-    runner_.addFamily(httpCommands_);
-    runner_.addFamily(localCommands_);
-}
+      engine_(env_.scriptPath, *this,
+              {env_.clock, env_.pump, env_.notifier, env_.processStarter, env_.telnetPort}) {}
 
 int HeadlessApp::exec() {
     lastCheck_ = readClock(env_.clock);
@@ -47,7 +39,7 @@ int HeadlessApp::exec() {
     }
     // As on the desktop; a run cut short by a signal counts in every mode.
     if (nowMode() || runStopped_) {
-        return exitCodeFor(runner_.lastOutcome());
+        return exitCodeFor(engine_.runner().lastOutcome());
     }
     return kExitOk;
 }
@@ -109,19 +101,19 @@ void HeadlessApp::countdownStep() {
 
 void HeadlessApp::runScript(const std::string& trigger) {
     try {
-        runner_.run(trigger);
+        engine_.runner().run(trigger);
     } catch (const RunStopped&) {
         runStopped_ = true;
         // No pause before closing: the program is on its way out.
-        if (telnet_.isOpen()) {
-            telnet_.close();
+        if (engine_.telnet().isOpen()) {
+            engine_.telnet().close();
             logEvent("telnet connection closed");
         }
     } catch (...) {
         env_.notifier.errorReport(currentErrorText());
     }
     // Nobody is there to close the program after a missing script in the "now" mode.
-    if (runner_.lastOutcome() == RunOutcome::NoScript && nowMode()) {
+    if (engine_.runner().lastOutcome() == RunOutcome::NoScript && nowMode()) {
         requestEnd();
     }
 }

@@ -8,15 +8,9 @@
 #include "common/clock.h"
 #include "common/message_pump.h"
 #include "common/notifier.h"
-#include "http/http_client.h"
 #include "schedule/regional_time_format.h"
 #include "schedule/schedule_watch.h"
-#include "script/http_commands.h"
-#include "script/local_commands.h"
-#include "script/script_runner.h"
-#include "script/telnet_commands.h"
-#include "telnet/receive_buffer.h"
-#include "telnet/telnet_client.h"
+#include "script/script_engine.h"
 
 namespace vintalo {
 
@@ -80,13 +74,7 @@ class HeadlessApp final : public RunHost {
     int countdownValue_ = 0;
     int announcedSeconds_ = 0;
 
-    ReceiveBuffer receiveBuffer_;
-    TelnetClient telnet_;
-    TelnetCommands telnetCommands_;
-    HttpClient http_;
-    HttpCommands httpCommands_;
-    LocalCommands localCommands_;
-    ScriptRunner runner_;
+    ScriptEngine engine_;
 };
 
 }  // namespace vintalo

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <string>
+
+#include "common/clock.h"
+#include "common/message_pump.h"
+#include "common/notifier.h"
+#include "http/http_client.h"
+#include "script/http_commands.h"
+#include "script/local_commands.h"
+#include "script/script_runner.h"
+#include "script/telnet_commands.h"
+#include "telnet/receive_buffer.h"
+#include "telnet/telnet_client.h"
+
+namespace vintalo {
+
+// What the commands of a script reach in the world.
+struct EngineLinks {
+    Clock& clock;
+    MessagePump& pump;
+    Notifier& notifier;
+    ProcessStarter& processStarter;
+    // The telnet port of "conectar "; tests move it off the privileged port.
+    int telnetPort = 23;
+};
+
+// The script language wired to its commands, as the desktop and the headless program
+// both run it: the telnet connection with its receive buffer, the HTTP client whose
+// cookies and credentials outlive every run, the local commands and the runner.
+class ScriptEngine {
+  public:
+    ScriptEngine(const std::string& scriptPath, RunHost& host, EngineLinks links);
+
+    ScriptRunner& runner() { return runner_; }
+    HttpClient& http() { return http_; }
+    TelnetClient& telnet() { return telnet_; }
+
+  private:
+    // Everything the telnet peer sent since the buffer was last emptied.
+    ReceiveBuffer receiveBuffer_;
+    // Declared after the buffer it fills, so that it is closed before the buffer goes.
+    TelnetClient telnet_;
+    TelnetCommands telnetCommands_;
+    HttpClient http_;
+    HttpCommands httpCommands_;
+    LocalCommands localCommands_;
+    ScriptRunner runner_;
+};
+
+}  // namespace vintalo
