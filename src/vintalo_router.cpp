@@ -12,6 +12,7 @@
 #include "common/run_log.h"
 #include "gui/desktop_entry.h"
 #include "http/server_key.h"
+#include "program/autostart.h"
 #include "program/command_line.h"
 #include "program/display_probe.h"
 #include "program/file_run_log.h"
@@ -45,6 +46,8 @@ int runHeadless(int argc, char** argv, const vintalo::CommandLine& line,
     vintalo::HeadlessApp headless({clock, pump, notifier, processStarter, scriptPath,
                                    line.scheduleText.value_or(""), 23,
                                    vintalo::systemTimeFormat()});
+    headless.runner().setMissingScriptHint(
+        vintalo::missingScriptHint(vintalo::executableDirectory()));
     QSocketNotifier wake(stop.wakeFd(), QSocketNotifier::Read);
     QObject::connect(&wake, &QSocketNotifier::activated, [&] {
         stop.drain();
@@ -77,7 +80,8 @@ int startHeadless(int argc, char** argv, const vintalo::CommandLine& line,
     logStart(line, scriptPath, "headless (" + why + ")");
     std::error_code error;
     if (!std::filesystem::is_regular_file(scriptPath, error)) {
-        vintalo::logEvent("no script file at " + scriptPath + ": nothing to run");
+        vintalo::logEvent("no script file at " + scriptPath + ": nothing to run. " +
+                          vintalo::missingScriptHint(vintalo::executableDirectory()));
         return vintalo::kExitNoScript;
     }
     return runHeadless(argc, argv, line, scriptPath);
@@ -101,7 +105,11 @@ int main(int argc, char** argv) {
         std::cout << "vintalo_router " << VINTALO_VERSION << "\n";
         return vintalo::kExitOk;
     }
-    // Needs neither a display nor a script.
+    // These need neither a display nor a script.
+    if (line.autostart) {
+        return vintalo::configureAutostart(*line.autostart, vintalo::executablePath(), std::cout,
+                                           std::cerr);
+    }
     if (line.pinUrl) {
         return vintalo::printServerKey(*line.pinUrl, std::cout, std::cerr);
     }

@@ -36,6 +36,8 @@ extern "C" __attribute__((visibility("default"))) int vintaloRunDesktop(
                                      vintalo::systemTimeFormat()};
     environment.scriptPath = start->scriptPath;
     vintalo::Application vintalo(std::move(environment));
+    vintalo.runner().setMissingScriptHint(
+        vintalo::missingScriptHint(vintalo::executableDirectory()));
     vintalo.startUp(start->scheduleText != nullptr ? std::vector<std::string>{start->scheduleText}
                                                    : std::vector<std::string>{});
     return vintalo.exec();

@@ -20,6 +20,12 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
             } else {
                 line.scriptPath = args[++i];
             }
+        } else if (arg == "--autostart") {
+            if (i + 1 == args.size()) {
+                line.error = "--autostart needs a schedule text, or off";
+            } else {
+                line.autostart = args[++i];
+            }
         } else if (arg == "--pin") {
             if (i + 1 == args.size()) {
                 line.error = "--pin needs an https URL";
@@ -37,6 +43,7 @@ std::string helpText() {
     return R"(Usage: vintalo_router [SCHEDULE] [--headless] [--script PATH]
        vintalo_router [SCHEDULE] --check [--script PATH]
        vintalo_router --pin https://HOST[:PORT]/
+       vintalo_router --autostart SCHEDULE|off
 
 Runs the script file vintalo_router.txt at the times of day in SCHEDULE, entries
 separated by ";" (for example "07:45;23:00"). Marks in SCHEDULE: "now" shows the
@@ -54,6 +61,10 @@ Options (exact words, anywhere on the line):
   --check        read the script and SCHEDULE and report them, with warnings;
                  nothing is connected, shown or started
   --script PATH  use this script file
+  --autostart SCHEDULE
+                 start the program at login with SCHEDULE (writes
+                 ~/.config/autostart/vintalo.desktop); "--autostart off" removes it;
+                 neither starts the program (exit 2 when the file cannot be written)
   --pin URL      print the pin of the key the https server at URL presents, and the
                  script line "httppin sha256//..." that accepts it (exit 0 when a
                  pin was printed, 1 when none could be read)

@@ -16,8 +16,10 @@ struct CommandLine {
     bool check = false;
     std::optional<std::string> scriptPath;  // --script PATH
     std::optional<std::string> pinUrl;      // --pin URL
+    std::optional<std::string> autostart;   // --autostart SCHEDULE|off
     std::optional<std::string> scheduleText;
-    // Set when the line cannot be used ("--script" without a path, "--pin" without a URL).
+    // Set when the line cannot be used ("--script" without a path, "--pin" without a URL,
+    // "--autostart" without a schedule text or "off").
     std::string error;
 };
 

@@ -50,6 +50,7 @@ class HeadlessApp final : public RunHost {
     void endForSignal(const std::string& why);
     // One tick of the schedule timer.
     void tick();
+    ScriptRunner& runner() { return engine_.runner(); }
     // When the next tick comes: every 600 ms while the countdown runs, else at the
     // next entry, between 600 ms and kIdleTickMs from now.
     std::int64_t nextTickMs();

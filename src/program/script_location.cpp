@@ -35,6 +35,23 @@ std::string locateScript(const std::string& executableDirectory) {
     return isRegularFile(configured) ? configured : beside;
 }
 
+std::string missingScriptHint(const std::string& executableDirectory) {
+    std::string hint = "Também é procurado em " + configDirectory() + "/vintalo/.";
+    // An installed program's documentation lies beside its bin/ folder.
+    const std::filesystem::path example = std::filesystem::path(executableDirectory).parent_path() /
+                                          "share/doc/vintalo" / "vintalo_router.txt";
+    if (isRegularFile(example.string())) {
+        hint += " Há um exemplo em " + example.parent_path().string() + "/.";
+    }
+    return hint;
+}
+
+std::string executablePath() {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string("vintalo_router") : self.string();
+}
+
 std::string executableDirectory() {
     std::error_code error;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);

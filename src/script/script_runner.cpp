@@ -103,7 +103,9 @@ void ScriptRunner::runOnce(const std::string& trigger) {
     if (!std::filesystem::is_regular_file(scriptPath_, error)) {
         lastOutcome_ = RunOutcome::NoScript;
         logEvent("run (" + trigger + ") not started: no script file at " + scriptPath_);
-        notifier_.scriptMessage(kMissingScriptMessage);
+        notifier_.scriptMessage(missingScriptHint_.empty()
+                                    ? std::string(kMissingScriptMessage)
+                                    : kMissingScriptMessage + (" " + missingScriptHint_));
         return;
     }
     logEvent("run started (" + trigger + "): " + scriptPath_);

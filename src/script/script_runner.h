@@ -47,6 +47,8 @@ class ScriptRunner {
     // How the last run ended; None before the first.
     RunOutcome lastOutcome() const { return lastOutcome_; }
     const std::string& scriptPath() const { return scriptPath_; }
+    // Added to the message of a missing script file: where else the program looks.
+    void setMissingScriptHint(std::string hint) { missingScriptHint_ = std::move(hint); }
 
   private:
     void runOnce(const std::string& trigger);
@@ -54,6 +56,7 @@ class ScriptRunner {
     CommandFamily* familyFor(Keyword keyword) const;
 
     std::string scriptPath_;
+    std::string missingScriptHint_;
     RunHost& host_;
     MessagePump& pump_;
     Notifier& notifier_;
