@@ -56,13 +56,13 @@ int runHeadless(int argc, char** argv, const vintalo::CommandLine& line,
     return headless.exec();
 }
 
-// Beside the executable, where an installation puts it, or in the build that made the
-// program (the black-box tests run a copy of it). By full path: a sanitizer's dlopen
-// would not search the executable's run path.
+// Beside the executable, in its private library folder where an installation puts it, or
+// in the build that made the program (the black-box tests run a copy of it). By full
+// path: a sanitizer's dlopen would not search the executable's run path.
 void* loadDesktopModule() {
     const std::string here = vintalo::executableDirectory();
     for (const std::string& directory :
-         {here, here + "/../lib/vintalo", std::string(VINTALO_BUILD_DIRECTORY)}) {
+         {here, here + "/../" VINTALO_MODULE_SUBDIR, std::string(VINTALO_BUILD_DIRECTORY)}) {
         if (directory.empty()) {
             continue;
         }
