@@ -32,6 +32,9 @@ CountdownWindow::CountdownWindow(CountdownHost& host)
     QPalette red = captionLabel_->palette();
     red.setColor(QPalette::WindowText, Qt::red);
     captionLabel_->setPalette(red);
+    // Set explicitly: the window's button-coloured face would otherwise hand the label its
+    // own text role, and the caption came out black.
+    captionLabel_->setForegroundRole(QPalette::WindowText);
     // The blink hides the caption; its place stays, so the window does not jump.
     QSizePolicy keepPlace = captionLabel_->sizePolicy();
     keepPlace.setRetainSizeWhenHidden(true);

@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -70,6 +71,20 @@ class CountdownWindowTest : public ::testing::Test {
     FakeHost host;
     CountdownWindow form{host};
 };
+
+TEST_F(CountdownWindowTest, TheCaptionIsDrawnInRed) {
+    const QImage drawn = child<QLabel>(form, "captionLabel")->grab().toImage();
+    int redPixels = 0;
+    for (int y = 0; y < drawn.height(); ++y) {
+        for (int x = 0; x < drawn.width(); ++x) {
+            const QColor colour = drawn.pixelColor(x, y);
+            if (colour.red() > 200 && colour.green() < 80 && colour.blue() < 80) {
+                ++redPixels;
+            }
+        }
+    }
+    EXPECT_GT(redPixels, 20);
+}
 
 TEST_F(CountdownWindowTest, IsBuiltAsTheWarningWindow) {
     EXPECT_TRUE(form.windowTitle().startsWith("Vintalo - "));
