@@ -1,8 +1,10 @@
 #include "telnet/telnet_client.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include "telnet/telnet_parser.h"
@@ -146,7 +148,21 @@ void TelnetClient::readLoop(std::shared_ptr<Link> link) {
                 answered = link->queue.enqueue(answer);
             }
         };
+        // The read rate is held per tenth of a second.
+        const std::int64_t bytesPerSlice =
+            std::max<std::int64_t>(1, limits_.readBytesPerSecond / 10);
+        std::int64_t sliceStart = steadyMs();
+        std::int64_t sliceBytes = 0;
         while (!stopRequested_.load()) {
+            if (sliceBytes >= bytesPerSlice) {
+                const std::int64_t left = sliceStart + 100 - steadyMs();
+                if (left > 0) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(left));
+                }
+                sliceStart = steadyMs();
+                sliceBytes = 0;
+                continue;
+            }
             const TcpConnection::Wait wait = connection.waitReadable(kPollMs);
             if (wait == TcpConnection::Wait::TimedOut) {
                 continue;
@@ -156,7 +172,9 @@ void TelnetClient::readLoop(std::shared_ptr<Link> link) {
                 error = EBADF;
                 break;
             }
-            const std::ptrdiff_t count = connection.receive(received.data(), received.size());
+            const std::size_t room = static_cast<std::size_t>(
+                std::min<std::int64_t>(bytesPerSlice - sliceBytes, kReadSize));
+            const std::ptrdiff_t count = connection.receive(received.data(), room);
             if (count == 0) {
                 end = PeerEnd::Closed;
                 break;
@@ -166,6 +184,11 @@ void TelnetClient::readLoop(std::shared_ptr<Link> link) {
                 error = errno;
                 break;
             }
+            if (steadyMs() - sliceStart >= 100) {
+                sliceStart = steadyMs();
+                sliceBytes = 0;
+            }
+            sliceBytes += count;
             data.clear();
             parser.parse(std::string_view(received.data(), static_cast<std::size_t>(count)), data,
                          queueAnswer);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -29,6 +30,10 @@ struct TelnetLimits {
     int sendStallMs = 30000;
     // Requests for one option within a second beyond which they count as a loop.
     int negotiationLoopCount = NegotiationGuard::kMaxPerSecond;
+    // The most the reader takes in a second. A console sends a few kilobytes; a peer
+    // that floods is read no faster than this (the rest waits in the network), so it
+    // costs little CPU time, and the receive buffer keeps only its latest bytes anyway.
+    std::int64_t readBytesPerSecond = 8 * 1024 * 1024;
 };
 
 // The program's telnet client: one IPv4 TCP connection at a time, with a reader thread

@@ -399,6 +399,29 @@ TEST(TelnetClient, LineToAPeerThatReadsNothingFailsAfterTheSendLimit) {
     EXPECT_LT(secondsFor([&] { client.close(); }), 1.0);
 }
 
+TEST(TelnetClient, AFloodIsReadNoFasterThanTheLimitAndNothingOfItIsLost) {
+    LoopbackPeer peer;
+    TelnetLimits limits;
+    limits.readBytesPerSecond = 100 * 1024;
+    std::atomic<std::size_t> received{0};
+    TelnetClient client([&](std::string_view data) { received += data.size(); }, limits);
+    client.open("127.0.0.1", peer.port());
+    peer.accept();
+    const std::size_t flood = 400 * 1024;
+    std::thread sender([&] { peer.send(std::string(flood, 'x')); });
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    // A second's worth and a slice, however fast the machine.
+    EXPECT_LE(received.load(), std::size_t{110 * 1024 + 1024});
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (received.load() < flood && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(received.load(), flood);
+    sender.join();
+    client.close();
+}
+
 TEST(TelnetClient, AnswersWaitingForTheSocketDoNotHoldALineUp) {
     LoopbackPeer peer(true, 4096);
     TelnetLimits limits;
