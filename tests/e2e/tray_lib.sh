@@ -14,10 +14,20 @@ tray_pid=
 trap 'stop_notification_area; cleanup' EXIT
 
 # Starts trayer and waits until its panel exists.
+# On a loaded machine trayer can be slow to map its panel, or fail to take the tray
+# selection while another client still holds it: it gets a second try.
 start_notification_area() {
-    trayer --widthtype request --height 24 >/dev/null 2>&1 &
-    tray_pid=$!
-    wait_for '[ -n "$(tray_panel)" ]' || fail "trayer did not start"
+    local try
+    for try in 1 2; do
+        trayer --widthtype request --height 24 >"$work/trayer.log" 2>&1 &
+        tray_pid=$!
+        if wait_for '[ -n "$(tray_panel)" ] || ! kill -0 $tray_pid 2>/dev/null' 30 &&
+            [ -n "$(tray_panel)" ]; then
+            return 0
+        fi
+        stop_notification_area
+    done
+    fail "trayer did not start: $(cat "$work/trayer.log")"
 }
 
 stop_notification_area() {
