@@ -112,8 +112,9 @@ void HeadlessApp::runScript(const std::string& trigger) {
     } catch (...) {
         env_.notifier.errorReport(currentErrorText());
     }
-    // Nobody is there to close the program after a missing script in the "now" mode.
-    if (engine_.runner().lastOutcome() == RunOutcome::NoScript && nowMode()) {
+    // The "now" mode runs once and ends, whichever way the run ended: nobody is there to
+    // close the program after an error or a missing script.
+    if (nowMode()) {
         requestEnd();
     }
 }

@@ -8,6 +8,7 @@ cases=(
 pausa 0"
     "2|now!|exec true
 conectar 127.0.0.9"
+    "2|now!|enviar x"
     "1|now!|httpget http://127.0.0.10:9/"
     "66|now!|"
     "66|03:00|"
