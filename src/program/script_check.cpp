@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <array>
 #include <exception>
 #include <string_view>
 #include <vector>
@@ -22,20 +21,6 @@
 namespace vintalo {
 
 namespace {
-
-constexpr std::array kKeywords = {
-    Keyword::Conectar, Keyword::HttpUser, Keyword::HttpPass,    Keyword::HttpGet,
-    Keyword::PostVar,  Keyword::HttpPost, Keyword::Exec,        Keyword::Esperar,
-    Keyword::Enviar,   Keyword::Pausa,    Keyword::Disconectar,
-};
-
-std::string_view keywordName(Keyword keyword) {
-    std::string_view text = keywordText(keyword);
-    if (!text.empty() && text.back() == ' ') {
-        text.remove_suffix(1);
-    }
-    return text;
-}
 
 bool isBlank(char c) {
     return c == ' ' || c == '\t';
@@ -141,7 +126,7 @@ class Checker {
             ++end;
         }
         const std::string word = lowerAscii(std::string_view(text).substr(0, end));
-        for (Keyword keyword : kKeywords) {
+        for (Keyword keyword : allKeywords()) {
             if (word == keywordName(keyword)) {
                 warnAt(number, quoted(word) + " without a blank after it: the line is ignored");
                 return;

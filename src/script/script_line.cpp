@@ -35,6 +35,22 @@ std::string_view keywordText(Keyword keyword) {
     return {};
 }
 
+std::string_view keywordName(Keyword keyword) {
+    std::string_view text = keywordText(keyword);
+    if (!text.empty() && text.back() == ' ') {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+std::vector<Keyword> allKeywords() {
+    std::vector<Keyword> keywords;
+    for (const auto& entry : kKeywords) {
+        keywords.push_back(entry.first);
+    }
+    return keywords;
+}
+
 std::optional<Keyword> matchKeyword(std::string_view line) {
     // Only the head of the line can matter; the longest keyword has 11 characters.
     const std::string head = lowerAscii(line.substr(0, 11));

@@ -85,14 +85,6 @@ std::string secondsSince(std::chrono::steady_clock::time_point start) {
     return text;
 }
 
-std::string_view keywordName(Keyword keyword) {
-    std::string_view text = keywordText(keyword);
-    if (!text.empty() && text.back() == ' ') {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
 }  // namespace
 
 void ScriptRunner::runOnce(const std::string& trigger) {
