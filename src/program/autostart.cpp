@@ -1,10 +1,10 @@
 #include "program/autostart.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
 
+#include "program/script_location.h"
 #include "script/run_outcome.h"
 
 namespace vintalo {
@@ -12,13 +12,7 @@ namespace vintalo {
 namespace {
 
 std::filesystem::path autostartFile() {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    const char* home = std::getenv("HOME");
-    const std::filesystem::path base =
-        config != nullptr && config[0] == '/'
-            ? std::filesystem::path(config)
-            : std::filesystem::path(home != nullptr ? home : "") / ".config";
-    return base / "autostart" / "vintalo.desktop";
+    return std::filesystem::path(configDirectory()) / "autostart" / "vintalo.desktop";
 }
 
 }  // namespace

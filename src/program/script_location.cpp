@@ -10,6 +10,13 @@ namespace vintalo {
 
 namespace {
 
+bool isRegularFile(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error);
+}
+
+}  // namespace
+
 std::string configDirectory() {
     const char* config = std::getenv("XDG_CONFIG_HOME");
     if (config != nullptr && config[0] == '/') {
@@ -18,13 +25,6 @@ std::string configDirectory() {
     const char* home = std::getenv("HOME");
     return std::string(home != nullptr ? home : "") + "/.config";
 }
-
-bool isRegularFile(const std::string& path) {
-    std::error_code error;
-    return std::filesystem::is_regular_file(path, error);
-}
-
-}  // namespace
 
 std::string locateScript(const std::string& executableDirectory) {
     const std::string beside = scriptPathInDirectory(executableDirectory);
