@@ -27,6 +27,14 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 constexpr int IAC = 255, DONT = 254, DO = 253, WONT = 252, WILL = 251, SB = 250, SE = 240;
+// `count` requests "DO" for one option, each of which the client answers.
+std::string repeatedRequests(int count) {
+    std::string all;
+    for (int i = 0; i < count; ++i) {
+        all += bytes({IAC, DO, 3});
+    }
+    return all;
+}
 
 std::string notConnectedText(TelnetClient& client) {
     try {
@@ -270,13 +278,7 @@ TEST(TelnetClient, CloseIsQuickWhileAnswersPileUpAtAPeerThatReadsNothing) {
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
     // Requests until the client stops taking them: its answers fill the way back, and
     // the reader waits to write. Stalled once neither queue at the peer moves.
-    const std::string requests = [] {
-        std::string all;
-        for (int i = 0; i < 20000; ++i) {
-            all += bytes({IAC, DO, 3});
-        }
-        return all;
-    }();
+    const std::string requests = repeatedRequests(20000);
     const auto queues = [fd] {
         int unread = 0;
         int unsent = 0;
@@ -434,13 +436,7 @@ TEST(TelnetClient, AnswersWaitingForTheSocketDoNotHoldALineUp) {
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
     // Requests until the client's answers fill the way back and its reader, waiting to
     // write them, reads no more: the peer's sends then stay refused.
-    const std::string requests = [] {
-        std::string all;
-        for (int i = 0; i < 4000; ++i) {
-            all += bytes({IAC, DO, 3});
-        }
-        return all;
-    }();
+    const std::string requests = repeatedRequests(4000);
     int refusedRounds = 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (refusedRounds < 5) {
