@@ -11,9 +11,9 @@ namespace {
 
 // Disables the program's other visible dialogs for as long as it lives, and enables again
 // those that still exist.
-class otherWindowsDisabled {
+class OtherWindowsDisabled {
   public:
-    explicit otherWindowsDisabled(const QWidget* open) {
+    explicit OtherWindowsDisabled(const QWidget* open) {
         for (QWidget* window : QApplication::topLevelWidgets()) {
             if (window != open && qobject_cast<QDialog*>(window) != nullptr &&
                 window->isVisible() && window->isEnabled()) {
@@ -22,15 +22,15 @@ class otherWindowsDisabled {
             }
         }
     }
-    ~otherWindowsDisabled() {
+    ~OtherWindowsDisabled() {
         for (const QPointer<QWidget>& window : disabled_) {
             if (window) {
                 window->setEnabled(true);
             }
         }
     }
-    otherWindowsDisabled(const otherWindowsDisabled&) = delete;
-    otherWindowsDisabled& operator=(const otherWindowsDisabled&) = delete;
+    OtherWindowsDisabled(const OtherWindowsDisabled&) = delete;
+    OtherWindowsDisabled& operator=(const OtherWindowsDisabled&) = delete;
 
   private:
     std::vector<QPointer<QWidget>> disabled_;
@@ -42,13 +42,13 @@ int execModalToProgramWindows(QDialog& dialog) {
     // Window modality without a parent blocks no window, and it keeps exec() from making
     // the dialog application-modal.
     dialog.setWindowModality(Qt::WindowModal);
-    const otherWindowsDisabled others(&dialog);
+    const OtherWindowsDisabled others(&dialog);
     return dialog.exec();
 }
 
 int answerModalToProgramWindows(QDialog& dialog) {
     dialog.setWindowModality(Qt::WindowModal);
-    const otherWindowsDisabled others(&dialog);
+    const OtherWindowsDisabled others(&dialog);
     dialog.show();
     while (dialog.isVisible()) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
