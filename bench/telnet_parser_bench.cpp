@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "telnet/receive_buffer.h"
+#include "net/receive_buffer.h"
 #include "telnet/telnet_parser.h"
 
 namespace {

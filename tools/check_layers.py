@@ -4,17 +4,20 @@
     python3 tools/check_layers.py [SOURCE_DIR]      (default: src/ beside this script)
 
 The layers, lowest first; a folder includes only itself and lower layers, and folders of
-one rank (telnet, http) never include each other."""
+one rank (telnet, ssh, http; program, headless) never include each other."""
 
 import os
 import re
 import sys
 
-RANK = {"common": 0, "telnet": 1, "http": 1, "schedule": 2, "script": 3, "program": 4, "gui": 5}
+RANK = {"common": 0, "net": 1, "telnet": 2, "ssh": 2, "http": 2,
+        "schedule": 3, "records": 3, "watch": 3, "script": 4, "session": 5,
+        "program": 6, "headless": 6, "gui": 7}
 # The Qt modules each layer may include; main() (the top) may include any.
-QT_ALLOWED = {"common": set(), "telnet": set(), "http": set(),
-              "schedule": {"QtCore"}, "script": {"QtCore"}, "program": {"QtCore"},
-              "gui": {"QtCore", "QtGui", "QtWidgets"}}
+QT_ALLOWED = {"common": set(), "net": set(), "telnet": set(), "ssh": set(), "http": set(),
+              "schedule": {"QtCore"}, "records": {"QtCore"}, "watch": {"QtCore"},
+              "script": {"QtCore"}, "session": {"QtCore"}, "program": {"QtCore"},
+              "headless": {"QtCore"}, "gui": {"QtCore", "QtGui", "QtWidgets"}}
 QT_INCLUDE_DIRS = ["/usr/include/x86_64-linux-gnu/qt6", "/usr/include/qt6"]
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 

@@ -10,7 +10,7 @@
 #include "script/local_commands.h"
 #include "script/script_runner.h"
 #include "script/telnet_commands.h"
-#include "telnet/receive_buffer.h"
+#include "net/receive_buffer.h"
 #include "telnet/telnet_client.h"
 
 namespace vintalo {

@@ -6,7 +6,7 @@
 #include "common/message_pump.h"
 #include "common/notifier.h"
 #include "script/command_family.h"
-#include "telnet/receive_buffer.h"
+#include "net/receive_buffer.h"
 #include "telnet/telnet_client.h"
 
 namespace vintalo {

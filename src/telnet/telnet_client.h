@@ -10,9 +10,9 @@
 #include <string_view>
 #include <thread>
 
+#include "net/send_queue.h"
+#include "net/tcp_connection.h"
 #include "telnet/negotiation_guard.h"
-#include "telnet/send_queue.h"
-#include "telnet/tcp_connection.h"
 
 namespace vintalo {
 

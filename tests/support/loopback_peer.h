@@ -22,7 +22,7 @@
 #include <thread>
 #include <vector>
 
-#include "telnet/receive_buffer.h"
+#include "net/receive_buffer.h"
 
 namespace vintalo::test {
 

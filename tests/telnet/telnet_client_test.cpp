@@ -14,7 +14,7 @@
 #include <utility>
 
 #include "support/loopback_peer.h"
-#include "telnet/receive_buffer.h"
+#include "net/receive_buffer.h"
 
 namespace vintalo {
 namespace {

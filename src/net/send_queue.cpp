@@ -1,4 +1,4 @@
-#include "telnet/send_queue.h"
+#include "net/send_queue.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "telnet/tcp_connection.h"
+#include "net/tcp_connection.h"
 
 namespace vintalo {
 

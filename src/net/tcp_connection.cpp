@@ -1,4 +1,4 @@
-#include "telnet/tcp_connection.h"
+#include "net/tcp_connection.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "telnet/receive_buffer.h"
+#include "net/receive_buffer.h"
 
 #include <algorithm>
 #include <cstring>
