@@ -10,6 +10,7 @@
 #include <string_view>
 #include <thread>
 
+#include "net/console.h"
 #include "net/send_queue.h"
 #include "net/tcp_connection.h"
 #include "telnet/negotiation_guard.h"
@@ -41,7 +42,7 @@ struct TelnetLimits {
 //
 // open, close and the destructor belong to one thread (the user-interface thread);
 // writeLine, isOpen and peerEnd may be called from any thread.
-class TelnetClient {
+class TelnetClient final : public Console {
   public:
     // Raised on the reader thread once per read that brought at least one data byte,
     // with all of that read's data bytes. It must not call back into the client.
@@ -52,18 +53,13 @@ class TelnetClient {
 
     using Limits = TelnetLimits;
 
-    // How the peer ended the last connection.
-    enum class PeerEnd {
-        None,    // still open, never opened, or closed by this side
-        Closed,  // the peer closed it
-        Reset,   // the peer reset it, or the connection broke
-    };
+    using PeerEnd = vintalo::PeerEnd;
 
     explicit TelnetClient(DataHandler onData, Limits limits = {});
     TelnetClient(const TelnetClient&) = delete;
     TelnetClient& operator=(const TelnetClient&) = delete;
     // Closes an open connection, without any pause.
-    ~TelnetClient();
+    ~TelnetClient() override;
 
     // Connects to `host` on `port` and starts the reader thread; `whileWaiting` runs
     // about every 50 ms of the wait. Sends nothing of its own accord. Throws
@@ -74,14 +70,14 @@ class TelnetClient {
 
     // True while the connection is open, and also while data that arrived before the
     // peer closed it is still being processed. Never reads from the connection.
-    bool isOpen() const noexcept { return open_.load(); }
+    bool isOpen() const noexcept override { return open_.load(); }
 
     // Once isOpen() is false, every data event of the connection has been raised.
-    PeerEnd peerEnd() const noexcept { return peerEnd_.load(); }
+    PeerEnd peerEnd() const noexcept override { return peerEnd_.load(); }
 
     // Stops the reader thread and closes the connection; no data event follows. With
     // no connection open it does nothing. Never fails.
-    void close() noexcept;
+    void close() noexcept override;
 
     // Writes `text` exactly as it stands, followed by CR LF, as one message that no
     // answer interrupts; `whileWaiting` runs about every 50 ms while the peer is not
@@ -92,7 +88,7 @@ class TelnetClient {
     // closed, the system's text (such as "Connection reset by peer.") when the peer
     // reset it, "Not connected." when there has been none or the last attempt to open
     // one failed.
-    void writeLine(std::string_view text, const WaitHook& whileWaiting = {});
+    void writeLine(std::string_view text, const WaitHook& whileWaiting = {}) override;
 
   private:
     // One open connection with its queue of outgoing bytes. Shared by the reader and
