@@ -6,11 +6,11 @@
 #include "common/message_pump.h"
 #include "common/notifier.h"
 #include "http/http_client.h"
+#include "net/receive_buffer.h"
 #include "script/http_commands.h"
 #include "script/local_commands.h"
 #include "script/script_runner.h"
 #include "script/telnet_commands.h"
-#include "net/receive_buffer.h"
 #include "telnet/telnet_client.h"
 
 namespace vintalo {

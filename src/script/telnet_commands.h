@@ -5,8 +5,8 @@
 #include "common/clock.h"
 #include "common/message_pump.h"
 #include "common/notifier.h"
-#include "script/command_family.h"
 #include "net/receive_buffer.h"
+#include "script/command_family.h"
 #include "telnet/telnet_client.h"
 
 namespace vintalo {

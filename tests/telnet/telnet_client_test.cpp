@@ -13,8 +13,8 @@
 #include <thread>
 #include <utility>
 
-#include "support/loopback_peer.h"
 #include "net/receive_buffer.h"
+#include "support/loopback_peer.h"
 
 namespace vintalo {
 namespace {
