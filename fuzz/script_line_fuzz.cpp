@@ -35,9 +35,7 @@ std::string lowerLetters(std::string_view text) {
 
 std::optional<Keyword> modelKeyword(std::string_view line) {
     const std::string lower = lowerLetters(line);
-    for (int k = static_cast<int>(Keyword::Conectar); k <= static_cast<int>(Keyword::Disconectar);
-         ++k) {
-        const auto keyword = static_cast<Keyword>(k);
+    for (const Keyword keyword : vintalo::allKeywords()) {
         if (std::string_view(lower).substr(0, vintalo::keywordText(keyword).size()) ==
             vintalo::keywordText(keyword)) {
             return keyword;

@@ -44,20 +44,6 @@ bool withinOneEdit(std::string_view a, std::string_view b) {
     return a.substr(i) == b.substr(i + 1);
 }
 
-bool needsArgument(Keyword keyword) {
-    switch (keyword) {
-        case Keyword::Conectar:
-        case Keyword::HttpGet:
-        case Keyword::HttpPost:
-        case Keyword::PostVar:
-        case Keyword::Exec:
-        case Keyword::Esperar:
-            return true;
-        default:
-            return false;
-    }
-}
-
 // "0" in any of the number's spellings, which reads as 0 for a reason.
 bool spellsZero(std::string_view text) {
     std::size_t i = text.find_first_not_of(' ');
@@ -142,7 +128,8 @@ class Checker {
 
     void commandLine(int number, Keyword keyword, const std::string& argument) {
         const std::string name(keywordName(keyword));
-        if (needsArgument(keyword) && argument.find_first_not_of(' ') == std::string::npos) {
+        if (keywordFacts(keyword).needsArgument &&
+            argument.find_first_not_of(' ') == std::string::npos) {
             warnAt(number, name + " without an argument");
         }
         switch (keyword) {

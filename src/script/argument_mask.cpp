@@ -6,12 +6,12 @@ namespace vintalo {
 
 std::string maskedArgument(Keyword keyword, const std::string& argument,
                            const std::string& lastAwaited) {
-    switch (keyword) {
-        case Keyword::HttpPass:
+    switch (keywordFacts(keyword).mask) {
+        case ArgumentMask::Whole:
             return std::string(kSecretMask);
-        case Keyword::Enviar:
+        case ArgumentMask::AfterPrompt:
             return looksLikePasswordPrompt(lastAwaited) ? std::string(kSecretMask) : argument;
-        case Keyword::PostVar: {
+        case ArgumentMask::FormField: {
             const std::size_t equals = argument.find('=');
             if (equals != std::string::npos &&
                 looksLikePasswordPrompt(std::string_view(argument).substr(0, equals))) {
@@ -19,9 +19,10 @@ std::string maskedArgument(Keyword keyword, const std::string& argument,
             }
             return argument;
         }
-        default:
-            return maskSecrets(argument);
+        case ArgumentMask::Secrets:
+            break;
     }
+    return maskSecrets(argument);
 }
 
 }  // namespace vintalo

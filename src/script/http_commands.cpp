@@ -13,17 +13,7 @@ HttpCommands::HttpCommands(HttpClient& client, Clock& clock, MessagePump& pump)
     : client_(client), clock_(clock), pump_(pump) {}
 
 bool HttpCommands::handles(Keyword keyword) const {
-    switch (keyword) {
-        case Keyword::HttpUser:
-        case Keyword::HttpPass:
-        case Keyword::HttpPin:
-        case Keyword::HttpGet:
-        case Keyword::PostVar:
-        case Keyword::HttpPost:
-            return true;
-        default:
-            return false;
-    }
+    return keywordFacts(keyword).group == CommandGroup::Http;
 }
 
 CommandOutcome HttpCommands::execute(Keyword keyword, const std::string& argument, RunState& run) {

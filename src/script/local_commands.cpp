@@ -27,7 +27,7 @@ LocalCommands::LocalCommands(ProcessStarter& starter, Clock& clock, MessagePump&
     : starter_(starter), clock_(clock), pump_(pump) {}
 
 bool LocalCommands::handles(Keyword keyword) const {
-    return keyword == Keyword::Exec || keyword == Keyword::Pausa;
+    return keywordFacts(keyword).group == CommandGroup::Local;
 }
 
 CommandOutcome LocalCommands::execute(Keyword keyword, const std::string& argument, RunState&) {

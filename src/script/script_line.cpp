@@ -1,7 +1,6 @@
 #include "script/script_line.h"
 
-#include <array>
-#include <utility>
+#include <algorithm>
 
 #include "common/ascii.h"
 
@@ -9,54 +8,25 @@ namespace vintalo {
 
 namespace {
 
-constexpr std::array<std::pair<Keyword, std::string_view>, 12> kKeywords{{
-    {Keyword::Conectar, "conectar "},
-    {Keyword::HttpUser, "httpuser "},
-    {Keyword::HttpPass, "httppass "},
-    {Keyword::HttpPin, "httppin "},
-    {Keyword::HttpGet, "httpget "},
-    {Keyword::PostVar, "postvar "},
-    {Keyword::HttpPost, "httppost "},
-    {Keyword::Exec, "exec "},
-    {Keyword::Esperar, "esperar "},
-    {Keyword::Enviar, "enviar "},
-    {Keyword::Pausa, "pausa "},
-    {Keyword::Disconectar, "disconectar"},
-}};
+// Only the head of a line can name a keyword: as long as the longest one.
+std::size_t keywordHeadLength() {
+    static const std::size_t length = [] {
+        std::size_t longest = 0;
+        for (const KeywordFacts& facts : keywordTable()) {
+            longest = std::max(longest, facts.text.size());
+        }
+        return longest;
+    }();
+    return length;
+}
 
 }  // namespace
 
-std::string_view keywordText(Keyword keyword) {
-    for (const auto& [k, text] : kKeywords) {
-        if (k == keyword) {
-            return text;
-        }
-    }
-    return {};
-}
-
-std::string_view keywordName(Keyword keyword) {
-    std::string_view text = keywordText(keyword);
-    if (!text.empty() && text.back() == ' ') {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
-std::vector<Keyword> allKeywords() {
-    std::vector<Keyword> keywords;
-    for (const auto& entry : kKeywords) {
-        keywords.push_back(entry.first);
-    }
-    return keywords;
-}
-
 std::optional<Keyword> matchKeyword(std::string_view line) {
-    // Only the head of the line can matter; the longest keyword has 11 characters.
-    const std::string head = lowerAscii(line.substr(0, 11));
-    for (const auto& [keyword, text] : kKeywords) {
-        if (std::string_view(head).substr(0, text.size()) == text) {
-            return keyword;
+    const std::string head = lowerAscii(line.substr(0, keywordHeadLength()));
+    for (const KeywordFacts& facts : keywordTable()) {
+        if (std::string_view(head).substr(0, facts.text.size()) == facts.text) {
+            return facts.keyword;
         }
     }
     return std::nullopt;

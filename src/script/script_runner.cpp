@@ -1,9 +1,11 @@
 #include "script/script_runner.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <stdexcept>
 #include <system_error>
 
 #include "common/run_log.h"
@@ -31,6 +33,17 @@ ScriptRunner::ScriptRunner(std::string scriptPath, RunHost& host, MessagePump& p
 
 void ScriptRunner::addFamily(CommandFamily& family) {
     families_.push_back(&family);
+}
+
+void ScriptRunner::checkEveryKeywordHasOneFamily() const {
+    for (const Keyword keyword : allKeywords()) {
+        const auto owners = std::count_if(families_.begin(), families_.end(),
+                                          [&](CommandFamily* f) { return f->handles(keyword); });
+        if (owners != 1) {
+            throw std::logic_error("the keyword \"" + std::string(keywordName(keyword)) +
+                                   "\" has " + std::to_string(owners) + " families instead of one");
+        }
+    }
 }
 
 CommandFamily* ScriptRunner::familyFor(Keyword keyword) const {

@@ -35,6 +35,9 @@ class ScriptRunner {
 
     // Families are tried in the order they are added; each keyword has one owner.
     void addFamily(CommandFamily& family);
+    // Throws std::logic_error naming a keyword that no family, or more than one, carries
+    // out: a command added to the table but to no family would otherwise be skipped.
+    void checkEveryKeywordHasOneFamily() const;
 
     // Runs the script once. A request made while a run is going on (from a pump inside
     // it) resets the countdown and is remembered: one further run follows the current

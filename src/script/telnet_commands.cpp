@@ -24,15 +24,7 @@ TelnetCommands::TelnetCommands(TelnetClient& client, ReceiveBuffer& received, Cl
       port_(port) {}
 
 bool TelnetCommands::handles(Keyword keyword) const {
-    switch (keyword) {
-        case Keyword::Conectar:
-        case Keyword::Enviar:
-        case Keyword::Esperar:
-        case Keyword::Disconectar:
-            return true;
-        default:
-            return false;
-    }
+    return keywordFacts(keyword).group == CommandGroup::Console;
 }
 
 CommandOutcome TelnetCommands::execute(Keyword keyword, const std::string& argument,

@@ -66,5 +66,14 @@ TEST(ScriptLine, NoKeywordIsAPrefixOfAnother) {
     }
 }
 
+TEST(ScriptLine, EveryKeywordOfTheTableMatchesWhateverItsLength) {
+    for (const KeywordFacts& facts : keywordTable()) {
+        const std::string line = std::string(facts.text) + "argumento";
+        EXPECT_EQ(matchKeyword(line), facts.keyword) << line;
+        EXPECT_EQ(keywordName(facts.keyword).size() + (facts.text.back() == ' ' ? 1 : 0),
+                  facts.text.size());
+    }
+}
+
 }  // namespace
 }  // namespace vintalo

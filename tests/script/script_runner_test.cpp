@@ -57,6 +57,19 @@ TEST(ScriptPath, JoinsTheDirectoryWithTheFixedName) {
     EXPECT_EQ(scriptPathInDirectory("/"), "/vintalo_router.txt");
 }
 
+TEST_F(ScriptRunnerTest, EveryKeywordMustHaveExactlyOneFamily) {
+    // These two families leave most keywords to nobody.
+    EXPECT_THROW(runner.checkEveryKeywordHasOneFamily(), std::logic_error);
+
+    const std::vector<Keyword> keywords = allKeywords();
+    test::RecordingFamily everything{{keywords.begin(), keywords.end()}};
+    ScriptRunner complete{scriptPathInDirectory(dir.path()), host, pump, notifier};
+    complete.addFamily(everything);
+    EXPECT_NO_THROW(complete.checkEveryKeywordHasOneFamily());
+    complete.addFamily(local);  // a second owner of exec and pausa
+    EXPECT_THROW(complete.checkEveryKeywordHasOneFamily(), std::logic_error);
+}
+
 TEST_F(ScriptRunnerTest, RunsEachCommandLineWithItsArgumentAndLineNumber) {
     writeScript(
         "\nexec a b\r\nnot a command\nEnviar Ola\n pausa 1\nconectar  host\n"

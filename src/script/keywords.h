@@ -1,0 +1,68 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+namespace vintalo {
+
+// The script commands. Their order is that of the keyword table, in which every line
+// is tested against them.
+enum class Keyword {
+    Conectar,
+    HttpUser,
+    HttpPass,
+    HttpPin,
+    HttpGet,
+    PostVar,
+    HttpPost,
+    Exec,
+    Esperar,
+    Enviar,
+    Pausa,
+    Disconectar,
+};
+
+// The family of commands that carries a keyword out; exactly one family of the engine
+// owns each group.
+enum class CommandGroup {
+    Console,  // a remote console: connect, send, wait, close
+    Http,     // HTTP requests and their settings
+    Local,    // this machine: start a program, pause
+};
+
+// How the log and the check show a command's argument.
+enum class ArgumentMask {
+    Secrets,      // URL passwords and Authorization values become "****"
+    Whole,        // the whole argument is a secret
+    AfterPrompt,  // the whole argument, when it answers a password prompt
+    FormField,    // the value, when the field is named like a secret
+};
+
+// What the program knows of one keyword; adding a command is one row of the table plus
+// the family that carries it out.
+struct KeywordFacts {
+    Keyword keyword;
+    // As it must stand at column 1 of a line, in lower case, with the blank that
+    // follows it where the command takes an argument.
+    std::string_view text;
+    // The check warns when the argument is empty or blank.
+    bool needsArgument;
+    CommandGroup group;
+    ArgumentMask mask;
+};
+
+// Every keyword, in the order in which lines are tested against them.
+const std::vector<KeywordFacts>& keywordTable();
+
+const KeywordFacts& keywordFacts(Keyword keyword);
+
+// The keyword's text as it must stand at column 1 of a line (lower case).
+std::string_view keywordText(Keyword keyword);
+
+// The keyword as a word, without the blank that follows it on a line.
+std::string_view keywordName(Keyword keyword);
+
+// Every keyword, in the order in which lines are tested against them.
+std::vector<Keyword> allKeywords();
+
+}  // namespace vintalo
