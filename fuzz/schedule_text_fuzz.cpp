@@ -14,6 +14,7 @@
 
 #include "common/clock.h"
 #include "fuzz_check.h"
+#include "schedule/schedule.h"
 #include "schedule/schedule_text.h"
 #include "schedule/schedule_watch.h"
 
@@ -127,8 +128,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     EndOfDayClock clock;
     vintalo::ClockReading lastCheck;
     int shown = 0;
-    vintalo::testSchedule(std::string(text), format, clock, lastCheck, [&shown] { ++shown; });
+    const vintalo::Schedule schedule = vintalo::parseSchedule(text, format);
+    vintalo::testSchedule(schedule, clock, lastCheck, [&shown] { ++shown; });
     check(shown == readable, "over a whole day every readable entry is due");
+    check(schedule.entries.size() == entriesOf(stripped).size(), "every entry is kept, in order");
 
     if (size >= 5) {
         checkReadBack(bytes);

@@ -4,6 +4,7 @@
 
 #include "common/error_guard.h"
 #include "gui/countdown_window.h"
+#include "schedule/schedule.h"
 #include "schedule/schedule_flags.h"
 
 namespace vintalo {
@@ -108,8 +109,8 @@ void Application::endOneShotMode() {
 }
 
 void Application::testSchedule(const std::function<void()>& showWindow) {
-    vintalo::testSchedule(state_.scheduleText, env_.timeFormat, env_.clock, state_.lastCheckTime,
-                          showWindow);
+    vintalo::testSchedule(parseSchedule(state_.scheduleText, env_.timeFormat), env_.clock,
+                          state_.lastCheckTime, showWindow);
 }
 
 void Application::refreshTrayHint() {

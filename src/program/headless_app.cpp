@@ -5,7 +5,7 @@
 
 #include "common/run_log.h"
 #include "common/run_stop.h"
-#include "schedule/next_entry.h"
+#include "schedule/schedule.h"
 #include "schedule/schedule_flags.h"
 
 namespace vintalo {
@@ -17,7 +17,7 @@ HeadlessApp::HeadlessApp(HeadlessEnvironment environment)
 
 int HeadlessApp::exec() {
     lastCheck_ = readClock(env_.clock);
-    if (!nowMode() && !msUntilNextEntry(env_.scheduleText, env_.timeFormat, lastCheck_.timeOfDay)) {
+    if (!nowMode() && !parseSchedule(env_.scheduleText, env_.timeFormat).hasReadableEntry()) {
         logEvent("no schedule entry can be read: nothing runs until the program is ended");
     }
     if (nowMode()) {
@@ -55,7 +55,7 @@ void HeadlessApp::endForSignal(const std::string& why) {
 
 void HeadlessApp::tick() {
     try {
-        testSchedule(env_.scheduleText, env_.timeFormat, env_.clock, lastCheck_,
+        testSchedule(parseSchedule(env_.scheduleText, env_.timeFormat), env_.clock, lastCheck_,
                      [this] { startCountdown(); });
         if (countdownActive_) {
             countdownStep();
@@ -70,7 +70,7 @@ std::int64_t HeadlessApp::nextTickMs() {
         return kTickMs;
     }
     const std::optional<std::int64_t> untilMs =
-        msUntilNextEntry(env_.scheduleText, env_.timeFormat, env_.clock.timeOfDay());
+        msUntilNextDue(parseSchedule(env_.scheduleText, env_.timeFormat), env_.clock.timeOfDay());
     return std::clamp<std::int64_t>(untilMs.value_or(kIdleTickMs), kTickMs, kIdleTickMs);
 }
 

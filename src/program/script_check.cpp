@@ -8,10 +8,8 @@
 #include <vector>
 
 #include "common/ascii.h"
-#include "common/text_fields.h"
 #include "http/http_url.h"
-#include "schedule/schedule_flags.h"
-#include "schedule/schedule_text.h"
+#include "schedule/schedule.h"
 #include "script/argument_mask.h"
 #include "script/run_outcome.h"
 #include "script/script_file.h"
@@ -198,49 +196,26 @@ std::string localTime(std::time_t time) {
     return text;
 }
 
-// The next moment after `now` whose time of day is `entry` (fraction of a day).
-std::time_t nextDue(double entry, std::time_t now) {
-    std::tm parts{};
-    localtime_r(&now, &parts);
-    const long seconds = static_cast<long>(entry * 86400.0);
-    for (int day = 0; day < 2; ++day) {
-        std::tm due = parts;
-        due.tm_mday += day;
-        due.tm_hour = static_cast<int>(seconds / 3600);
-        due.tm_min = static_cast<int>(seconds / 60 % 60);
-        due.tm_sec = static_cast<int>(seconds % 60);
-        due.tm_isdst = -1;
-        const std::time_t time = std::mktime(&due);
-        if (time > now) {
-            return time;
-        }
-    }
-    return now;
-}
-
 // Returns the number of entries that cannot be read.
 int listSchedule(std::ostream& out, const CheckInput& input) {
     if (!input.scheduleText) {
         out << "schedule: none given (the desktop asks for one; headless waits with none)\n";
         return 0;
     }
-    const std::string& text = *input.scheduleText;
-    out << "schedule: " << quoted(text) << "\n";
-    if (hasMark(text, kNowMark)) {
-        out << (hasMark(text, kRunAtOnceMark)
+    const Schedule schedule = parseSchedule(*input.scheduleText, input.timeFormat);
+    out << "schedule: " << quoted(schedule.text) << "\n";
+    if (schedule.now) {
+        out << (schedule.runAtOnce
                     ? "  now!: the script runs at start-up, then the program ends\n"
                     : "  now: the countdown starts at start-up; the program ends after the run\n");
     }
-    const std::string entries = stripScheduleFlags(text);
-    const long long count = fieldCount(entries, ';');
     int unreadable = 0;
-    for (long long i = 1; i <= count; ++i) {
-        const std::string entry = textField(entries, ';', i);
-        const std::optional<double> time = parseTimeOfDay(entry, input.timeFormat);
-        out << "  " << quoted(entry) << ": "
-            << (time ? "next due " + localTime(nextDue(*time, input.now)) : "unreadable: skipped")
+    for (const ScheduleEntry& entry : schedule.entries) {
+        out << "  " << quoted(entry.text) << ": "
+            << (entry.timeOfDay ? "next due " + localTime(nextDueTime(entry, input.now))
+                                : "unreadable: skipped")
             << "\n";
-        unreadable += time ? 0 : 1;
+        unreadable += entry.timeOfDay ? 0 : 1;
     }
     return unreadable;
 }

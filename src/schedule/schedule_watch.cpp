@@ -1,11 +1,9 @@
 #include "schedule/schedule_watch.h"
 
 #include <cmath>
-#include <exception>
 
 #include "common/run_log.h"
-#include "common/text_fields.h"
-#include "schedule/schedule_text.h"
+#include "schedule/schedule.h"
 
 namespace vintalo {
 
@@ -40,26 +38,14 @@ bool isDue(double entry, const ClockReading& lastCheck, const ClockReading& now)
     return entry >= lastCheck.timeOfDay || entry <= now.timeOfDay;
 }
 
-void testSchedule(const std::string& scheduleText, const RegionalTimeFormat& format, Clock& clock,
-                  ClockReading& lastCheck, const std::function<void()>& showWindow) {
-    const std::string entries = stripScheduleFlags(scheduleText);
-    const long long count = fieldCount(entries, ';');
-    for (long long i = 1; i <= count; ++i) {
-        try {
-            const std::string text = textField(entries, ';', i);
-            const std::optional<double> entry = parseTimeOfDay(text, format);
-            if (!entry) {
-                continue;
-            }
-            if (isDue(*entry, lastCheck, readClock(clock))) {
-                logEvent("schedule entry \"" + text + "\" came due");
-                showWindow();
-            }
-        } catch (const std::exception&) {
-            // A failure while one entry is tested skips that entry only.
-        }
+void testSchedule(const Schedule& schedule, Clock& clock, ClockReading& lastCheck,
+                  const std::function<void()>& showWindow) {
+    const ClockReading now = readClock(clock);
+    for (const ScheduleEntry* entry : dueEntries(schedule, lastCheck, now)) {
+        logEvent("schedule entry \"" + entry->text + "\" came due");
+        showWindow();
     }
-    lastCheck = readClock(clock);
+    lastCheck = now;
 }
 
 }  // namespace vintalo

@@ -24,10 +24,12 @@ ClockReading readClock(Clock& clock);
 // nothing is due.
 bool isDue(double entry, const ClockReading& lastCheck, const ClockReading& now);
 
-// The schedule test of a tick: every entry of the schedule text is read and tested
-// with its own clock read, `showWindow` is called for each due entry, and `lastCheck`
-// then takes a fresh read. An entry that cannot be read is skipped.
-void testSchedule(const std::string& scheduleText, const RegionalTimeFormat& format, Clock& clock,
-                  ClockReading& lastCheck, const std::function<void()>& showWindow);
+struct Schedule;
+
+// The schedule test of a tick: `showWindow` is called for each entry that came due since
+// `lastCheck`, which then takes this test's clock read. An entry that cannot be read is
+// never due.
+void testSchedule(const Schedule& schedule, Clock& clock, ClockReading& lastCheck,
+                  const std::function<void()>& showWindow);
 
 }  // namespace vintalo

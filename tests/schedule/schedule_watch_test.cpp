@@ -1,5 +1,7 @@
 #include "schedule/schedule_watch.h"
 
+#include "schedule/schedule.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -27,7 +29,7 @@ class ScheduleWatchTest : public ::testing::Test {
     int tick(const std::string& schedule, std::int64_t afterMs = 600) {
         clock.advance(afterMs);
         int shown = 0;
-        testSchedule(schedule, RegionalTimeFormat{}, clock, last, [&] { ++shown; });
+        testSchedule(parseSchedule(schedule, RegionalTimeFormat{}), clock, last, [&] { ++shown; });
         return shown;
     }
     // Shows of the window over `ticks` regular ticks.
