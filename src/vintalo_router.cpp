@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/run_log.h"
+#include "common/xdg_paths.h"
 #include "gui/desktop_entry.h"
 #include "http/server_key.h"
 #include "program/autostart.h"
@@ -121,7 +122,7 @@ int main(int argc, char** argv) {
                                                 vintalo::systemTimeFormat(), std::time(nullptr)});
     }
 
-    vintalo::FileRunLog log(vintalo::defaultLogDirectory());
+    vintalo::FileRunLog log(vintalo::stateDirectory());
     vintalo::installRunLog(&log);
     struct Uninstall {
         ~Uninstall() { vintalo::installRunLog(nullptr); }
