@@ -14,7 +14,12 @@ namespace vintalo {
 namespace {
 
 // Shorter than any start line this program writes (its fixed part alone takes 140 bytes).
-constexpr std::size_t kShortestRunStartBytes = 120;
+constexpr std::size_t kShortestStartBytes = 120;
+
+bool hasGrown(const StartCounts& starts) {
+    return starts.runs > RunStore::kCompactAfterStarts ||
+           starts.outages > RunStore::kCompactAfterStarts;
+}
 
 std::string newKey() {
     std::random_device random;
@@ -49,11 +54,11 @@ RunId RunStore::begin(const RunStart& start) {
     event.script = escapeControlBytes(realScriptPath(start.scriptPath));
     event.trigger = recordText(start.trigger);
     event.process = process_;
-    std::size_t fileSize = 0;
-    if (!append(event, &fileSize)) {
+    FileFacts file;
+    if (!append(event, &file)) {
         return {};
     }
-    compactWhenGrown(fileSize);
+    compactWhenGrown(file);
     return {event.run, event.atMs};
 }
 
@@ -83,7 +88,12 @@ OutageId RunStore::outageStarted(std::int64_t startMs, const std::vector<ProbeEr
     event.atMs = recordTime(startMs);
     event.process = process_;
     event.probes = cleanProbeErrors(probeErrors);
-    return append(event) ? OutageId{event.outage} : OutageId{};
+    FileFacts file;
+    if (!append(event, &file)) {
+        return {};
+    }
+    compactWhenGrown(file);
+    return {event.outage};
 }
 
 bool RunStore::outageRun(const OutageId& outage, const RunId& run, bool recovered) {
@@ -105,9 +115,9 @@ std::optional<StoreRecords> RunStore::read(std::string& error) const {
     return readStoreText(text, isProcessRunning);
 }
 
-bool RunStore::append(const StoreEvent& event, std::size_t* fileSize) {
+bool RunStore::append(const StoreEvent& event, FileFacts* file) {
     std::string error;
-    if (!folder_.appendLine(kFileName, formatEventLine(event), error, fileSize)) {
+    if (!folder_.appendLine(kFileName, formatEventLine(event), error, file)) {
         reportFailure(error);
         return false;
     }
@@ -115,22 +125,31 @@ bool RunStore::append(const StoreEvent& event, std::size_t* fileSize) {
     return true;
 }
 
-// A file too small to hold that many starts is not read; a larger one is counted on a
-// read without the lock, which is cheap and usually says "not yet"; and counted again
-// under the lock, as another process may have compacted meanwhile.
-void RunStore::compactWhenGrown(std::size_t fileSize) {
-    if (fileSize < kCompactAfterRuns * kShortestRunStartBytes) {
+// Every start line this program writes is longer than kShortestStartBytes: a file too
+// small for kCompactAfterStarts of them, or one that has grown by less than the starts it
+// lacked when it was counted, cannot hold too many, and is not read. A compaction by
+// another process makes another file, which is counted anew. The count is made on a read
+// without the lock and made again under it, as another process may compact meanwhile.
+void RunStore::compactWhenGrown(const FileFacts& file) {
+    if (file.size < kCompactAfterStarts * kShortestStartBytes ||
+        (file.inode == counted_.inode && file.size < countAgainAtSize_)) {
         return;
     }
     std::string text;
     std::string error;
-    if (!folder_.readText(kFileName, text, error) || countRunStarts(text) <= kCompactAfterRuns) {
+    if (!folder_.readText(kFileName, text, error, &counted_)) {
+        return;
+    }
+    const StartCounts starts = countStarts(text);
+    if (!hasGrown(starts)) {
+        const std::size_t most = std::max(starts.runs, starts.outages);
+        countAgainAtSize_ = text.size() + (kCompactAfterStarts + 1 - most) * kShortestStartBytes;
         return;
     }
     const bool compacted = folder_.rewriteFile(
         kFileName,
         [](const std::string& current, std::string& replaced) {
-            if (countRunStarts(current) <= kCompactAfterRuns) {
+            if (!hasGrown(countStarts(current))) {
                 return false;
             }
             replaced = compactStoreText(current);
@@ -140,6 +159,7 @@ void RunStore::compactWhenGrown(std::size_t fileSize) {
     if (!compacted) {
         reportFailure(error);
     }
+    counted_ = {};  // the new file is counted at the next start
 }
 
 void RunStore::reportFailure(const std::string& error) {

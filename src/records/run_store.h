@@ -58,15 +58,16 @@ struct RunEnd {
 // `directory` (stateDirectory()), one JSON line an event. Each call appends one whole line
 // at once, so processes of different scripts may write together; a process that dies
 // mid-run leaves a start without an end, read as interrupted. The file keeps the last
-// kKeptRuns runs: when it holds more than kCompactAfterRuns, begin() rewrites it with the
-// last kKeptRuns (and the last kKeptOutages outages).
+// kKeptRuns runs and kKeptOutages outages: when it holds more than kCompactAfterStarts of
+// either, begin() or outageStarted() rewrites it with the last of both.
 //
 // Writing never throws and never stops a run: a call that cannot write returns false (or
-// an invalid id) and says why in the run log, once until a write succeeds again.
+// an invalid id) and says why in the run log, once until a write succeeds again. One
+// object is used from one thread; processes share the file.
 class RunStore {
   public:
     static constexpr const char* kFileName = "records.jsonl";
-    static constexpr std::size_t kCompactAfterRuns = 1500;
+    static constexpr std::size_t kCompactAfterStarts = 1500;
 
     explicit RunStore(std::string directory);
 
@@ -88,13 +89,17 @@ class RunStore {
     std::string filePath() const { return folder_.path() + "/" + kFileName; }
 
   private:
-    bool append(const StoreEvent& event, std::size_t* fileSize = nullptr);
-    void compactWhenGrown(std::size_t fileSize);
+    bool append(const StoreEvent& event, FileFacts* file = nullptr);
+    void compactWhenGrown(const FileFacts& file);
     void reportFailure(const std::string& error);
 
     StoreFolder folder_;
     ProcessMark process_;
     std::string lastFailure_;
+    // The file whose starts were last counted, and the size below which it cannot have
+    // grown past kCompactAfterStarts since.
+    FileFacts counted_;
+    std::size_t countAgainAtSize_ = 0;
 };
 
 }  // namespace vintalo

@@ -256,18 +256,26 @@ std::string compactStoreText(std::string_view text) {
     return compacted;
 }
 
-std::size_t countRunStarts(std::string_view text) {
-    static constexpr std::string_view kStart = "\"kind\":\"run-start\"";
+namespace {
+
+// memmem: this runs over the whole file at every start of a run or an outage.
+std::size_t countOccurrences(std::string_view text, std::string_view part) {
     std::size_t count = 0;
     const char* at = text.data();
     const char* const end = text.data() + text.size();
-    // memmem: this runs over the whole file at every run's start.
     while (const void* found =
-               ::memmem(at, static_cast<std::size_t>(end - at), kStart.data(), kStart.size())) {
+               ::memmem(at, static_cast<std::size_t>(end - at), part.data(), part.size())) {
         ++count;
-        at = static_cast<const char*>(found) + kStart.size();
+        at = static_cast<const char*>(found) + part.size();
     }
     return count;
+}
+
+}  // namespace
+
+StartCounts countStarts(std::string_view text) {
+    return {countOccurrences(text, "\"kind\":\"run-start\""),
+            countOccurrences(text, "\"kind\":\"outage-start\"")};
 }
 
 std::string realScriptPath(const std::string& path) {

@@ -81,9 +81,13 @@ StoreRecords readStoreText(std::string_view text, const ProcessCheck& isRunning)
 // outages, in their order; reading it gives the same records as reading `text`.
 std::string compactStoreText(std::string_view text);
 
-// How many run starts `text` holds, counted without reading the lines (the trigger of a
-// compaction; the lines this program writes are counted exactly).
-std::size_t countRunStarts(std::string_view text);
+// How many run and outage starts `text` holds, counted without reading the lines (the
+// trigger of a compaction; the lines this program writes are counted exactly).
+struct StartCounts {
+    std::size_t runs = 0;
+    std::size_t outages = 0;
+};
+StartCounts countStarts(std::string_view text);
 
 // The path a script is recorded under: its real path, or the path as given when it
 // cannot be resolved.

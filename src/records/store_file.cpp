@@ -143,6 +143,14 @@ bool writeAll(int fd, std::string_view bytes, const std::string& path, std::stri
     return true;
 }
 
+FileFacts factsOf(int fd) {
+    struct stat facts {};
+    if (::fstat(fd, &facts) != 0) {
+        return {};
+    }
+    return {static_cast<std::uint64_t>(facts.st_ino), static_cast<std::size_t>(facts.st_size)};
+}
+
 // Reads to the end; the file's size sizes the text, so a large file is read in one go.
 bool readAll(int fd, std::string& text, const std::string& path, std::string& error) {
     struct stat facts {};
@@ -199,7 +207,7 @@ StoreFolder::StoreFolder(std::string directory)
     : directory_(withoutTrailingSlashes(std::move(directory))) {}
 
 bool StoreFolder::appendLine(const char* name, std::string_view line, std::string& error,
-                             std::size_t* sizeAfter) const {
+                             FileFacts* after) const {
     error.clear();
     const std::string path = directory_ + "/" + name;
     const UniqueFd folder = openFolder(directory_, true, error);
@@ -225,13 +233,14 @@ bool StoreFolder::appendLine(const char* name, std::string_view line, std::strin
     if (!writeAll(file.get(), bytes, path, error)) {
         return false;
     }
-    if (sizeAfter != nullptr) {
-        *sizeAfter = ::fstat(file.get(), &facts) == 0 ? static_cast<std::size_t>(facts.st_size) : 0;
+    if (after != nullptr) {
+        *after = factsOf(file.get());
     }
     return true;
 }
 
-bool StoreFolder::readText(const char* name, std::string& text, std::string& error) const {
+bool StoreFolder::readText(const char* name, std::string& text, std::string& error,
+                           FileFacts* read) const {
     error.clear();
     text.clear();
     const std::string path = directory_ + "/" + name;
@@ -242,6 +251,9 @@ bool StoreFolder::readText(const char* name, std::string& text, std::string& err
     const UniqueFd file = openFile(folder.get(), path, name, O_RDONLY, error);
     if (!file.valid()) {
         return error.empty();
+    }
+    if (read != nullptr) {
+        *read = factsOf(file.get());
     }
     return readAll(file.get(), text, path, error);
 }

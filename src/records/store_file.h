@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,13 @@ class UniqueFd {
     int fd_ = -1;
 };
 
+// Which file a name stood for, and how large it was: a file replaced by a compaction
+// is another inode.
+struct FileFacts {
+    std::uint64_t inode = 0;
+    std::size_t size = 0;
+};
+
 // The store's files live in one folder of the user's own: the folder is opened without
 // following a link in its place, refused when another user owns it, and kept at 0700;
 // each file is opened without following a link, refused unless it is a regular file of
@@ -41,13 +49,15 @@ class StoreFolder {
     // lock of the folder's lock file, so that no compaction replaces the file meanwhile.
     // When the file does not end in a line end (a writer that crashed mid-line), a '\n'
     // goes first, so that the damaged line does not swallow this one. Makes the folder
-    // (0700) and the file (0600) when they are not there. `sizeAfter`, when given, gets
-    // the file's size after the write.
+    // (0700) and the file (0600) when they are not there. `after`, when given, gets the
+    // file's facts after the write.
     bool appendLine(const char* name, std::string_view line, std::string& error,
-                    std::size_t* sizeAfter = nullptr) const;
+                    FileFacts* after = nullptr) const;
 
     // The whole text of `name`; an empty text when the folder or file is not there yet.
-    bool readText(const char* name, std::string& text, std::string& error) const;
+    // `read`, when given, gets the facts of the file read.
+    bool readText(const char* name, std::string& text, std::string& error,
+                  FileFacts* read = nullptr) const;
 
     // Reads `name` and hands its text to `rewrite`; when that returns true, replaces the
     // file with the text it made (a temporary file, synced, renamed over it). All under the

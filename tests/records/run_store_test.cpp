@@ -210,7 +210,7 @@ TEST_F(RunStoreTest, KeepsTheLastThousandOf1200RunsInOrder) {
 TEST_F(RunStoreTest, CompactsAGrownFileWithoutLosingTheLastThousand) {
     RunStore store(folder());
     const OutageId outage = store.outageStarted(kDecember15At0300, {{"ping 10.0.0.1", "timeout"}});
-    const int runs = static_cast<int>(RunStore::kCompactAfterRuns) + 100;
+    const int runs = static_cast<int>(RunStore::kCompactAfterStarts) + 100;
     for (int i = 0; i < runs; ++i) {
         const RunId run = store.begin({kDecember15At0300 + i * kMinuteMs, "/s", std::to_string(i)});
         store.end(run, {kDecember15At0300 + i * kMinuteMs + 1000, RecordedOutcome::Completed});
@@ -220,7 +220,7 @@ TEST_F(RunStoreTest, CompactsAGrownFileWithoutLosingTheLastThousand) {
     }
     store.outageEnded(outage, kDecember15At0300 + runs * kMinuteMs, {});
     // Compacted at the 1501st run to the last 1000; 99 more since.
-    EXPECT_EQ(countRunStarts(fileText()), kKeptRuns + 99);
+    EXPECT_EQ(countStarts(fileText()).runs, kKeptRuns + 99);
     EXPECT_FALSE(std::filesystem::exists(storeFile() + ".tmp"));
     EXPECT_EQ(modeOf(storeFile()), 0600);
     const StoreRecords records = readAll(store);
@@ -233,6 +233,24 @@ TEST_F(RunStoreTest, CompactsAGrownFileWithoutLosingTheLastThousand) {
     ASSERT_EQ(records.outages.size(), 1u);
     EXPECT_EQ(records.outages[0].state, OutageState::Ended);
     EXPECT_EQ(records.outages[0].runs.size(), 1u);
+}
+
+TEST_F(RunStoreTest, CompactsOutagesAsWell) {
+    RunStore store(folder());
+    const RunId run = store.begin({kDecember15At0300, "/s", "schedule"});
+    const int outages = static_cast<int>(RunStore::kCompactAfterStarts) + 1;
+    for (int i = 0; i < outages; ++i) {
+        const OutageId outage =
+            store.outageStarted(kDecember15At0300 + i * kMinuteMs, {{"probe", std::to_string(i)}});
+        store.outageEnded(outage, kDecember15At0300 + i * kMinuteMs + 1000, {});
+    }
+    EXPECT_EQ(countStarts(fileText()).outages, kKeptOutages);
+    const StoreRecords records = readAll(store);
+    ASSERT_EQ(records.outages.size(), kKeptOutages);
+    EXPECT_EQ(records.outages.front().probeErrors.at(0).error, std::to_string(outages - 1000));
+    EXPECT_EQ(records.outages.back().probeErrors.at(0).error, std::to_string(outages - 1));
+    ASSERT_EQ(records.runs.size(), 1u);
+    EXPECT_EQ(records.runs[0].id, run.key);
 }
 
 TEST_F(RunStoreTest, TwoWritersAtOnceLeaveOnlyWholeLines) {
@@ -294,7 +312,7 @@ TEST_F(RunStoreTest, TwoWritersAtOnceLoseNoEndToACompaction) {
     }
     EXPECT_EQ(last[0], kRunsEach - 1);
     EXPECT_EQ(last[1], kRunsEach - 1);
-    EXPECT_LE(countRunStarts(fileText()), RunStore::kCompactAfterRuns);
+    EXPECT_LE(countStarts(fileText()).runs, RunStore::kCompactAfterStarts);
     EXPECT_EQ(log_.all(), "");
 }
 

@@ -51,7 +51,8 @@ TEST(StoreContentsTest, EveryEventReadsBackAsWritten) {
     EXPECT_EQ(end.command, "conectar");
     EXPECT_EQ(end.error, "ligação recusada");
     EXPECT_EQ(end.durationMs, 9000);
-    EXPECT_EQ(countRunStarts(formatEventLine(events[0]) + formatEventLine(events[1])), 1u);
+    EXPECT_EQ(countStarts(formatEventLine(events[0]) + formatEventLine(events[1])).runs, 1u);
+    EXPECT_EQ(countStarts(formatEventLine(events[3])).outages, 1u);
 }
 
 TEST(StoreContentsTest, AStartWithoutAnEndIsInterruptedOrRunningByItsProcess) {
@@ -158,7 +159,7 @@ TEST(StoreContentsTest, KeepsTheLastThousandRunsInOrderAndCompactionKeepsThemAll
     }
 
     const std::string compacted = compactStoreText(text);
-    EXPECT_EQ(countRunStarts(compacted), kKeptRuns);
+    EXPECT_EQ(countStarts(compacted).runs, kKeptRuns);
     EXPECT_EQ(compacted.find("damaged"), std::string::npos);
     const StoreRecords again = readStoreText(compacted, nothingRuns);
     ASSERT_EQ(again.runs.size(), kKeptRuns);
