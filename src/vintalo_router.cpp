@@ -24,6 +24,7 @@
 #include "program/script_location.h"
 #include "program/stop_signal.h"
 #include "program/stopping_pump.h"
+#include "records/record_commands.h"
 #include "script/local_commands.h"
 #include "script/run_outcome.h"
 
@@ -113,6 +114,14 @@ int main(int argc, char** argv) {
     }
     if (line.pinUrl) {
         return vintalo::printServerKey(*line.pinUrl, std::cout, std::cerr);
+    }
+    if (line.historyCount) {
+        return vintalo::printHistoryCommand(vintalo::stateDirectory(), *line.historyCount,
+                                            line.json, std::cout, std::cerr);
+    }
+    if (line.outages) {
+        return vintalo::printOutagesCommand(vintalo::stateDirectory(), line.sinceMs, line.csv,
+                                            std::cout, std::cerr);
     }
 
     const std::string scriptPath =
