@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/run_log.h"
+#include "common/xdg_paths.h"
 #include "gui/desktop_entry.h"
 #include "http/server_key.h"
 #include "program/autostart.h"
@@ -23,6 +24,7 @@
 #include "program/script_location.h"
 #include "program/stop_signal.h"
 #include "program/stopping_pump.h"
+#include "records/record_commands.h"
 #include "script/local_commands.h"
 #include "script/run_outcome.h"
 
@@ -113,6 +115,14 @@ int main(int argc, char** argv) {
     if (line.pinUrl) {
         return vintalo::printServerKey(*line.pinUrl, std::cout, std::cerr);
     }
+    if (line.historyCount) {
+        return vintalo::printHistoryCommand(vintalo::stateDirectory(), *line.historyCount,
+                                            line.json, std::cout, std::cerr);
+    }
+    if (line.outages) {
+        return vintalo::printOutagesCommand(vintalo::stateDirectory(), line.sinceMs, line.csv,
+                                            std::cout, std::cerr);
+    }
 
     const std::string scriptPath =
         line.scriptPath ? *line.scriptPath : vintalo::locateScript(vintalo::executableDirectory());
@@ -121,7 +131,7 @@ int main(int argc, char** argv) {
                                                 vintalo::systemTimeFormat(), std::time(nullptr)});
     }
 
-    vintalo::FileRunLog log(vintalo::defaultLogDirectory());
+    vintalo::FileRunLog log(vintalo::stateDirectory());
     vintalo::installRunLog(&log);
     struct Uninstall {
         ~Uninstall() { vintalo::installRunLog(nullptr); }

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <system_error>
 
-#include "program/script_location.h"
+#include "common/xdg_paths.h"
 #include "script/run_outcome.h"
 
 namespace vintalo {

@@ -1,6 +1,48 @@
 #include "program/command_line.h"
 
+#include "records/history_printer.h"
+#include "records/record_time.h"
+
 namespace vintalo {
+
+namespace {
+
+constexpr const char* kDateForms = "YYYY-MM-DD or YYYY-MM-DDTHH:MM";
+
+// The argument after --history is its count when it looks like a number at all.
+bool looksLikeCount(const std::string& arg) {
+    const std::size_t digit = !arg.empty() && (arg[0] == '-' || arg[0] == '+') ? 1 : 0;
+    return digit < arg.size() && arg[digit] >= '0' && arg[digit] <= '9';
+}
+
+// A count of runs: digits only, from 1 up; the store keeps fewer than a billion anyway.
+std::optional<std::size_t> positiveCount(const std::string& arg) {
+    if (arg.empty() || arg.find_first_not_of("0123456789") != std::string::npos) {
+        return std::nullopt;
+    }
+    const std::size_t first = arg.find_first_not_of('0');
+    if (first == std::string::npos) {
+        return std::nullopt;
+    }
+    const std::string digits = arg.substr(first);
+    return digits.size() > 9 ? std::size_t{999999999} : std::stoul(digits);
+}
+
+// The options that only go with another one.
+std::string companionError(const CommandLine& line) {
+    if (line.json && !line.historyCount) {
+        return "--json goes with --history";
+    }
+    if ((line.csv || line.sinceMs) && !line.outages) {
+        return line.csv ? "--csv goes with --outages" : "--since goes with --outages";
+    }
+    if (line.historyCount && line.outages) {
+        return "--history and --outages cannot be used together";
+    }
+    return {};
+}
+
+}  // namespace
 
 CommandLine parseCommandLine(const std::vector<std::string>& args) {
     CommandLine line;
@@ -32,9 +74,37 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
             } else {
                 line.pinUrl = args[++i];
             }
+        } else if (arg == "--history") {
+            line.historyCount = kDefaultHistoryRuns;
+            if (i + 1 < args.size() && looksLikeCount(args[i + 1])) {
+                line.historyCount = positiveCount(args[++i]);
+                if (!line.historyCount) {
+                    line.error =
+                        "--history takes a number of runs from 1 up, not \"" + args[i] + "\"";
+                }
+            }
+        } else if (arg == "--json") {
+            line.json = true;
+        } else if (arg == "--outages") {
+            line.outages = true;
+        } else if (arg == "--csv") {
+            line.csv = true;
+        } else if (arg == "--since") {
+            if (i + 1 == args.size()) {
+                line.error = std::string("--since needs a date, ") + kDateForms;
+            } else {
+                line.sinceMs = parseLocalDate(args[++i]);
+                if (!line.sinceMs) {
+                    line.error =
+                        "--since: \"" + args[i] + "\" is not a date of the form " + kDateForms;
+                }
+            }
         } else if (!line.scheduleText) {
             line.scheduleText = arg;
         }
+    }
+    if (line.error.empty()) {
+        line.error = companionError(line);
     }
     return line;
 }
@@ -44,6 +114,8 @@ std::string helpText() {
        vintalo_router [SCHEDULE] --check [--script PATH]
        vintalo_router --pin https://HOST[:PORT]/
        vintalo_router --autostart SCHEDULE|off
+       vintalo_router --history [N] [--json]
+       vintalo_router --outages [--since DATE] [--csv]
 
 Runs the script file vintalo_router.txt at the times of day in SCHEDULE, entries
 separated by ";" (for example "07:45;23:00"). Marks in SCHEDULE: "now" shows the
@@ -68,15 +140,25 @@ Options (exact words, anywhere on the line):
   --pin URL      print the pin of the key the https server at URL presents, and the
                  script line "httppin sha256//..." that accepts it (exit 0 when a
                  pin was printed, 1 when none could be read)
+  --history [N]  print the last N runs (default 20), newest first: when, trigger,
+                 outcome, failing line and command, duration, verification, error
+  --json         with --history: one JSON object a line, for scripts
+  --outages      print the recorded outages, oldest first: start, end, duration,
+                 the runs made and whether one recovered, the probes' last errors
+  --since DATE   with --outages: those not ended before DATE, given as YYYY-MM-DD
+                 or YYYY-MM-DDTHH:MM (local time)
+  --csv          with --outages: CSV with a header row
   --version      print the version
   --help         print this text
 
 The run log goes to standard error and to $XDG_STATE_HOME/vintalo/vintalo.log
-(default ~/.local/state/vintalo/); secrets are written as ****.
+(default ~/.local/state/vintalo/); secrets are written as ****. Beside it,
+records.jsonl keeps the last 1000 runs and the outages.
 
 Exit codes:
   0   the run (or the program) ended normally with every line run; --check: no warning
-  1   the run completed but an HTTP operation failed; --check: warnings
+  1   the run completed but an HTTP operation failed; --check: warnings;
+      --history, --outages: the records cannot be read
   2   the run ended early (conectar failed, esperar timed out, an error, a signal)
   64  bad command-line use
   66  no script file

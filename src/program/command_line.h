@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,8 +20,14 @@ struct CommandLine {
     std::optional<std::string> pinUrl;      // --pin URL
     std::optional<std::string> autostart;   // --autostart SCHEDULE|off
     std::optional<std::string> scheduleText;
+    std::optional<std::size_t> historyCount;  // --history [N]
+    bool json = false;                        // --json, with --history
+    bool outages = false;                     // --outages
+    std::optional<std::int64_t> sinceMs;      // --since DATE, with --outages
+    bool csv = false;                         // --csv, with --outages
     // Set when the line cannot be used ("--script" without a path, "--pin" without a URL,
-    // "--autostart" without a schedule text or "off").
+    // "--autostart" without a schedule text or "off", a bad --history count or --since
+    // date, --json, --since or --csv without the option they go with).
     std::string error;
 };
 

@@ -7,7 +7,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -38,15 +37,6 @@ void makeDirectory(const std::string& directory) {
 bool failureSaid = false;
 
 }  // namespace
-
-std::string defaultLogDirectory() {
-    const char* state = std::getenv("XDG_STATE_HOME");
-    if (state != nullptr && state[0] == '/') {
-        return std::string(state) + "/vintalo";
-    }
-    const char* home = std::getenv("HOME");
-    return std::string(home != nullptr ? home : "") + "/.local/state/vintalo";
-}
 
 FileRunLog::FileRunLog(const std::string& directory) : filePath_(directory + "/vintalo.log") {
     std::vector<spdlog::sink_ptr> sinks;

@@ -11,9 +11,6 @@ class logger;
 
 namespace vintalo {
 
-// $XDG_STATE_HOME/vintalo, or ~/.local/state/vintalo without it.
-std::string defaultLogDirectory();
-
 // The run log of the program: every line with a local ISO-8601 time stamp to standard
 // error (where a service's journal keeps it) and to `directory`/vintalo.log, readable by
 // its owner only and rotated at about 1 MiB with three old files kept. A log that cannot

@@ -1,9 +1,9 @@
 #include "program/script_location.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
+#include "common/xdg_paths.h"
 #include "script/script_runner.h"
 
 namespace vintalo {
@@ -16,15 +16,6 @@ bool isRegularFile(const std::string& path) {
 }
 
 }  // namespace
-
-std::string configDirectory() {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    if (config != nullptr && config[0] == '/') {
-        return config;
-    }
-    const char* home = std::getenv("HOME");
-    return std::string(home != nullptr ? home : "") + "/.config";
-}
 
 std::string locateScript(const std::string& executableDirectory) {
     const std::string beside = scriptPathInDirectory(executableDirectory);

@@ -10,9 +10,6 @@ namespace vintalo {
 // the one beside the executable, which the missing-file message names.
 std::string locateScript(const std::string& executableDirectory);
 
-// $XDG_CONFIG_HOME, or ~/.config when it is unset or not absolute.
-std::string configDirectory();
-
 // What the missing-file message adds: the folder where the script is also looked for,
 // and the example script of an installation when there is one.
 std::string missingScriptHint(const std::string& executableDirectory);

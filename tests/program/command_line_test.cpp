@@ -44,9 +44,77 @@ TEST(CommandLineTest, TakesOnlyExactOptionsAnywhereAndTheFirstOtherArgumentAsSch
     }
 }
 
+TEST(CommandLineTest, ReadsTheOptionsOfTheRunRecords) {
+    const struct {
+        std::vector<std::string> args;
+        std::optional<std::size_t> history;
+        bool json;
+        bool outages;
+        bool csv;
+        bool since;
+        const char* error;  // a part of the error, "" for none
+    } cases[] = {
+        {{"--history"}, 20, false, false, false, false, ""},
+        {{"--history", "5"}, 5, false, false, false, false, ""},
+        {{"--history", "007", "--json"}, 7, true, false, false, false, ""},
+        {{"--json", "--history"}, 20, true, false, false, false, ""},
+        {{"--history", "12345678901"}, 999999999, false, false, false, false, ""},
+        {{"--history", "now!"}, 20, false, false, false, false, ""},
+        {{"--history", "0"}, std::nullopt, false, false, false, false, "not \"0\""},
+        {{"--history", "-3"}, std::nullopt, false, false, false, false, "from 1 up"},
+        {{"--history", "5x"}, std::nullopt, false, false, false, false, "not \"5x\""},
+        {{"--outages"}, std::nullopt, false, true, false, false, ""},
+        {{"--outages", "--csv", "--since", "2026-12-01"},
+         std::nullopt,
+         false,
+         true,
+         true,
+         true,
+         ""},
+        {{"--since", "2026-12-01T07:45", "--outages"}, std::nullopt, false, true, false, true, ""},
+        {{"--outages", "--since", "2026-02-30"},
+         std::nullopt,
+         false,
+         true,
+         false,
+         false,
+         "--since: \"2026-02-30\" is not a date of the form YYYY-MM-DD or YYYY-MM-DDTHH:MM"},
+        {{"--outages", "--since", "01/12/2026"},
+         std::nullopt,
+         false,
+         true,
+         false,
+         false,
+         "is not a date"},
+        {{"--outages", "--since"}, std::nullopt, false, true, false, false, "--since needs a date"},
+        {{"--json"}, std::nullopt, true, false, false, false, "--json goes with --history"},
+        {{"--csv"}, std::nullopt, false, false, true, false, "--csv goes with --outages"},
+        {{"--since", "2026-12-01"},
+         std::nullopt,
+         false,
+         false,
+         false,
+         true,
+         "--since goes with --outages"},
+        {{"--history", "--outages"}, 20, false, true, false, false, "cannot be used together"},
+    };
+    for (const auto& c : cases) {
+        const CommandLine line = parseCommandLine(c.args);
+        const std::string what = ::testing::PrintToString(c.args);
+        EXPECT_EQ(line.historyCount, c.history) << what;
+        EXPECT_EQ(line.json, c.json) << what;
+        EXPECT_EQ(line.outages, c.outages) << what;
+        EXPECT_EQ(line.csv, c.csv) << what;
+        EXPECT_EQ(line.sinceMs.has_value(), c.since) << what;
+        EXPECT_EQ(line.error.empty(), c.error[0] == '\0') << what << ": " << line.error;
+        EXPECT_NE(line.error.find(c.error), std::string::npos) << what << ": " << line.error;
+    }
+}
+
 TEST(CommandLineTest, HelpNamesEveryOptionAndExitCode) {
     const std::string help = helpText();
     for (const char* word : {"--headless", "--check", "--script PATH", "--version", "--help",
+                             "--history [N]", "--json", "--outages", "--since DATE", "--csv",
                              "\n  0 ", "\n  1 ", "\n  2 ", "\n  64 ", "\n  66 "}) {
         EXPECT_NE(help.find(word), std::string::npos) << word;
     }

@@ -1,0 +1,55 @@
+#include "records/last_run_summary.h"
+
+#include "records/record_text.h"
+#include "records/record_time.h"
+
+namespace vintalo {
+
+namespace {
+
+// " na linha 2 (conectar)", or nothing without a line.
+std::string atLine(const RunRecord& run) {
+    if (run.line <= 0) {
+        return {};
+    }
+    std::string text = " na linha " + std::to_string(run.line);
+    if (!run.command.empty()) {
+        text += " (" + run.command + ")";
+    }
+    return text;
+}
+
+std::string outcomeText(const RunRecord& run) {
+    switch (run.outcome) {
+        case RecordedOutcome::Completed:
+            return "concluída";
+        case RecordedOutcome::HttpFailed:
+            return "concluída com falha HTTP" + atLine(run);
+        case RecordedOutcome::EndedEarly:
+        case RecordedOutcome::Error:
+            return "falhou" + atLine(run);
+        case RecordedOutcome::NoScript:
+            return "sem script";
+        case RecordedOutcome::Interrupted:
+            return "interrompida";
+        case RecordedOutcome::Running:
+            return "em curso";
+    }
+    return "falhou";
+}
+
+}  // namespace
+
+std::string lastRunSummary(const std::vector<RunRecord>& runs, const std::string& scriptPath) {
+    // Recorded paths are real paths with their control characters escaped.
+    const std::string given = escapeControlBytes(scriptPath);
+    const std::string real = escapeControlBytes(realScriptPath(scriptPath));
+    for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
+        if (run->scriptPath == real || run->scriptPath == given) {
+            return localHourMinute(run->startMs) + " " + outcomeText(*run);
+        }
+    }
+    return {};
+}
+
+}  // namespace vintalo

@@ -1,0 +1,172 @@
+#include "records/run_store.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <random>
+#include <utility>
+
+#include "common/run_log.h"
+#include "records/record_text.h"
+#include "records/record_time.h"
+
+namespace vintalo {
+
+namespace {
+
+// Shorter than any start line this program writes (its fixed part alone takes 140 bytes).
+constexpr std::size_t kShortestStartBytes = 120;
+
+bool hasGrown(const StartCounts& starts) {
+    return starts.runs > RunStore::kCompactAfterStarts ||
+           starts.outages > RunStore::kCompactAfterStarts;
+}
+
+std::string newKey() {
+    std::random_device random;
+    const std::uint64_t value = (std::uint64_t{random()} << 32) ^ random();
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value));
+    return text;
+}
+
+std::int64_t recordTime(std::int64_t ms) {
+    return std::clamp<std::int64_t>(ms, 0, kLatestRecordMs);
+}
+
+std::vector<ProbeError> cleanProbeErrors(const std::vector<ProbeError>& probes) {
+    std::vector<ProbeError> clean;
+    clean.reserve(probes.size());
+    for (const ProbeError& probe : probes) {
+        clean.push_back({recordText(probe.probe), recordText(probe.error)});
+    }
+    return clean;
+}
+
+}  // namespace
+
+RunStore::RunStore(std::string directory)
+    : folder_(std::move(directory)), process_(currentProcessMark()) {}
+
+RunId RunStore::begin(const RunStart& start) {
+    RunStarted event;
+    event.run = newKey();
+    event.atMs = recordTime(start.startMs);
+    event.script = escapeControlBytes(realScriptPath(start.scriptPath));
+    event.trigger = recordText(start.trigger);
+    event.process = process_;
+    FileFacts file;
+    if (!append(event, &file)) {
+        return {};
+    }
+    compactWhenGrown(file);
+    return {event.run, event.atMs};
+}
+
+bool RunStore::end(const RunId& run, const RunEnd& end) {
+    if (!run.valid()) {
+        return false;
+    }
+    RunEnded event;
+    event.run = run.key;
+    event.atMs = recordTime(end.endMs);
+    event.outcome =
+        end.outcome == RecordedOutcome::Running ? RecordedOutcome::Interrupted : end.outcome;
+    event.line = std::max(end.line, 0);
+    event.command = recordText(end.command);
+    event.error = recordText(end.error);
+    event.durationMs = recordTime(end.durationMs.value_or(event.atMs - run.startMs));
+    return append(event);
+}
+
+bool RunStore::addVerification(const RunId& run, std::string_view text) {
+    return run.valid() && append(RunVerified{run.key, recordText(text)});
+}
+
+OutageId RunStore::outageStarted(std::int64_t startMs, const std::vector<ProbeError>& probeErrors) {
+    OutageStarted event;
+    event.outage = newKey();
+    event.atMs = recordTime(startMs);
+    event.process = process_;
+    event.probes = cleanProbeErrors(probeErrors);
+    FileFacts file;
+    if (!append(event, &file)) {
+        return {};
+    }
+    compactWhenGrown(file);
+    return {event.outage};
+}
+
+bool RunStore::outageRun(const OutageId& outage, const RunId& run, bool recovered) {
+    return outage.valid() && run.valid() &&
+           append(OutageRunMade{outage.key, run.key, run.startMs, recovered});
+}
+
+bool RunStore::outageEnded(const OutageId& outage, std::int64_t endMs,
+                           const std::vector<ProbeError>& probeErrors) {
+    return outage.valid() &&
+           append(OutageEnded{outage.key, recordTime(endMs), cleanProbeErrors(probeErrors)});
+}
+
+std::optional<StoreRecords> RunStore::read(std::string& error) const {
+    std::string text;
+    if (!folder_.readText(kFileName, text, error)) {
+        return std::nullopt;
+    }
+    return readStoreText(text, isProcessRunning);
+}
+
+bool RunStore::append(const StoreEvent& event, FileFacts* file) {
+    std::string error;
+    if (!folder_.appendLine(kFileName, formatEventLine(event), error, file)) {
+        reportFailure(error);
+        return false;
+    }
+    lastFailure_.clear();
+    return true;
+}
+
+// Every start line this program writes is longer than kShortestStartBytes: a file too
+// small for kCompactAfterStarts of them, or one that has grown by less than the starts it
+// lacked when it was counted, cannot hold too many, and is not read. A compaction by
+// another process makes another file, which is counted anew. The count is made on a read
+// without the lock and made again under it, as another process may compact meanwhile.
+void RunStore::compactWhenGrown(const FileFacts& file) {
+    if (file.size < kCompactAfterStarts * kShortestStartBytes ||
+        (file.inode == counted_.inode && file.size < countAgainAtSize_)) {
+        return;
+    }
+    std::string text;
+    std::string error;
+    if (!folder_.readText(kFileName, text, error, &counted_)) {
+        return;
+    }
+    const StartCounts starts = countStarts(text);
+    if (!hasGrown(starts)) {
+        const std::size_t most = std::max(starts.runs, starts.outages);
+        countAgainAtSize_ = text.size() + (kCompactAfterStarts + 1 - most) * kShortestStartBytes;
+        return;
+    }
+    const bool compacted = folder_.rewriteFile(
+        kFileName,
+        [](const std::string& current, std::string& replaced) {
+            if (!hasGrown(countStarts(current))) {
+                return false;
+            }
+            replaced = compactStoreText(current);
+            return true;
+        },
+        error);
+    if (!compacted) {
+        reportFailure(error);
+    }
+    counted_ = {};  // the new file is counted at the next start
+}
+
+void RunStore::reportFailure(const std::string& error) {
+    if (error != lastFailure_) {
+        lastFailure_ = error;
+        logEvent("run records: " + error);
+    }
+}
+
+}  // namespace vintalo

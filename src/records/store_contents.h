@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "records/process_mark.h"
+#include "records/recorded_outcome.h"
+#include "records/store_event.h"
+
+namespace vintalo {
+
+// The store keeps the last kKeptRuns runs and the last kKeptOutages outages; reading shows
+// no more than that, and compaction keeps exactly that.
+inline constexpr std::size_t kKeptRuns = 1000;
+inline constexpr std::size_t kKeptOutages = 1000;
+
+// One run, merged from its start, end and verification lines.
+struct RunRecord {
+    std::string id;
+    std::int64_t startMs = 0;
+    std::string scriptPath;
+    std::string trigger;
+    // Without an end: Running while the process that began it runs, else Interrupted.
+    RecordedOutcome outcome = RecordedOutcome::Interrupted;
+    bool ended = false;
+    std::int64_t endMs = 0;       // when ended
+    std::int64_t durationMs = 0;  // when ended
+    int line = 0;                 // the failing line, 0 for none
+    std::string command;          // its command keyword
+    std::string error;
+    std::string verification;  // "recovered after 47 s", "still down", or empty
+};
+
+enum class OutageState {
+    Ended,
+    Ongoing,     // no end yet, and the process that saw it begin still runs
+    UnknownEnd,  // no end, and that process is gone
+};
+
+struct OutageRun {
+    std::string run;
+    std::int64_t startMs = 0;
+    bool recovered = false;
+};
+
+// One outage, merged from its start, run and end lines.
+struct OutageRecord {
+    std::string id;
+    std::int64_t startMs = 0;
+    OutageState state = OutageState::UnknownEnd;
+    std::int64_t endMs = 0;  // when Ended
+    // Each probe's last error: those the start named, updated by those the end named.
+    std::vector<ProbeError> probeErrors;
+    std::vector<OutageRun> runs;  // in the order they were made
+
+    std::int64_t durationMs() const {
+        return state == OutageState::Ended && endMs > startMs ? endMs - startMs : 0;
+    }
+    bool recoveredByRun() const;
+};
+
+// Oldest first, in the order their starts were written.
+struct StoreRecords {
+    std::vector<RunRecord> runs;
+    std::vector<OutageRecord> outages;
+};
+
+// Whether the process that wrote a start line still runs (isProcessRunning, or a stand-in).
+using ProcessCheck = std::function<bool(const ProcessMark&)>;
+
+// The records of the store's text: damaged lines and lines of a kind this program does not
+// know are skipped; an end, verification or run line whose start is not before it is
+// ignored, as are a second start and a second end of the same run or outage.
+StoreRecords readStoreText(std::string_view text, const ProcessCheck& isRunning);
+
+// The store's text with only the lines of the last kKeptRuns runs and kKeptOutages
+// outages, in their order; reading it gives the same records as reading `text`.
+std::string compactStoreText(std::string_view text);
+
+// How many run and outage starts `text` holds, counted without reading the lines (the
+// trigger of a compaction; the lines this program writes are counted exactly).
+struct StartCounts {
+    std::size_t runs = 0;
+    std::size_t outages = 0;
+};
+StartCounts countStarts(std::string_view text);
+
+// The path a script is recorded under: its real path, or the path as given when it
+// cannot be resolved.
+std::string realScriptPath(const std::string& path);
+
+}  // namespace vintalo
