@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "watch/probe.h"
+#include "watch/watch_settings.h"
+
 namespace vintalo {
 
 // The command line: only the exact option words below are options, wherever they stand;
@@ -17,9 +20,13 @@ struct CommandLine {
     std::optional<std::string> scriptPath;  // --script PATH
     std::optional<std::string> pinUrl;      // --pin URL
     std::optional<std::string> autostart;   // --autostart SCHEDULE|off
+    std::optional<std::string> timer;       // --timer SCHEDULE|off
+    std::vector<Probe> watchProbes;         // --watch PROBE, each one read
+    WatchSettings watch;  // --down-after, --probe-every, --recover-within, --max-runs
     std::optional<std::string> scheduleText;
     // Set when the line cannot be used ("--script" without a path, "--pin" without a URL,
-    // "--autostart" without a schedule text or "off").
+    // "--autostart" without a schedule text or "off", a probe that cannot be read, a watch
+    // number that is no whole number above 0, or one of them without --watch).
     std::string error;
 };
 
