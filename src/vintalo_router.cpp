@@ -24,6 +24,7 @@
 #include "program/script_location.h"
 #include "program/stop_signal.h"
 #include "program/stopping_pump.h"
+#include "program/systemd_timer.h"
 #include "records/record_commands.h"
 #include "script/local_commands.h"
 #include "script/run_outcome.h"
@@ -111,6 +112,13 @@ int main(int argc, char** argv) {
     if (line.autostart) {
         return vintalo::configureAutostart(*line.autostart, vintalo::executablePath(), std::cout,
                                            std::cerr);
+    }
+    if (line.timer) {
+        return vintalo::configureTimer(
+            *line.timer,
+            line.scriptPath ? *line.scriptPath
+                            : vintalo::locateScript(vintalo::executableDirectory()),
+            vintalo::executablePath(), vintalo::systemTimeFormat(), std::cout, std::cerr);
     }
     if (line.pinUrl) {
         return vintalo::printServerKey(*line.pinUrl, std::cout, std::cerr);

@@ -1,5 +1,7 @@
 #include "program/command_line.h"
 
+#include <cstdint>
+
 #include "records/history_printer.h"
 #include "records/record_time.h"
 
@@ -42,13 +44,93 @@ std::string companionError(const CommandLine& line) {
     return {};
 }
 
+// A whole number from 1 to `most`, in decimal digits only; nothing for any other text.
+std::optional<std::int64_t> positiveWholeNumber(const std::string& text, std::int64_t most) {
+    std::int64_t value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+        value = value * 10 + (c - '0');
+        if (value > most) {
+            return std::nullopt;
+        }
+    }
+    if (text.empty() || value == 0) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+constexpr std::int64_t kMostSeconds = 100000000;  // over three years
+constexpr std::int64_t kMostRuns = 100000;
+
+// Reads the watch option `arg` with its value `value`; false when `arg` is none of them.
+bool readWatchOption(const std::string& arg, const std::string* value, CommandLine& line,
+                     bool& watchNumberGiven) {
+    const struct {
+        const char* name;
+        std::int64_t* seconds;
+    } numbers[] = {
+        {"--down-after", &line.watch.downAfterSeconds},
+        {"--probe-every", &line.watch.probeEverySeconds},
+        {"--recover-within", &line.watch.recoverWithinSeconds},
+    };
+    for (const auto& number : numbers) {
+        if (arg != number.name) {
+            continue;
+        }
+        watchNumberGiven = true;
+        const auto seconds = value ? positiveWholeNumber(*value, kMostSeconds) : std::nullopt;
+        if (!seconds) {
+            line.error = arg + " needs a whole number of seconds above 0";
+        } else {
+            *number.seconds = *seconds;
+        }
+        return true;
+    }
+    if (arg == "--max-runs") {
+        watchNumberGiven = true;
+        const auto runs = value ? positiveWholeNumber(*value, kMostRuns) : std::nullopt;
+        if (!runs) {
+            line.error = "--max-runs needs a whole number of runs above 0";
+        } else {
+            line.watch.maxRuns = static_cast<int>(*runs);
+        }
+        return true;
+    }
+    if (arg == "--watch") {
+        if (value == nullptr) {
+            line.error =
+                "--watch needs a probe: http://URL, https://URL, tcp://HOST:PORT or "
+                "dns://NAME";
+            return true;
+        }
+        ParsedProbe parsed = parseProbe(*value);
+        if (!parsed.probe) {
+            line.error = "--watch: " + parsed.error;
+        } else {
+            line.watchProbes.push_back(*parsed.probe);
+        }
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 CommandLine parseCommandLine(const std::vector<std::string>& args) {
     CommandLine line;
+    bool watchNumberGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if (arg == "--help") {
+        const std::string* value = i + 1 < args.size() ? &args[i + 1] : nullptr;
+        if (readWatchOption(arg, value, line, watchNumberGiven)) {
+            if (!line.error.empty()) {
+                return line;
+            }
+            ++i;
+        } else if (arg == "--help") {
             line.help = true;
         } else if (arg == "--version") {
             line.version = true;
@@ -67,6 +149,12 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
                 line.error = "--autostart needs a schedule text, or off";
             } else {
                 line.autostart = args[++i];
+            }
+        } else if (arg == "--timer") {
+            if (i + 1 == args.size()) {
+                line.error = "--timer needs a schedule text, or off";
+            } else {
+                line.timer = args[++i];
             }
         } else if (arg == "--pin") {
             if (i + 1 == args.size()) {
@@ -106,16 +194,25 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
     if (line.error.empty()) {
         line.error = companionError(line);
     }
+    if (line.error.empty() && watchNumberGiven && line.watchProbes.empty()) {
+        line.error =
+            "--down-after, --probe-every, --recover-within and --max-runs go with "
+            "--watch PROBE";
+    }
     return line;
 }
 
 std::string helpText() {
     return R"(Usage: vintalo_router [SCHEDULE] [--headless] [--script PATH]
+       vintalo_router [SCHEDULE] --watch PROBE... [--down-after SECONDS]
+                      [--probe-every SECONDS] [--recover-within SECONDS]
+                      [--max-runs N] [--headless] [--script PATH]
        vintalo_router [SCHEDULE] --check [--script PATH]
        vintalo_router --pin https://HOST[:PORT]/
        vintalo_router --autostart SCHEDULE|off
        vintalo_router --history [N] [--json]
        vintalo_router --outages [--since DATE] [--csv]
+       vintalo_router --timer SCHEDULE|off [--script PATH]
 
 Runs the script file vintalo_router.txt at the times of day in SCHEDULE, entries
 separated by ";" (for example "07:45;23:00"). Marks in SCHEDULE: "now" shows the
@@ -137,6 +234,28 @@ Options (exact words, anywhere on the line):
                  start the program at login with SCHEDULE (writes
                  ~/.config/autostart/vintalo.desktop); "--autostart off" removes it;
                  neither starts the program (exit 2 when the file cannot be written)
+  --timer SCHEDULE
+                 run the script at SCHEDULE's times from a systemd user timer:
+                 writes vintalo-XXXXXXXX.timer and .service (a pair per script)
+                 to $XDG_CONFIG_HOME/systemd/user/ and prints the systemctl line
+                 that enables them; "--timer off" removes the script's pair
+  --watch PROBE  watch the connection and run the script when it is down (may
+                 be given several times; SCHEDULE is then optional). PROBE:
+                 http://URL or https://URL (a 2xx answer passes; a check that
+                 answers 204 is best: no captive portal gives one),
+                 tcp://HOST:PORT (a connect), dns://NAME (a look-up through the
+                 system resolver); no ICMP. Down when most probes have failed
+                 for --down-after; nothing runs while the machine's own link is
+                 down. After every run the probes check that it came back.
+  --down-after SECONDS      down after this long (default 180)
+  --probe-every SECONDS     probe this often (default 60; every 10 s while a
+                            failure is being confirmed or a run verified)
+  --recover-within SECONDS  a run that brings no recovery within this long
+                            left the connection "still down" (default 300)
+  --max-runs N              at most N runs by watch mode in any hour
+                            (default 3); after a run that did not help, the
+                            next waits --down-after, twice as long after each
+                            further one, up to an hour
   --pin URL      print the pin of the key the https server at URL presents, and the
                  script line "httppin sha256//..." that accepts it (exit 0 when a
                  pin was printed, 1 when none could be read)

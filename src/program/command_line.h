@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "watch/probe.h"
+#include "watch/watch_settings.h"
+
 namespace vintalo {
 
 // The command line: only the exact option words below are options, wherever they stand;
@@ -19,6 +22,9 @@ struct CommandLine {
     std::optional<std::string> scriptPath;  // --script PATH
     std::optional<std::string> pinUrl;      // --pin URL
     std::optional<std::string> autostart;   // --autostart SCHEDULE|off
+    std::optional<std::string> timer;       // --timer SCHEDULE|off
+    std::vector<Probe> watchProbes;         // --watch PROBE, each one read
+    WatchSettings watch;  // --down-after, --probe-every, --recover-within, --max-runs
     std::optional<std::string> scheduleText;
     std::optional<std::size_t> historyCount;  // --history [N]
     bool json = false;                        // --json, with --history
@@ -27,7 +33,9 @@ struct CommandLine {
     bool csv = false;                         // --csv, with --outages
     // Set when the line cannot be used ("--script" without a path, "--pin" without a URL,
     // "--autostart" without a schedule text or "off", a bad --history count or --since
-    // date, --json, --since or --csv without the option they go with).
+    // date, --json, --since or --csv without the option they go with, a probe that cannot
+    // be read, a watch number that is no whole number above 0, or one of them without
+    // --watch).
     std::string error;
 };
 

@@ -1,5 +1,6 @@
 #include "program/command_line.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace vintalo {
@@ -111,11 +112,93 @@ TEST(CommandLineTest, ReadsTheOptionsOfTheRunRecords) {
     }
 }
 
+TEST(CommandLineTest, WatchTakesProbesAndItsNumbersAndMakesTheScheduleOptional) {
+    const CommandLine line = parseCommandLine(
+        {"--watch", "http://127.0.0.1/generate_204", "--headless", "--watch", "tcp://router.lan:23",
+         "--down-after", "120", "--probe-every", "30", "--recover-within", "600", "--max-runs", "5",
+         "--watch", "dns://example.org"});
+    EXPECT_EQ(line.error, "");
+    ASSERT_EQ(line.watchProbes.size(), 3u);
+    EXPECT_EQ(probeText(line.watchProbes[0]), "http://127.0.0.1/generate_204");
+    EXPECT_EQ(probeText(line.watchProbes[1]), "tcp://router.lan:23");
+    EXPECT_EQ(probeText(line.watchProbes[2]), "dns://example.org");
+    EXPECT_EQ(line.watch.downAfterSeconds, 120);
+    EXPECT_EQ(line.watch.probeEverySeconds, 30);
+    EXPECT_EQ(line.watch.recoverWithinSeconds, 600);
+    EXPECT_EQ(line.watch.maxRuns, 5);
+    EXPECT_TRUE(line.headless);
+    EXPECT_FALSE(line.scheduleText);
+
+    const CommandLine defaults = parseCommandLine({"03:00", "--watch", "dns://example.org"});
+    EXPECT_EQ(defaults.error, "");
+    EXPECT_EQ(*defaults.scheduleText, "03:00");
+    EXPECT_EQ(defaults.watch.downAfterSeconds, 180);
+    EXPECT_EQ(defaults.watch.probeEverySeconds, 60);
+    EXPECT_EQ(defaults.watch.recoverWithinSeconds, 300);
+    EXPECT_EQ(defaults.watch.maxRuns, 3);
+}
+
+TEST(CommandLineTest, ABadProbeOrWatchNumberIsAUsageErrorThatSaysWhy) {
+    const struct {
+        std::vector<std::string> args;
+        std::string error;
+    } cases[] = {
+        {{"--watch"},
+         "--watch needs a probe: http://URL, https://URL, tcp://HOST:PORT or dns://NAME"},
+        {{"--watch", "8.8.8.8"}, "--watch: \"8.8.8.8\" is no probe; use http://URL"},
+        {{"--watch", "ping"}, "--watch: ICMP is not offered"},
+        {{"--watch", "tcp://router.lan"},
+         "--watch: \"tcp://router.lan\": a tcp probe names a port"},
+        {{"--watch", "dns://a", "--down-after"}, "--down-after needs a whole number of seconds"},
+        {{"--watch", "dns://a", "--down-after", "0"}, "--down-after needs a whole number"},
+        {{"--watch", "dns://a", "--probe-every", "-5"}, "--probe-every needs a whole number"},
+        {{"--watch", "dns://a", "--probe-every", "1.5"}, "--probe-every needs a whole number"},
+        {{"--watch", "dns://a", "--recover-within", "99999999999999999999"},
+         "--recover-within needs a whole number"},
+        {{"--watch", "dns://a", "--max-runs", "three"}, "--max-runs needs a whole number of runs"},
+        {{"--watch", "dns://a", "--max-runs", "+3"}, "--max-runs needs a whole number of runs"},
+        {{"--down-after", "60"}, "go with --watch PROBE"},
+        {{"03:00", "--max-runs", "2"}, "go with --watch PROBE"},
+        {{"--timer"}, "--timer needs a schedule text, or off"},
+    };
+    for (const auto& c : cases) {
+        const CommandLine line = parseCommandLine(c.args);
+        EXPECT_THAT(line.error, ::testing::HasSubstr(c.error)) << ::testing::PrintToString(c.args);
+    }
+}
+
+TEST(CommandLineTest, TimerTakesASchedule) {
+    const CommandLine line = parseCommandLine({"--timer", "03:00;15:00", "--script", "/s.txt"});
+    EXPECT_EQ(line.error, "");
+    EXPECT_EQ(*line.timer, "03:00;15:00");
+    EXPECT_EQ(*line.scriptPath, "/s.txt");
+    EXPECT_FALSE(line.scheduleText);
+    EXPECT_EQ(*parseCommandLine({"--timer", "off"}).timer, "off");
+}
+
 TEST(CommandLineTest, HelpNamesEveryOptionAndExitCode) {
     const std::string help = helpText();
-    for (const char* word : {"--headless", "--check", "--script PATH", "--version", "--help",
-                             "--history [N]", "--json", "--outages", "--since DATE", "--csv",
-                             "\n  0 ", "\n  1 ", "\n  2 ", "\n  64 ", "\n  66 "}) {
+    for (const char* word : {"--headless",
+                             "--check",
+                             "--script PATH",
+                             "--version",
+                             "--help",
+                             "--history [N]",
+                             "--json",
+                             "--outages",
+                             "--since DATE",
+                             "--csv",
+                             "--watch PROBE",
+                             "--down-after SECONDS",
+                             "--probe-every SECONDS",
+                             "--recover-within SECONDS",
+                             "--max-runs N",
+                             "--timer SCHEDULE",
+                             "\n  0 ",
+                             "\n  1 ",
+                             "\n  2 ",
+                             "\n  64 ",
+                             "\n  66 "}) {
         EXPECT_NE(help.find(word), std::string::npos) << word;
     }
 }

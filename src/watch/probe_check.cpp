@@ -1,0 +1,30 @@
+#include "watch/probe_check.h"
+
+#include "watch/dns_probe.h"
+#include "watch/http_probe.h"
+#include "watch/tcp_probe.h"
+
+namespace vintalo {
+
+std::unique_ptr<ProbeCheck> makeProbeCheck(const Probe& probe) {
+    switch (probe.kind) {
+        case Probe::Kind::Tcp:
+            return std::make_unique<TcpProbe>(probe.host, probe.port, probe.timeoutMs);
+        case Probe::Kind::Dns:
+            return std::make_unique<DnsProbe>(probe.host, probe.timeoutMs);
+        case Probe::Kind::Http:
+        default:
+            return std::make_unique<HttpProbe>(probe.url, probe.timeoutMs);
+    }
+}
+
+std::vector<std::unique_ptr<ProbeCheck>> makeProbeChecks(const std::vector<Probe>& probes) {
+    std::vector<std::unique_ptr<ProbeCheck>> checks;
+    checks.reserve(probes.size());
+    for (const Probe& probe : probes) {
+        checks.push_back(makeProbeCheck(probe));
+    }
+    return checks;
+}
+
+}  // namespace vintalo

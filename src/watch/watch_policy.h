@@ -1,0 +1,125 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/clock.h"
+#include "watch/outage_sink.h"
+#include "watch/probe_round.h"
+#include "watch/run_trigger.h"
+#include "watch/watch_settings.h"
+
+namespace vintalo {
+
+// What watch mode asks of its caller after an event.
+struct WatchDecision {
+    // The connection is down and the budget allows a run: run the script now (the
+    // countdown on the desktop). Answer with runStarted(Watch), or runCancelled().
+    bool runNow = false;
+    // For the run log, in order.
+    std::vector<std::string> logLines;
+    // Set when the verification of a run ended: "recovered after 47 s" or "still down".
+    std::optional<std::string> verification;
+};
+
+// The decisions of watch mode, with no waiting and no threads of its own: it is told of
+// finished probe rounds and of runs, reads the time from `clock`, and says when the next
+// round is due and what to do.
+//
+// The connection counts as down once a majority of the probes has failed in every round
+// for --down-after (rounds every --probe-every, every 10 s while a failure is being
+// confirmed). Nothing counts while the machine's own link is down. A run decided here
+// counts against the budget (--max-runs in any hour); after one that did not bring the
+// connection back, the next waits --down-after, then twice as long after each further
+// one, up to an hour. After every run, scheduled or not, rounds every 10 s verify it
+// until a majority passes ("recovered after N s") or --recover-within ends ("still down").
+class WatchPolicy {
+  public:
+    enum class Phase {
+        Watching,     // the probes pass (or only a minority fails)
+        Confirming,   // a majority fails, not yet for --down-after
+        Down,         // an outage is open; waiting for the next attempt or for recovery
+        AwaitingRun,  // runNow was said; waiting for runStarted or runCancelled
+        Running,      // a run is under way: no rounds
+        Verifying,    // after a run, until it is known whether the connection came back
+    };
+
+    // `probeNames` name the probes in the order of a round's outcomes, for the log.
+    // `clock` and `sink` must outlive the policy.
+    WatchPolicy(Clock& clock, std::vector<std::string> probeNames, const WatchSettings& settings,
+                OutageSink& sink);
+
+    // When the next round is due, on the clock's elapsedMs(); nothing while a run is
+    // decided or under way. A round is due at once when this is not later than now.
+    std::optional<std::int64_t> nextRoundAtMs() const;
+
+    // A round has finished (now). Rounds begun before the latest run started or ended
+    // are stale and ignored.
+    WatchDecision roundDone(const ProbeRound& round);
+    // A run has started, by this policy's decision (Watch) or otherwise (a schedule, by
+    // hand). A verification still under way is dropped.
+    WatchDecision runStarted(RunTrigger trigger);
+    // The run decided by runNow did not happen (the countdown was cancelled). It does not
+    // count against the budget; the next attempt waits as after a failed run.
+    WatchDecision runCancelled();
+    // The run has ended: verification begins.
+    WatchDecision runEnded();
+
+    // "next attempt may come at HH:MM" while the connection is down and the budget or
+    // the back-off holds the next run back; empty otherwise.
+    std::string nextAttemptText() const;
+
+    Phase phase() const { return phase_; }
+    bool localLinkDown() const { return linkDown_; }
+
+  private:
+    std::int64_t nowMs() const;
+    std::int64_t confirmEveryMs() const;
+    bool majorityFails(const ProbeRound& round) const;
+    std::vector<std::string> errorsOf(const ProbeRound& round) const;
+    std::string failureSummary(const ProbeRound& round) const;
+    // The earliest time the next watch run may start (budget and back-off); now or
+    // earlier when one may start at once.
+    std::int64_t nextAttemptAtMs() const;
+    std::string nextAttemptReason() const;
+    std::string clockText(std::int64_t atMs) const;
+
+    void watchRound(const ProbeRound& round, WatchDecision& decision);
+    void downRound(const ProbeRound& round, WatchDecision& decision);
+    void verifyRound(const ProbeRound& round, WatchDecision& decision);
+    void openOutage(std::int64_t since, std::vector<std::string> errors);
+    void closeOutage(std::int64_t at, WatchDecision& decision);
+    // Says runNow when the budget and back-off allow; else logs when it may come, once.
+    void attemptRun(WatchDecision& decision);
+    // The wait before the next attempt after `failedRuns` runs in a row that did not
+    // bring the connection back: --down-after, doubled for each further one, an hour at most.
+    std::int64_t backOffWaitMs(int failedRuns) const;
+
+    Clock& clock_;
+    std::vector<std::string> probeNames_;
+    WatchSettings settings_;
+    OutageSink& sink_;
+
+    Phase phase_ = Phase::Watching;
+    // Rounds that began before this are stale.
+    std::int64_t epochMs_ = 0;
+    std::optional<std::int64_t> lastRoundStartMs_;
+    bool linkDown_ = false;
+    std::optional<std::int64_t> failingSinceMs_;
+
+    bool outageOpen_ = false;
+    std::int64_t outageSinceMs_ = 0;
+
+    RunTrigger runTrigger_ = RunTrigger::Other;
+    std::int64_t verifyStartMs_ = 0;
+
+    std::deque<std::int64_t> watchRunStartsMs_;  // within the budget window
+    int failedWatchRuns_ = 0;                    // in a row, this outage
+    std::int64_t backOffUntilMs_ = 0;
+    std::optional<std::int64_t> loggedAttemptAtMs_;
+};
+
+}  // namespace vintalo

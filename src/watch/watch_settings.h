@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+
+namespace vintalo {
+
+// The numbers of watch mode, as the command line gives them (all in whole seconds).
+struct WatchSettings {
+    std::int64_t probeEverySeconds = 60;      // --probe-every
+    std::int64_t downAfterSeconds = 180;      // --down-after
+    std::int64_t recoverWithinSeconds = 300;  // --recover-within
+    int maxRuns = 3;                          // --max-runs: watch-triggered runs in any hour
+};
+
+// While a failure is being confirmed or a run verified, rounds come this often (or at
+// --probe-every when that is shorter).
+inline constexpr std::int64_t kConfirmEverySeconds = 10;
+// The window of the run budget, and the longest wait between two runs of one outage.
+inline constexpr std::int64_t kBudgetWindowSeconds = 3600;
+inline constexpr std::int64_t kLongestWaitSeconds = 3600;
+
+}  // namespace vintalo
