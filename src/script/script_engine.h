@@ -7,10 +7,10 @@
 #include "common/notifier.h"
 #include "http/http_client.h"
 #include "net/receive_buffer.h"
+#include "script/console_commands.h"
 #include "script/http_commands.h"
 #include "script/local_commands.h"
 #include "script/script_runner.h"
-#include "script/telnet_commands.h"
 #include "telnet/telnet_client.h"
 
 namespace vintalo {
@@ -41,7 +41,7 @@ class ScriptEngine {
     ReceiveBuffer receiveBuffer_;
     // Declared after the buffer it fills, so that it is closed before the buffer goes.
     TelnetClient telnet_;
-    TelnetCommands telnetCommands_;
+    ConsoleCommands consoleCommands_;
     HttpClient http_;
     HttpCommands httpCommands_;
     LocalCommands localCommands_;

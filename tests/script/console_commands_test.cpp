@@ -1,4 +1,4 @@
-#include "script/telnet_commands.h"
+#include "script/console_commands.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -39,7 +39,7 @@ std::string timeoutMessage(int line) {
     return "Timeout no comando \"esperar\" (linha: " + std::to_string(line) + "), script abortado.";
 }
 
-class TelnetCommandsTest : public ::testing::Test {
+class ConsoleCommandsTest : public ::testing::Test {
   protected:
     CommandOutcome run(Keyword keyword, const std::string& argument = "") {
         return commands.execute(keyword, argument, state);
@@ -90,11 +90,11 @@ class TelnetCommandsTest : public ::testing::Test {
     test::VirtualClock clock;
     test::FakePump pump;
     test::RecordingNotifier notifier;
-    TelnetCommands commands{client, buffer, clock, pump, notifier, peer.port()};
+    ConsoleCommands commands{client, buffer, clock, pump, notifier, peer.port()};
     RunState state;
 };
 
-TEST_F(TelnetCommandsTest, HandlesTheFourTelnetKeywords) {
+TEST_F(ConsoleCommandsTest, HandlesTheFourTelnetKeywords) {
     for (const Keyword keyword :
          {Keyword::Conectar, Keyword::Enviar, Keyword::Esperar, Keyword::Disconectar}) {
         EXPECT_TRUE(commands.handles(keyword));
@@ -106,7 +106,7 @@ TEST_F(TelnetCommandsTest, HandlesTheFourTelnetKeywords) {
     }
 }
 
-TEST_F(TelnetCommandsTest, ConectarEmptiesTheBufferConnectsAndPauses) {
+TEST_F(ConsoleCommandsTest, ConectarEmptiesTheBufferConnectsAndPauses) {
     buffer.append("left over from the last run");
     bool openDuringPause = false;
     clock.onSleep = [&](std::int64_t) { openDuringPause = client.isOpen(); };
@@ -118,10 +118,10 @@ TEST_F(TelnetCommandsTest, ConectarEmptiesTheBufferConnectsAndPauses) {
     EXPECT_FALSE(peer.readable(100));  // the client sends nothing of its own accord
 }
 
-TEST_F(TelnetCommandsTest, FailedConectarEndsTheRunQuietlyWithoutPause) {
+TEST_F(ConsoleCommandsTest, FailedConectarEndsTheRunQuietlyWithoutPause) {
     LoopbackPeer refusing(false);
     for (const std::string host : {"", "127.0.0.1"}) {
-        TelnetCommands refused(client, buffer, clock, pump, notifier, refusing.port());
+        ConsoleCommands refused(client, buffer, clock, pump, notifier, refusing.port());
         buffer.append("old");
         EXPECT_EQ(refused.execute(Keyword::Conectar, host, state), CommandOutcome::EndRun) << host;
         EXPECT_THAT(buffer.contents(), IsEmpty());
@@ -132,7 +132,7 @@ TEST_F(TelnetCommandsTest, FailedConectarEndsTheRunQuietlyWithoutPause) {
     EXPECT_FALSE(client.isOpen());
 }
 
-TEST_F(TelnetCommandsTest, SecondConectarEndsTheRunAndEndOfRunClosesTheFirst) {
+TEST_F(ConsoleCommandsTest, SecondConectarEndsTheRunAndEndOfRunClosesTheFirst) {
     connect();
     EXPECT_EQ(run(Keyword::Conectar, "127.0.0.1"), CommandOutcome::EndRun);
     EXPECT_THAT(clock.sleeps, IsEmpty());
@@ -147,7 +147,7 @@ TEST_F(TelnetCommandsTest, SecondConectarEndsTheRunAndEndOfRunClosesTheFirst) {
     EXPECT_TRUE(peer.sawEndOfStream());
 }
 
-TEST_F(TelnetCommandsTest, PromptReceivedDuringTheConnectPauseIsFoundAtTheFirstSearch) {
+TEST_F(ConsoleCommandsTest, PromptReceivedDuringTheConnectPauseIsFoundAtTheFirstSearch) {
     connect("Login: ");
     EXPECT_EQ(run(Keyword::Esperar, "Login:"), CommandOutcome::Continue);
     EXPECT_THAT(clock.sleeps, IsEmpty());
@@ -155,7 +155,7 @@ TEST_F(TelnetCommandsTest, PromptReceivedDuringTheConnectPauseIsFoundAtTheFirstS
     EXPECT_THAT(buffer.contents(), IsEmpty());
 }
 
-TEST_F(TelnetCommandsTest, PromptSplitAnywhereIsFoundOnceItsLastPieceArrives) {
+TEST_F(ConsoleCommandsTest, PromptSplitAnywhereIsFoundOnceItsLastPieceArrives) {
     connect();
     const std::string prompt = "Password:";
     for (std::size_t split = 1; split < prompt.size(); ++split) {
@@ -175,7 +175,7 @@ TEST_F(TelnetCommandsTest, PromptSplitAnywhereIsFoundOnceItsLastPieceArrives) {
     }
 }
 
-TEST_F(TelnetCommandsTest, TwoPromptsInOneBurstSatisfyOnlyOneWait) {
+TEST_F(ConsoleCommandsTest, TwoPromptsInOneBurstSatisfyOnlyOneWait) {
     connect("Login: Password: ");
     EXPECT_EQ(run(Keyword::Esperar, "Login:"), CommandOutcome::Continue);
     state.lineNumber = 4;
@@ -183,7 +183,7 @@ TEST_F(TelnetCommandsTest, TwoPromptsInOneBurstSatisfyOnlyOneWait) {
     expectTimedOut(4);
 }
 
-TEST_F(TelnetCommandsTest, EsperarComparesBytesExactly) {
+TEST_F(ConsoleCommandsTest, EsperarComparesBytesExactly) {
     const struct {
         std::string received, awaited;
         bool found;
@@ -206,7 +206,7 @@ TEST_F(TelnetCommandsTest, EsperarComparesBytesExactly) {
     }
 }
 
-TEST_F(TelnetCommandsTest, EsperarTimeoutReportsTheLineAfter3000Searches) {
+TEST_F(ConsoleCommandsTest, EsperarTimeoutReportsTheLineAfter3000Searches) {
     buffer.append("Welcome");
     state.lineNumber = 7;
     std::string bufferAtMessage = "(no message)";
@@ -219,7 +219,7 @@ TEST_F(TelnetCommandsTest, EsperarTimeoutReportsTheLineAfter3000Searches) {
     EXPECT_FALSE(client.isOpen());
 }
 
-TEST_F(TelnetCommandsTest, EsperarFindsTextThatArrivesLate) {
+TEST_F(ConsoleCommandsTest, EsperarFindsTextThatArrivesLate) {
     std::vector<std::int64_t> pumpedAt;
     pump.onPump = [&] {
         pumpedAt.push_back(clock.totalSleptMs());
@@ -233,7 +233,7 @@ TEST_F(TelnetCommandsTest, EsperarFindsTextThatArrivesLate) {
     EXPECT_EQ(pumpedAt.back(), 4900);
 }
 
-TEST_F(TelnetCommandsTest, EnviarWritesTheArgumentAndCrLf) {
+TEST_F(ConsoleCommandsTest, EnviarWritesTheArgumentAndCrLf) {
     connect();
     for (const std::string text : {"admin", "",
                                    "a\xff"
@@ -245,7 +245,7 @@ TEST_F(TelnetCommandsTest, EnviarWritesTheArgumentAndCrLf) {
     EXPECT_THAT(clock.sleeps, IsEmpty());
 }
 
-TEST_F(TelnetCommandsTest, EnviarWithoutConnectionThrowsTheNotConnectedText) {
+TEST_F(ConsoleCommandsTest, EnviarWithoutConnectionThrowsTheNotConnectedText) {
     expectEnviarFailsWith("Not connected.");
 
     connect();
@@ -253,7 +253,7 @@ TEST_F(TelnetCommandsTest, EnviarWithoutConnectionThrowsTheNotConnectedText) {
     expectEnviarFailsWith("Connection Closed Gracefully.");
 }
 
-TEST_F(TelnetCommandsTest, PeerClosingMidRun) {
+TEST_F(ConsoleCommandsTest, PeerClosingMidRun) {
     connect();
     peer.send("bye\r\n");
     peer.closeConnection();
@@ -270,7 +270,7 @@ TEST_F(TelnetCommandsTest, PeerClosingMidRun) {
     EXPECT_THAT(clock.sleeps, IsEmpty());
 }
 
-TEST_F(TelnetCommandsTest, EsperarEndsAtOnceWhenThePeerEndsTheConnection) {
+TEST_F(ConsoleCommandsTest, EsperarEndsAtOnceWhenThePeerEndsTheConnection) {
     const struct {
         const char* name;
         std::function<void(LoopbackPeer&)> end;
@@ -281,7 +281,7 @@ TEST_F(TelnetCommandsTest, EsperarEndsAtOnceWhenThePeerEndsTheConnection) {
     };
     for (const auto& row : rows) {
         LoopbackPeer ending;
-        TelnetCommands commandsThere(client, buffer, clock, pump, notifier, ending.port());
+        ConsoleCommands commandsThere(client, buffer, clock, pump, notifier, ending.port());
         clock.onSleep = [&](std::int64_t) { ending.accept(); };
         ASSERT_EQ(commandsThere.execute(Keyword::Conectar, "127.0.0.1", state),
                   CommandOutcome::Continue);
@@ -317,7 +317,7 @@ TEST(PeerEndMessage, NamesTheEndTheAwaitedTextAndTheLine) {
               "12), script abortado.");
 }
 
-TEST_F(TelnetCommandsTest, EsperarThroughAFloodKeepsTheBufferBoundedAndFindsTheLatePrompt) {
+TEST_F(ConsoleCommandsTest, EsperarThroughAFloodKeepsTheBufferBoundedAndFindsTheLatePrompt) {
     connect();
     std::atomic<bool> sawFull{false};
     std::thread flood([&] {
@@ -341,9 +341,9 @@ TEST_F(TelnetCommandsTest, EsperarThroughAFloodKeepsTheBufferBoundedAndFindsTheL
     EXPECT_THAT(notifier.scriptMessages, IsEmpty());
 }
 
-TEST_F(TelnetCommandsTest, ConectarToAHostThatNeverAnswersEndsTheRunQuietlyAndPumps) {
+TEST_F(ConsoleCommandsTest, ConectarToAHostThatNeverAnswersEndsTheRunQuietlyAndPumps) {
     test::SilentListener silent;
-    TelnetCommands silentThere(client, buffer, clock, pump, notifier, silent.port());
+    ConsoleCommands silentThere(client, buffer, clock, pump, notifier, silent.port());
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(silentThere.execute(Keyword::Conectar, "127.0.0.1", state), CommandOutcome::EndRun);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
@@ -353,9 +353,9 @@ TEST_F(TelnetCommandsTest, ConectarToAHostThatNeverAnswersEndsTheRunQuietlyAndPu
     EXPECT_FALSE(client.isOpen());
 }
 
-TEST_F(TelnetCommandsTest, EnviarToAPeerThatReadsNothingFailsWithinTheLimitAndPumps) {
+TEST_F(ConsoleCommandsTest, EnviarToAPeerThatReadsNothingFailsWithinTheLimitAndPumps) {
     LoopbackPeer deaf(true, 4096);
-    TelnetCommands deafThere(client, buffer, clock, pump, notifier, deaf.port());
+    ConsoleCommands deafThere(client, buffer, clock, pump, notifier, deaf.port());
     clock.onSleep = [&](std::int64_t) { deaf.accept(); };
     ASSERT_EQ(deafThere.execute(Keyword::Conectar, "127.0.0.1", state), CommandOutcome::Continue);
     try {
@@ -369,7 +369,7 @@ TEST_F(TelnetCommandsTest, EnviarToAPeerThatReadsNothingFailsWithinTheLimitAndPu
     client.close();
 }
 
-TEST_F(TelnetCommandsTest, DisconectarPausesThenCloses) {
+TEST_F(ConsoleCommandsTest, DisconectarPausesThenCloses) {
     connect();
     bool openDuringPause = false;
     clock.onSleep = [&](std::int64_t) { openDuringPause = client.isOpen(); };
@@ -383,14 +383,14 @@ TEST_F(TelnetCommandsTest, DisconectarPausesThenCloses) {
     EXPECT_THAT(clock.sleeps, ElementsAre(3000));
 }
 
-TEST_F(TelnetCommandsTest, DisconectarWithoutConnectionOnlyPauses) {
+TEST_F(ConsoleCommandsTest, DisconectarWithoutConnectionOnlyPauses) {
     EXPECT_EQ(run(Keyword::Disconectar), CommandOutcome::Continue);
     EXPECT_THAT(clock.sleeps, ElementsAre(3000));
     EXPECT_EQ(pump.count, 0);
     EXPECT_FALSE(client.isOpen());
 }
 
-TEST_F(TelnetCommandsTest, EndOfRunWithNothingOpenDoesNothing) {
+TEST_F(ConsoleCommandsTest, EndOfRunWithNothingOpenDoesNothing) {
     commands.endOfRun();
     EXPECT_THAT(clock.sleeps, IsEmpty());
 }

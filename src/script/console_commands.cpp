@@ -1,4 +1,4 @@
-#include "script/telnet_commands.h"
+#include "script/console_commands.h"
 
 #include <exception>
 
@@ -14,8 +14,8 @@ std::string peerEndMessage(TelnetClient::PeerEnd end, const std::string& awaited
            "\" (linha: " + std::to_string(line) + "), script abortado.";
 }
 
-TelnetCommands::TelnetCommands(TelnetClient& client, ReceiveBuffer& received, Clock& clock,
-                               MessagePump& pump, Notifier& notifier, int port)
+ConsoleCommands::ConsoleCommands(TelnetClient& client, ReceiveBuffer& received, Clock& clock,
+                                 MessagePump& pump, Notifier& notifier, int port)
     : client_(client),
       received_(received),
       clock_(clock),
@@ -23,12 +23,12 @@ TelnetCommands::TelnetCommands(TelnetClient& client, ReceiveBuffer& received, Cl
       notifier_(notifier),
       port_(port) {}
 
-bool TelnetCommands::handles(Keyword keyword) const {
+bool ConsoleCommands::handles(Keyword keyword) const {
     return keywordFacts(keyword).group == CommandGroup::Console;
 }
 
-CommandOutcome TelnetCommands::execute(Keyword keyword, const std::string& argument,
-                                       RunState& run) {
+CommandOutcome ConsoleCommands::execute(Keyword keyword, const std::string& argument,
+                                        RunState& run) {
     switch (keyword) {
         case Keyword::Conectar:
             return connect(argument);
@@ -49,14 +49,14 @@ CommandOutcome TelnetCommands::execute(Keyword keyword, const std::string& argum
     }
 }
 
-void TelnetCommands::endOfRun() {
+void ConsoleCommands::endOfRun() {
     if (client_.isOpen()) {
         pauseAndClose();
         logEvent("  end of run: telnet connection closed");
     }
 }
 
-CommandOutcome TelnetCommands::connect(const std::string& host) {
+CommandOutcome ConsoleCommands::connect(const std::string& host) {
     received_.clear();
     try {
         client_.open(host, port_, [this] { pump_.pump(); });
@@ -72,7 +72,7 @@ CommandOutcome TelnetCommands::connect(const std::string& host) {
     return CommandOutcome::Continue;
 }
 
-CommandOutcome TelnetCommands::await(const std::string& text, const RunState& run) {
+CommandOutcome ConsoleCommands::await(const std::string& text, const RunState& run) {
     const std::int64_t start = clock_.elapsedMs();
     for (int search = 0; search < kMaxSearches; ++search) {
         // Read before the search: once the peer's end shows, everything it sent is in
@@ -100,7 +100,7 @@ CommandOutcome TelnetCommands::await(const std::string& text, const RunState& ru
     return CommandOutcome::EndRun;
 }
 
-void TelnetCommands::pauseAndClose() {
+void ConsoleCommands::pauseAndClose() {
     clock_.sleepMs(kClosePauseMs);
     client_.close();  // cannot fail
 }

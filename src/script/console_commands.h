@@ -20,15 +20,15 @@ std::string peerEndMessage(TelnetClient::PeerEnd end, const std::string& awaited
 // The client and the receive buffer are shared by every run. The waits for the
 // network in "conectar " and "enviar " pump messages, as "esperar " does between
 // its searches.
-class TelnetCommands final : public CommandFamily {
+class ConsoleCommands final : public CommandFamily {
   public:
     static constexpr int kConnectPauseMs = 1000;
     static constexpr int kClosePauseMs = 3000;
     static constexpr int kSearchPauseMs = 100;
     static constexpr int kMaxSearches = 3000;
 
-    TelnetCommands(TelnetClient& client, ReceiveBuffer& received, Clock& clock, MessagePump& pump,
-                   Notifier& notifier, int port = 23);
+    ConsoleCommands(TelnetClient& client, ReceiveBuffer& received, Clock& clock, MessagePump& pump,
+                    Notifier& notifier, int port = 23);
 
     bool handles(Keyword keyword) const override;
     CommandOutcome execute(Keyword keyword, const std::string& argument, RunState& run) override;
