@@ -6,17 +6,16 @@
 
 namespace vintalo {
 
-std::string peerEndMessage(TelnetClient::PeerEnd end, const std::string& awaited, int line) {
-    const char* const what = end == TelnetClient::PeerEnd::Reset
-                                 ? "ligação interrompida (reset) pelo outro lado"
-                                 : "ligação fechada pelo outro lado";
+std::string peerEndMessage(PeerEnd end, const std::string& awaited, int line) {
+    const char* const what = end == PeerEnd::Reset ? "ligação interrompida (reset) pelo outro lado"
+                                                   : "ligação fechada pelo outro lado";
     return std::string(what) + " enquanto esperava \"" + awaited +
            "\" (linha: " + std::to_string(line) + "), script abortado.";
 }
 
 ConsoleCommands::ConsoleCommands(TelnetClient& client, ReceiveBuffer& received, Clock& clock,
                                  MessagePump& pump, Notifier& notifier, int port)
-    : client_(client),
+    : telnet_(client),
       received_(received),
       clock_(clock),
       pump_(pump),
@@ -35,7 +34,7 @@ CommandOutcome ConsoleCommands::execute(Keyword keyword, const std::string& argu
         case Keyword::Enviar:
             // Not caught: without a connection, or when the peer takes nothing for the
             // client's send limit, the run stops with the client's error.
-            client_.writeLine(argument, [this] { pump_.pump(); });
+            console().writeLine(argument, [this] { pump_.pump(); });
             logEvent("  sent " + std::to_string(argument.size() + 2) + " bytes");
             return CommandOutcome::Continue;
         case Keyword::Esperar:
@@ -50,7 +49,7 @@ CommandOutcome ConsoleCommands::execute(Keyword keyword, const std::string& argu
 }
 
 void ConsoleCommands::endOfRun() {
-    if (client_.isOpen()) {
+    if (console().isOpen()) {
         pauseAndClose();
         logEvent("  end of run: telnet connection closed");
     }
@@ -59,7 +58,7 @@ void ConsoleCommands::endOfRun() {
 CommandOutcome ConsoleCommands::connect(const std::string& host) {
     received_.clear();
     try {
-        client_.open(host, port_, [this] { pump_.pump(); });
+        telnet_.open(host, port_, [this] { pump_.pump(); });
     } catch (const std::exception& e) {
         // Any failure to connect, a host that does not answer in time included, ends
         // the run quietly.
@@ -74,19 +73,31 @@ CommandOutcome ConsoleCommands::connect(const std::string& host) {
 
 CommandOutcome ConsoleCommands::await(const std::string& text, const RunState& run) {
     const std::int64_t start = clock_.elapsedMs();
+    if (!console().isOpen() && console().peerEnd() == PeerEnd::None) {
+        // Never connected, or closed by this side: nothing more can arrive.
+        if (received_.findAndClear(text)) {
+            logEvent("  found in what came before the connection was closed");
+            return CommandOutcome::Continue;
+        }
+        received_.clear();
+        logEvent("  not found: no connection is open");
+        notifier_.scriptMessage("sem ligação aberta enquanto esperava \"" + text + "\" (linha: " +
+                                std::to_string(run.lineNumber) + "), script abortado.");
+        return CommandOutcome::EndRun;
+    }
     for (int search = 0; search < kMaxSearches; ++search) {
         // Read before the search: once the peer's end shows, everything it sent is in
         // the buffer, so a text that is not there now will never come.
-        const TelnetClient::PeerEnd end = client_.peerEnd();
+        const PeerEnd end = console().peerEnd();
         if (received_.findAndClear(text)) {
             logEvent("  found after " + std::to_string(clock_.elapsedMs() - start) + " ms");
             return CommandOutcome::Continue;
         }
-        if (end != TelnetClient::PeerEnd::None) {
+        if (end != PeerEnd::None) {
             received_.clear();
             logEvent(std::string("  not found: the peer ") +
-                     (end == TelnetClient::PeerEnd::Reset ? "reset" : "closed") +
-                     " the connection after " + std::to_string(clock_.elapsedMs() - start) + " ms");
+                     (end == PeerEnd::Reset ? "reset" : "closed") + " the connection after " +
+                     std::to_string(clock_.elapsedMs() - start) + " ms");
             notifier_.scriptMessage(peerEndMessage(end, text, run.lineNumber));
             return CommandOutcome::EndRun;
         }
@@ -102,7 +113,7 @@ CommandOutcome ConsoleCommands::await(const std::string& text, const RunState& r
 
 void ConsoleCommands::pauseAndClose() {
     clock_.sleepMs(kClosePauseMs);
-    client_.close();  // cannot fail
+    console().close();  // cannot fail
 }
 
 }  // namespace vintalo

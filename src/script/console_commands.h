@@ -13,13 +13,14 @@ namespace vintalo {
 
 // The message of an "esperar " that the peer's close or reset of the connection ended
 // on the script line `line`.
-std::string peerEndMessage(TelnetClient::PeerEnd end, const std::string& awaited, int line);
+std::string peerEndMessage(PeerEnd end, const std::string& awaited, int line);
 
-// The telnet commands of a script: "conectar ", "enviar ", "esperar " and
+// The console commands of a script: "conectar ", "enviar ", "esperar " and
 // "disconectar", and the closing of a connection still open when a run ends.
-// The client and the receive buffer are shared by every run. The waits for the
-// network in "conectar " and "enviar " pump messages, as "esperar " does between
-// its searches.
+// "conectar " picks the transport; the others speak to whichever console it opened,
+// through the Console interface alone. The clients and the receive buffer are shared by
+// every run. The waits for the network in "conectar " and "enviar " pump messages, as
+// "esperar " does between its searches.
 class ConsoleCommands final : public CommandFamily {
   public:
     static constexpr int kConnectPauseMs = 1000;
@@ -39,8 +40,11 @@ class ConsoleCommands final : public CommandFamily {
     CommandOutcome connect(const std::string& host);
     CommandOutcome await(const std::string& text, const RunState& run);
     void pauseAndClose();
+    // The console of the last "conectar ", the telnet one before any.
+    Console& console() { return *console_; }
 
-    TelnetClient& client_;
+    TelnetClient& telnet_;
+    Console* console_ = &telnet_;
     ReceiveBuffer& received_;
     Clock& clock_;
     MessagePump& pump_;

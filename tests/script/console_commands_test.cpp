@@ -194,6 +194,7 @@ TEST_F(ConsoleCommandsTest, EsperarComparesBytesExactly) {
         {std::string("a\0b\xff", 4), std::string("\0b\xff", 3), true},
         {"anything", "", false},  // an empty text is never found
     };
+    connect();
     for (const auto& row : rows) {
         buffer.clear();
         buffer.append(row.received);
@@ -207,6 +208,7 @@ TEST_F(ConsoleCommandsTest, EsperarComparesBytesExactly) {
 }
 
 TEST_F(ConsoleCommandsTest, EsperarTimeoutReportsTheLineAfter3000Searches) {
+    connect();
     buffer.append("Welcome");
     state.lineNumber = 7;
     std::string bufferAtMessage = "(no message)";
@@ -216,10 +218,11 @@ TEST_F(ConsoleCommandsTest, EsperarTimeoutReportsTheLineAfter3000Searches) {
     EXPECT_EQ(notifier.scriptMessages[0],
               "Timeout no comando \"esperar\" (linha: 7), script abortado.");
     EXPECT_THAT(bufferAtMessage, IsEmpty());
-    EXPECT_FALSE(client.isOpen());
+    EXPECT_TRUE(client.isOpen());  // the end of the run closes it, not the time-out
 }
 
 TEST_F(ConsoleCommandsTest, EsperarFindsTextThatArrivesLate) {
+    connect();
     std::vector<std::int64_t> pumpedAt;
     pump.onPump = [&] {
         pumpedAt.push_back(clock.totalSleptMs());
@@ -305,6 +308,27 @@ TEST_F(ConsoleCommandsTest, EsperarEndsAtOnceWhenThePeerEndsTheConnection) {
         EXPECT_THAT(buffer.contents(), IsEmpty()) << row.name;
         clock.onSleep = nullptr;
         commandsThere.endOfRun();
+    }
+}
+
+TEST_F(ConsoleCommandsTest, EsperarWithoutAConnectionEndsAtOnce) {
+    // Never connected, and after disconectar: nothing can arrive, so nothing is waited for;
+    // what came before the close is still there to be found.
+    for (const bool connectedBefore : {false, true}) {
+        SCOPED_TRACE(connectedBefore ? "after disconectar" : "never connected");
+        if (connectedBefore) {
+            connect("router> ");
+            ASSERT_EQ(run(Keyword::Disconectar), CommandOutcome::Continue);
+            clock.sleeps.clear();
+            EXPECT_EQ(run(Keyword::Esperar, "router>"), CommandOutcome::Continue);
+        }
+        notifier.scriptMessages.clear();
+        state.lineNumber = 4;
+        EXPECT_EQ(run(Keyword::Esperar, "Login:"), CommandOutcome::EndRun);
+        EXPECT_THAT(clock.sleeps, IsEmpty());
+        EXPECT_THAT(notifier.scriptMessages,
+                    ElementsAre("sem ligação aberta enquanto esperava \"Login:\" (linha: 4), "
+                                "script abortado."));
     }
 }
 
