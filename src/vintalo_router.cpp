@@ -54,7 +54,7 @@ int runHeadless(int argc, char** argv, const vintalo::CommandLine& line,
     QSocketNotifier wake(stop.wakeFd(), QSocketNotifier::Read);
     QObject::connect(&wake, &QSocketNotifier::activated, [&] {
         stop.drain();
-        headless.endForSignal(stop.signalNumber() == SIGINT ? "SIGINT" : "SIGTERM");
+        headless.session().endForSignal(stop.signalNumber() == SIGINT ? "SIGINT" : "SIGTERM");
     });
     return headless.exec();
 }

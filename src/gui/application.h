@@ -8,13 +8,14 @@
 #include "common/clock.h"
 #include "common/message_pump.h"
 #include "common/notifier.h"
-#include "gui/app_state.h"
 #include "gui/countdown_host.h"
 #include "gui/end_request.h"
 #include "gui/schedule_dialog.h"
 #include "gui/tray_icon.h"
 #include "schedule/regional_time_format.h"
 #include "script/script_engine.h"
+#include "session/session.h"
+#include "session/session_view.h"
 
 namespace vintalo {
 
@@ -40,8 +41,9 @@ struct Environment {
     std::string scriptPath = std::string();
 };
 
-// Start-up in its fixed order, the global state and the end of the program.
-class Application final : public RunHost, public CountdownHost, public TrayHost {
+// The desktop around the session: start-up in its fixed order, the countdown window, the
+// tray icon and the schedule dialog, and the end of the program.
+class Application final : public SessionView, public CountdownHost, public TrayHost {
   public:
     explicit Application(Environment environment);
     ~Application() override;
@@ -50,44 +52,44 @@ class Application final : public RunHost, public CountdownHost, public TrayHost 
     // schedule text from the first argument (`args` excludes the program name).
     void startUp(const std::vector<std::string>& args);
     // Runs the message loop until the end request; returns at once when the request
-    // came during start-up. In the "now" mode the exit code is the last run's; else 0.
+    // came during start-up. Returns the session's exit code.
     int exec();
 
-    AppState& state() { return state_; }
+    Session& session() { return *session_; }
     CountdownWindow& countdownWindow() { return *countdownWindow_; }
     TrayIcon& tray() { return *tray_; }
     ScriptRunner& runner() { return engine_.runner(); }
     HttpClient& httpClient() { return engine_.http(); }
     const EndRequest& endRequest() const { return end_; }
 
-    // RunHost
+    // SessionView
+    void showCountdown() override;
+    void stepCountdown(int value, bool audible) override;
     void resetCountdown() override;
-    bool nowMode() override;
-    void requestEnd() override;
-    bool endRequested() override;
+    void statusChanged() override;
 
     // CountdownHost
-    void runScript() override;
-    const std::string& scheduleText() override { return state_.scheduleText; }
-    void testSchedule(const std::function<void()>& showWindow) override;
-    void refreshTrayHint() override;
+    void tick() override { session_->tick(); }
+    void confirmCountdown() override { session_->confirmCountdown(); }
+    void cancelCountdown() override { session_->cancelCountdown(); }
+    void countdownClosed() override { session_->countdownClosed(); }
+    void requestEnd() override { session_->requestEnd(); }
     void beep() override;
     Notifier& notifier() override { return env_.notifier; }
 
     // TrayHost
     ScheduleDialog* scheduleDialog() override { return scheduleDialog_.get(); }
+    void runScript() override { session_->runNow(); }
     void closeMainWindow() override;
 
   private:
-    void takeStartArguments(const std::vector<std::string>& args);
-    // Runs the script for `trigger` (for the log), then ends the one-shot mode.
-    void runScriptFor(const char* trigger);
-    void endOneShotMode();
+    // The end request of the session: the message loop stops, an open dialog closes.
+    void endProgram();
 
     Environment env_;
-    AppState state_;
     EndRequest end_;
     ScriptEngine engine_;
+    std::unique_ptr<Session> session_;
     // Destroyed in reverse: the dialog, then the tray icon, then the countdown window.
     std::unique_ptr<CountdownWindow> countdownWindow_;
     std::unique_ptr<TrayIcon> tray_;

@@ -1,24 +1,22 @@
 #pragma once
 
-#include <functional>
-#include <string>
-
 #include "common/notifier.h"
 
 namespace vintalo {
 
-// What the countdown window needs from the application around it.
+// What the countdown window's timer and buttons act on: the session around it.
 class CountdownHost {
   public:
     virtual ~CountdownHost() = default;
-    // Runs the script; returns when the run is over.
-    virtual void runScript() = 0;
-    virtual const std::string& scheduleText() = 0;
+    // The 600 ms schedule tick.
+    virtual void tick() = 0;
+    // OK: the script runs now; returns when the run is over.
+    virtual void confirmCountdown() = 0;
+    // Cancel: back to 0; in the "now" mode the end of the program.
+    virtual void cancelCountdown() = 0;
+    // The window was closed before it became the main window: out of sight, no reset.
+    virtual void countdownClosed() = 0;
     virtual void requestEnd() = 0;
-    // The tick's schedule test: calls `showWindow` for every entry that came due since
-    // the previous test.
-    virtual void testSchedule(const std::function<void()>& showWindow) = 0;
-    virtual void refreshTrayHint() = 0;
     // The system's default beep.
     virtual void beep() = 0;
     virtual Notifier& notifier() = 0;

@@ -8,10 +8,8 @@
 #include <QTimer>
 
 #include "common/error_guard.h"
-#include "common/run_log.h"
 #include "gui/countdown_host.h"
 #include "gui/window_look.h"
-#include "schedule/schedule_flags.h"
 
 namespace vintalo {
 
@@ -92,9 +90,6 @@ CountdownWindow::CountdownWindow(CountdownHost& host)
 }
 
 void CountdownWindow::showOnTop() {
-    if (!isVisible()) {
-        logEvent("countdown shown: the script runs in 60 s");
-    }
     if (!shownOnce_) {
         shownOnce_ = true;
         centreOnDesktop(*this);
@@ -110,55 +105,42 @@ void CountdownWindow::resetCountdown() {
 }
 
 void CountdownWindow::onCancelClicked() {
-    logEvent("countdown cancelled");
-    resetCountdown();
-    if (hasMark(host_.scheduleText(), kNowMark)) {
-        host_.requestEnd();
-    }
+    host_.cancelCountdown();
 }
 
 void CountdownWindow::onOkClicked() {
-    logEvent("countdown confirmed");
-    guarded(host_.notifier(), [this] { host_.runScript(); });
+    guarded(host_.notifier(), [this] { host_.confirmCountdown(); });
 }
 
-void CountdownWindow::countdownStep() {
+void CountdownWindow::showStep(int value, bool audible) {
     captionLabel_->setVisible(captionLabel_->isHidden());
-    if (!captionLabel_->isHidden() && !hasMark(host_.scheduleText(), kSilentMark)) {
+    if (!captionLabel_->isHidden() && audible) {
         host_.beep();
     }
-    if (progressBar_->value() == progressBar_->maximum()) {
-        logEvent("countdown ran out");
-        host_.runScript();
-    } else {
-        progressBar_->setValue(progressBar_->value() + 1);
-    }
+    progressBar_->setValue(value);
 }
 
 void CountdownWindow::onTick() {
-    guarded(host_.notifier(), [this] {
-        host_.testSchedule([this] { showOnTop(); });
-        host_.refreshTrayHint();
-        // Tested only now, so that the tick that showed the window takes the first step.
-        if (isVisible()) {
-            countdownStep();
-        }
-    });
+    guarded(host_.notifier(), [this] { host_.tick(); });
 }
 
 void CountdownWindow::closeWindow() {
     hide();
-    if (mainWindow_) {
-        host_.requestEnd();
-    }
+    wentAway();
 }
 
 void CountdownWindow::closeEvent(QCloseEvent* event) {
+    event->accept();
+    wentAway();
+}
+
+void CountdownWindow::wentAway() {
     // No reset and no run: the window just goes away, and with it the program once
     // this is the main window.
-    event->accept();
     if (mainWindow_) {
         host_.requestEnd();
+    } else {
+        host_.countdownClosed();
     }
 }
 

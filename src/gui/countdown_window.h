@@ -13,7 +13,8 @@ class CountdownHost;
 
 // The main window: a warning shown before a run, with a progress bar that fills one
 // step per timer tick, a blinking red caption and a beep on every second step. OK
-// (or Enter) runs the script at once, Cancel (or Esc) stops the countdown.
+// (or Enter) runs the script at once, Cancel (or Esc) stops the countdown. The session
+// decides the steps; the window shows them, and its timer gives the session its tick.
 class CountdownWindow final : public QDialog {
     Q_OBJECT
 
@@ -23,13 +24,14 @@ class CountdownWindow final : public QDialog {
     // Shows the window on top and brings it to the front; a shown window only comes
     // to the front and its countdown goes on untouched.
     void showOnTop();
+    // One step: the caption blinks, with a beep each time it shows when `audible`, and
+    // the bar shows `value`.
+    void showStep(int value, bool audible);
     // The reset: position 0 and hidden. Every run starts with it.
     void resetCountdown();
-    // Cancel: the reset, then the end of the program when the schedule text holds "now".
     void onCancelClicked();
     void onOkClicked();
-    void countdownStep();
-    // The 600 ms tick: schedule test, tray tip, then a countdown step while shown.
+    // The 600 ms tick.
     void onTick();
 
     // Closes the window as its close box does; "Fechar" uses it. Qt sends no close event
@@ -47,6 +49,9 @@ class CountdownWindow final : public QDialog {
     void reject() override;
 
   private:
+    // Closed by the close box or "Fechar".
+    void wentAway();
+
     CountdownHost& host_;
     QLabel* captionLabel_ = nullptr;
     QProgressBar* progressBar_ = nullptr;

@@ -13,10 +13,12 @@
 
 namespace vintalo {
 
-ScheduleDialog::ScheduleDialog(std::string& scheduleText, Notifier& notifier)
+ScheduleDialog::ScheduleDialog(std::function<std::string()> load,
+                               std::function<void(const std::string&)> store, Notifier& notifier)
     : QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowCloseButtonHint),
-      scheduleText_(scheduleText),
+      load_(std::move(load)),
+      store_(std::move(store)),
       notifier_(notifier) {
     setWindowTitle(QStringLiteral("Vintalo"));
 
@@ -79,7 +81,7 @@ ScheduleDialog::ScheduleDialog(std::string& scheduleText, Notifier& notifier)
 }
 
 void ScheduleDialog::promptIfEmpty(const std::function<void()>& requestEnd) {
-    if (!scheduleText_.empty()) {
+    if (!load_().empty()) {
         return;
     }
     if (showModal() != kResultOk) {
@@ -108,11 +110,11 @@ void ScheduleDialog::cancelForEnd() {
 }
 
 void ScheduleDialog::loadScheduleText() {
-    scheduleEdit_->setText(QString::fromStdString(scheduleText_));
+    scheduleEdit_->setText(QString::fromStdString(load_()));
 }
 
 void ScheduleDialog::onOkClicked() {
-    scheduleText_ = scheduleEdit_->text().toStdString();
+    store_(scheduleEdit_->text().toStdString());
 }
 
 void ScheduleDialog::showEvent(QShowEvent* event) {

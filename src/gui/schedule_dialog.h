@@ -22,9 +22,10 @@ class ScheduleDialog final : public QDialog {
     static constexpr int kResultOk = 1;
     static constexpr int kResultCancel = 2;
 
-    // `scheduleText` is the program's schedule text, read when the dialog is shown and
-    // written by OK; it must outlive the dialog.
-    ScheduleDialog(std::string& scheduleText, Notifier& notifier);
+    // `load` gives the program's schedule text when the dialog is shown; `store` takes
+    // the text OK stores.
+    ScheduleDialog(std::function<std::string()> load, std::function<void(const std::string&)> store,
+                   Notifier& notifier);
 
     // The start-up prompt: with an empty schedule text the dialog is shown at once, and
     // any answer but OK calls `requestEnd`. With a schedule text it does nothing.
@@ -57,7 +58,8 @@ class ScheduleDialog final : public QDialog {
     QLabel* hintLabel_ = nullptr;
     QPushButton* okButton_ = nullptr;
     QPushButton* cancelButton_ = nullptr;
-    std::string& scheduleText_;
+    std::function<std::string()> load_;
+    std::function<void(const std::string&)> store_;
     Notifier& notifier_;
     bool shownOnce_ = false;
 };

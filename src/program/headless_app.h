@@ -1,16 +1,16 @@
 #pragma once
 
 #include <QTimer>
-#include <cstdint>
-#include <functional>
 #include <string>
 
 #include "common/clock.h"
 #include "common/message_pump.h"
 #include "common/notifier.h"
 #include "schedule/regional_time_format.h"
-#include "schedule/schedule_watch.h"
+#include "script/local_commands.h"
 #include "script/script_engine.h"
+#include "session/session.h"
+#include "session/session_view.h"
 
 namespace vintalo {
 
@@ -25,57 +25,39 @@ struct HeadlessEnvironment {
     RegionalTimeFormat timeFormat;
 };
 
-// The program without windows, on QCoreApplication: the same start-up decisions, the
-// same 600 ms schedule tick and the same runner as the desktop, with the countdown and
-// the messages written to the run log instead of shown.
-class HeadlessApp final : public RunHost {
+// The session's view without windows: the countdown is told in the run log.
+class LoggedCountdown final : public SessionView {
   public:
-    static constexpr int kTickMs = 600;
-    // While no countdown runs, the tick comes when the next entry is due, and at least
-    // this often (a clock set by hand is noticed by then): each wake-up of an idle
-    // service costs CPU time, and the schedule test looks back to the previous tick
-    // anyway, so no entry is missed.
-    static constexpr int kIdleTickMs = 60000;
-    // Ticks from the countdown's start to the run, as the desktop's progress bar.
-    static constexpr int kCountdownSteps = 100;
     // How often the log tells how long the countdown has left.
     static constexpr int kAnnounceEverySeconds = 10;
 
-    explicit HeadlessApp(HeadlessEnvironment environment);
-
-    // Start-up, then the event loop until the end request; returns the exit code: in the
-    // "now" mode the last run's, else 0 unless a signal stopped a run.
-    int exec();
-    // The end request of a signal: a run in progress is stopped by the pump.
-    void endForSignal(const std::string& why);
-    // One tick of the schedule timer.
-    void tick();
-    ScriptRunner& runner() { return engine_.runner(); }
-    // When the next tick comes: every 600 ms while the countdown runs, else at the
-    // next entry, between 600 ms and kIdleTickMs from now.
-    std::int64_t nextTickMs();
-
-    // RunHost
-    void resetCountdown() override;
-    bool nowMode() override;
-    void requestEnd() override;
-    bool endRequested() override { return endRequested_; }
+    void showCountdown() override;
+    void stepCountdown(int value, bool audible) override;
+    void resetCountdown() override {}
+    void statusChanged() override {}
 
   private:
-    void startCountdown();
-    void countdownStep();
-    void runScript(const std::string& trigger);
-
-    HeadlessEnvironment env_;
-    ClockReading lastCheck_;
-    QTimer timer_;
-    bool endRequested_ = false;
-    bool runStopped_ = false;
-    bool countdownActive_ = false;
-    int countdownValue_ = 0;
     int announcedSeconds_ = 0;
+};
 
+// The program without windows, on QCoreApplication: the session with its tick on a timer
+// that, while no countdown runs, wakes only when the next entry is due, since each wake-up
+// of an idle service costs CPU time.
+class HeadlessApp final {
+  public:
+    explicit HeadlessApp(HeadlessEnvironment environment);
+
+    // Start-up, then the event loop until the end request; returns the exit code.
+    int exec();
+    Session& session() { return session_; }
+    ScriptRunner& runner() { return engine_.runner(); }
+
+  private:
+    HeadlessEnvironment env_;
     ScriptEngine engine_;
+    LoggedCountdown view_;
+    Session session_;
+    QTimer timer_;
 };
 
 }  // namespace vintalo

@@ -1,5 +1,11 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "script/keywords.h"
+
 namespace vintalo {
 
 // How the last run of the script ended; the program's exit code follows from it.
@@ -10,6 +16,18 @@ enum class RunOutcome {
     EndedEarly,  // "conectar " failed, "esperar " timed out, or the end was requested
     Error,       // an error no command handles stopped it
     NoScript,    // the script file was missing
+};
+
+// What one run came to, for the exit code, the log and the run records.
+struct RunResult {
+    RunOutcome outcome = RunOutcome::None;
+    // The line the run was on when it ended; 0 when no line ran.
+    std::int32_t line = 0;
+    // The command that ended the run early, when one did.
+    std::optional<Keyword> endedAt;
+    // The text of the error that stopped the run, when one did.
+    std::string errorText;
+    std::int64_t durationMs = 0;
 };
 
 inline constexpr int kExitOk = 0;

@@ -11,6 +11,7 @@
 #include "script/http_commands.h"
 #include "script/local_commands.h"
 #include "script/script_runner.h"
+#include "script/script_runs.h"
 #include "telnet/telnet_client.h"
 
 namespace vintalo {
@@ -28,9 +29,14 @@ struct EngineLinks {
 // The script language wired to its commands, as the desktop and the headless program
 // both run it: the telnet connection with its receive buffer, the HTTP client whose
 // cookies and credentials outlive every run, the local commands and the runner.
-class ScriptEngine {
+class ScriptEngine final : public ScriptRuns {
   public:
-    ScriptEngine(const std::string& scriptPath, RunHost& host, EngineLinks links);
+    // Throws std::logic_error when a keyword has no family, or more than one.
+    ScriptEngine(const std::string& scriptPath, EngineLinks links);
+
+    RunResult run(const std::string& trigger) override { return runner_.run(trigger); }
+    const RunResult& lastResult() const override { return runner_.lastResult(); }
+    void abandon() override;
 
     ScriptRunner& runner() { return runner_; }
     HttpClient& http() { return http_; }

@@ -27,9 +27,8 @@ std::string scriptPathInDirectory(std::string directory) {
     return directory + "/vintalo_router.txt";
 }
 
-ScriptRunner::ScriptRunner(std::string scriptPath, RunHost& host, MessagePump& pump,
-                           Notifier& notifier)
-    : scriptPath_(std::move(scriptPath)), host_(host), pump_(pump), notifier_(notifier) {}
+ScriptRunner::ScriptRunner(std::string scriptPath, MessagePump& pump, Notifier& notifier)
+    : scriptPath_(std::move(scriptPath)), pump_(pump), notifier_(notifier) {}
 
 void ScriptRunner::addFamily(CommandFamily& family) {
     families_.push_back(&family);
@@ -55,44 +54,29 @@ CommandFamily* ScriptRunner::familyFor(Keyword keyword) const {
     return nullptr;
 }
 
-void ScriptRunner::run(const std::string& trigger) {
+RunResult ScriptRunner::run(const std::string& trigger) {
     if (running_) {
-        // Runs never nest: reset the window as a run's start would and run again later.
-        logEvent("run requested (" + trigger + ") while one is going on: it follows this one");
-        host_.resetCountdown();
-        pending_ = true;
-        return;
+        throw std::logic_error("a run was started inside another");
     }
-
     struct Idle {
-        ScriptRunner& runner;
-        ~Idle() { runner.running_ = runner.pending_ = false; }
-    } idle{*this};
+        bool& running;
+        ~Idle() { running = false; }
+    } idle{running_};
     running_ = true;
-
-    auto anotherRunWanted = [this] { return pending_ && !host_.endRequested(); };
-    std::string reason = trigger;
-    do {
-        pending_ = false;
-        try {
-            runOnce(reason);
-        } catch (...) {
-            if (!anotherRunWanted()) {
-                throw;
-            }
-            // The caller only sees the last run's error; report this one now.
-            notifier_.errorReport(currentErrorText());
-        }
-        reason = "requested during the previous run";
-    } while (anotherRunWanted());
+    lastResult_ = RunResult{};
+    runOnce(trigger);
+    return lastResult_;
 }
 
 namespace {
 
-std::string secondsSince(std::chrono::steady_clock::time_point start) {
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                        std::chrono::steady_clock::now() - start)
-                        .count();
+std::int64_t steadyMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+std::string secondsText(std::int64_t ms) {
     char text[32];
     std::snprintf(text, sizeof text, "%.1f s", static_cast<double>(ms) / 1000.0);
     return text;
@@ -100,13 +84,19 @@ std::string secondsSince(std::chrono::steady_clock::time_point start) {
 
 }  // namespace
 
+void ScriptRunner::finish(RunOutcome outcome, const RunState& state, std::int64_t startMs) {
+    lastResult_.outcome = outcome;
+    lastResult_.line = state.lineNumber;
+    lastResult_.endedAt = state.endedAt;
+    lastResult_.durationMs = steadyMs() - startMs;
+}
+
 void ScriptRunner::runOnce(const std::string& trigger) {
-    host_.resetCountdown();
     pump_.pump();
 
     std::error_code error;
     if (!std::filesystem::is_regular_file(scriptPath_, error)) {
-        lastOutcome_ = RunOutcome::NoScript;
+        lastResult_.outcome = RunOutcome::NoScript;
         logEvent("run (" + trigger + ") not started: no script file at " + scriptPath_);
         notifier_.scriptMessage(missingScriptHint_.empty()
                                     ? std::string(kMissingScriptMessage)
@@ -114,7 +104,7 @@ void ScriptRunner::runOnce(const std::string& trigger) {
         return;
     }
     logEvent("run started (" + trigger + "): " + scriptPath_);
-    const auto start = std::chrono::steady_clock::now();
+    const std::int64_t start = steadyMs();
 
     RunState state;
     try {
@@ -123,14 +113,16 @@ void ScriptRunner::runOnce(const std::string& trigger) {
         }
         runLines(state);
     } catch (const RunStopped&) {
-        lastOutcome_ = RunOutcome::EndedEarly;
+        finish(RunOutcome::EndedEarly, state, start);
+        lastResult_.errorText = "the program was asked to end";
         logEvent("run ended early at line " + std::to_string(state.lineNumber) + " after " +
-                 secondsSince(start) + ": the program was asked to end");
+                 secondsText(lastResult_.durationMs) + ": the program was asked to end");
         throw;
     } catch (...) {
-        lastOutcome_ = RunOutcome::Error;
+        finish(RunOutcome::Error, state, start);
+        lastResult_.errorText = currentErrorText();
         logEvent("run stopped by an error at line " + std::to_string(state.lineNumber) + " after " +
-                 secondsSince(start) + ": " + currentErrorText());
+                 secondsText(lastResult_.durationMs) + ": " + lastResult_.errorText);
         throw;
     }
 
@@ -139,19 +131,17 @@ void ScriptRunner::runOnce(const std::string& trigger) {
         family->endOfRun();
     }
     if (state.endedAt) {
-        lastOutcome_ = RunOutcome::EndedEarly;
+        finish(RunOutcome::EndedEarly, state, start);
         logEvent("run ended early at line " + std::to_string(state.lineNumber) + " (" +
-                 std::string(keywordName(*state.endedAt)) + ") after " + secondsSince(start));
+                 std::string(keywordName(*state.endedAt)) + ") after " +
+                 secondsText(lastResult_.durationMs));
     } else if (state.httpFailed) {
-        lastOutcome_ = RunOutcome::HttpFailed;
-        logEvent("run completed after " + secondsSince(start) +
+        finish(RunOutcome::HttpFailed, state, start);
+        logEvent("run completed after " + secondsText(lastResult_.durationMs) +
                  "; an HTTP operation failed (see above)");
     } else {
-        lastOutcome_ = RunOutcome::Completed;
-        logEvent("run completed after " + secondsSince(start));
-    }
-    if (host_.nowMode()) {
-        host_.requestEnd();
+        finish(RunOutcome::Completed, state, start);
+        logEvent("run completed after " + secondsText(lastResult_.durationMs));
     }
 }
 

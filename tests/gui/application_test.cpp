@@ -68,7 +68,7 @@ TEST_F(ApplicationTest, StartUpModesFollowTheMarksOfTheFirstArgument) {
         SCOPED_TRACE(mode.args.empty() ? "(none)" : mode.args[0]);
         starter.started.clear();
         Application& a = startUp(mode.args);
-        EXPECT_EQ(a.state().scheduleText, mode.args.empty() ? "" : mode.args[0]);
+        EXPECT_EQ(a.session().schedule().text, mode.args.empty() ? "" : mode.args[0]);
         EXPECT_EQ(a.countdownWindow().isVisible(), mode.windowShown);
         EXPECT_EQ(starter.started.size(), mode.ranAtOnce ? 1u : 0u);
         EXPECT_EQ(a.endRequest().requested(), mode.ranAtOnce);
@@ -100,7 +100,7 @@ TEST_F(ApplicationTest, WithoutAnArgumentTheDialogAsksAndRefusingItEndsTheProgra
         });
         Application& a = startUp({});
         EXPECT_TRUE(asked);
-        EXPECT_EQ(a.state().scheduleText, answer.ok ? answer.typed : "");
+        EXPECT_EQ(a.session().schedule().text, answer.ok ? answer.typed : "");
         EXPECT_EQ(a.endRequest().requested(), answer.ends);
         EXPECT_FALSE(a.countdownWindow().isVisible());  // typed marks act only where tested later
         EXPECT_TRUE(starter.started.empty());
@@ -111,7 +111,7 @@ TEST_F(ApplicationTest, TheTipFollowsTheScheduleAndFecharEndsTheProgram) {
     Application& a = startUp({"07:45;*"});
     tick(1);
     EXPECT_EQ(a.tray().tip(), "Vintalo: 07:45;*");
-    a.state().scheduleText = "08:00";
+    a.session().setScheduleText("08:00");
     tick(1);
     EXPECT_EQ(a.tray().tip(), "Vintalo: 08:00");
     trayAction(a.tray(), "closeAction")->trigger();
@@ -124,7 +124,7 @@ TEST_F(ApplicationTest, RunAtStartUpEndsTheProgramBeforeTheLoopStarts) {
     Application& a = startUp({"now!"});
     EXPECT_EQ(starter.started, (std::vector<std::string>{"touch x"}));
     EXPECT_EQ(clock.totalSleptMs(), 1100);
-    EXPECT_DOUBLE_EQ(a.state().lastCheckTime.timeOfDay, 8.0 / 24.0);
+    EXPECT_DOUBLE_EQ(a.session().lastCheck().timeOfDay, 8.0 / 24.0);
     EXPECT_EQ(a.exec(), 0);  // returns at once instead of waiting in the loop
 }
 

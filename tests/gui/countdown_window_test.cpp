@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "gui/countdown_host.h"
+#include "session/session.h"
 #include "support/fakes.h"
 #include "support/find_child.h"
 
@@ -25,34 +26,62 @@ namespace {
 
 using test::child;
 
-class FakeHost : public CountdownHost {
+// Runs that are only counted; a test may act inside one.
+class CountingRuns final : public ScriptRuns {
   public:
-    void runScript() override {
+    RunResult run(const std::string&) override {
         ++runs;
-        if (form != nullptr) {
-            form->resetCountdown();  // every run starts with the reset
+        if (onRun) {
+            onRun();
         }
+        return result_;
     }
-    const std::string& scheduleText() override { return schedule; }
-    void requestEnd() override { ++endRequests; }
-    void testSchedule(const std::function<void()>& showWindow) override {
-        calls.push_back("schedule");
-        for (int i = 0; i < dueEntries; ++i) {
-            showWindow();
-        }
+    const RunResult& lastResult() const override { return result_; }
+    void abandon() override {}
+
+    int runs = 0;
+    std::function<void()> onRun;
+
+  private:
+    RunResult result_;
+};
+
+// The session around the window, on a virtual clock, with the window as its view.
+class FakeHost : public CountdownHost, public SessionView {
+  public:
+    FakeHost() {
+        session.setView(*this);
+        session.setEndHandler([this] { ++endRequests; });
+        session.start();
     }
-    void refreshTrayHint() override { calls.push_back("hint"); }
+    void setSchedule(const std::string& text) { session.setScheduleText(text); }
+
+    // CountdownHost
+    void tick() override {
+        clock.advance(Session::kTickMs);
+        session.tick();
+    }
+    void confirmCountdown() override { session.confirmCountdown(); }
+    void cancelCountdown() override { session.cancelCountdown(); }
+    void countdownClosed() override { session.countdownClosed(); }
+    void requestEnd() override { session.requestEnd(); }
     void beep() override { ++beeps; }
     Notifier& notifier() override { return recorder; }
 
+    // SessionView
+    void showCountdown() override { form->showOnTop(); }
+    void stepCountdown(int value, bool audible) override { form->showStep(value, audible); }
+    void resetCountdown() override { form->resetCountdown(); }
+    void statusChanged() override { ++statusChanges; }
+
+    test::VirtualClock clock;
+    test::RecordingNotifier recorder;
+    CountingRuns counting;
+    Session session{{clock, counting, recorder, RegionalTimeFormat{}}, ""};
     CountdownWindow* form = nullptr;
-    std::string schedule;
-    int runs = 0;
     int endRequests = 0;
     int beeps = 0;
-    int dueEntries = 0;
-    std::vector<std::string> calls;
-    test::RecordingNotifier recorder;
+    int statusChanges = 0;
 };
 
 class CountdownWindowTest : public ::testing::Test {
@@ -67,6 +96,9 @@ class CountdownWindowTest : public ::testing::Test {
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
         QCoreApplication::sendEvent(&form, &press);
     }
+    // The countdown as a due entry starts it.
+    void startCountdown() { host.session.startCountdown(); }
+    int runs() const { return host.counting.runs; }
 
     FakeHost host;
     CountdownWindow form{host};
@@ -107,37 +139,38 @@ TEST_F(CountdownWindowTest, IsBuiltAsTheWarningWindow) {
 }
 
 TEST_F(CountdownWindowTest, TickThatFindsEntriesDueShowsTheWindowAndTakesTheFirstStep) {
-    host.dueEntries = 2;  // two entries in one tick start one countdown
+    host.setSchedule("0:0:0.300;0:0:0.400");  // two entries in one tick start one countdown
+    host.statusChanges = 0;
     tick(1);
     EXPECT_TRUE(form.isVisible());
     EXPECT_EQ(child<QProgressBar>(form, "progressBar")->value(), 1);
-    EXPECT_EQ(host.calls, (std::vector<std::string>{"schedule", "hint"}));
+    EXPECT_EQ(host.statusChanges, 1);
 
     // An entry due during the countdown only brings the window to the front.
     tick(50);
     EXPECT_EQ(child<QProgressBar>(form, "progressBar")->value(), 51);
-    host.dueEntries = 0;
     tick(49);
-    EXPECT_EQ(host.runs, 0);
+    EXPECT_EQ(runs(), 0);
     tick(1);
-    EXPECT_EQ(host.runs, 1);
+    EXPECT_EQ(runs(), 1);
     EXPECT_FALSE(form.isVisible());
 }
 
 TEST_F(CountdownWindowTest, HiddenWindowTicksOnlyTestTheScheduleAndRefreshTheTip) {
+    host.statusChanges = 0;
     tick(3);
     EXPECT_EQ(child<QProgressBar>(form, "progressBar")->value(), 0);
-    EXPECT_EQ(host.calls.size(), 6u);
+    EXPECT_EQ(host.statusChanges, 3);
     EXPECT_EQ(host.beeps, 0);
 }
 
 TEST_F(CountdownWindowTest, FullCountdownsRunAfter101StepsAndBeepOnEverySecondStep) {
-    form.showOnTop();
+    startCountdown();
     tick(100);
     EXPECT_EQ(child<QProgressBar>(form, "progressBar")->value(), 100);
-    EXPECT_EQ(host.runs, 0);
+    EXPECT_EQ(runs(), 0);
     tick(1);
-    EXPECT_EQ(host.runs, 1);
+    EXPECT_EQ(runs(), 1);
     EXPECT_EQ(host.beeps, 50);  // the label starts visible: steps 2, 4, ... 100
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(child<QProgressBar>(form, "progressBar")->value(), 0);
@@ -147,15 +180,15 @@ TEST_F(CountdownWindowTest, FullCountdownsRunAfter101StepsAndBeepOnEverySecondSt
     EXPECT_EQ(host.beeps, 50);
 
     // The blink state carries over: the next countdown beeps on steps 1, 3, ... 101.
-    form.showOnTop();
+    startCountdown();
     tick(101);
-    EXPECT_EQ(host.runs, 2);
+    EXPECT_EQ(runs(), 2);
     EXPECT_EQ(host.beeps, 50 + 51);
 }
 
 TEST_F(CountdownWindowTest, StarAnywhereSilencesTheCountdownButTheLabelStillBlinks) {
-    host.schedule = "07:*45";
-    form.showOnTop();
+    host.setSchedule("07:*45");
+    startCountdown();
     tick(2);
     EXPECT_EQ(host.beeps, 0);
     EXPECT_FALSE(child<QLabel>(form, "captionLabel")->isHidden());
@@ -164,9 +197,9 @@ TEST_F(CountdownWindowTest, StarAnywhereSilencesTheCountdownButTheLabelStillBlin
 }
 
 TEST_F(CountdownWindowTest, ShowingAgainWhileCountingChangesNothing) {
-    form.showOnTop();
+    startCountdown();
     tick(10);
-    form.showOnTop();
+    startCountdown();
     EXPECT_EQ(child<QProgressBar>(form, "progressBar")->value(), 10);
     tick(1);
     EXPECT_EQ(child<QProgressBar>(form, "progressBar")->value(), 11);
@@ -175,10 +208,10 @@ TEST_F(CountdownWindowTest, ShowingAgainWhileCountingChangesNothing) {
 TEST_F(CountdownWindowTest, CancelResetsAndEndsOnlyInNowMode) {
     for (const std::string schedule : {"07:45", "07:45;now"}) {
         SCOPED_TRACE(schedule);
-        host.schedule = schedule;
+        host.setSchedule(schedule);
         host.endRequests = 0;
         for (bool byEscape : {false, true}) {
-            form.showOnTop();
+            startCountdown();
             tick(7);
             if (byEscape) {
                 pressKey(Qt::Key_Escape);
@@ -190,50 +223,47 @@ TEST_F(CountdownWindowTest, CancelResetsAndEndsOnlyInNowMode) {
         }
         EXPECT_EQ(host.endRequests, schedule == "07:45" ? 0 : 2);
     }
-    EXPECT_EQ(host.runs, 0);
+    EXPECT_EQ(runs(), 0);
 
     // The reset a run performs never ends the program.
-    form.showOnTop();
+    startCountdown();
     form.resetCountdown();
     EXPECT_EQ(host.endRequests, 2);
 }
 
 TEST_F(CountdownWindowTest, OkAndEnterRunTheScriptAtOnce) {
-    form.showOnTop();
+    startCountdown();
     tick(30);
     child<QPushButton>(form, "okButton")->click();
-    EXPECT_EQ(host.runs, 1);
+    EXPECT_EQ(runs(), 1);
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(child<QProgressBar>(form, "progressBar")->value(), 0);
 
-    form.showOnTop();
+    startCountdown();
     pressKey(Qt::Key_Return);
-    EXPECT_EQ(host.runs, 2);
+    EXPECT_EQ(runs(), 2);
 }
 
 TEST_F(CountdownWindowTest, ErrorOfARunStartedByOkIsReported) {
-    struct ThrowingHost : FakeHost {
-        void runScript() override { throw std::runtime_error("Not connected."); }
-    } throwing;
-    CountdownWindow window(throwing);
-    window.showOnTop();
-    child<QPushButton>(window, "okButton")->click();
-    EXPECT_EQ(throwing.recorder.errorReports, (std::vector<std::string>{"Not connected."}));
+    host.counting.onRun = [] { throw std::runtime_error("Not connected."); };
+    startCountdown();
+    child<QPushButton>(form, "okButton")->click();
+    EXPECT_EQ(host.recorder.errorReports, (std::vector<std::string>{"Not connected."}));
 }
 
 TEST_F(CountdownWindowTest, ClosingEndsTheProgramOnlyOnceItIsTheMainWindow) {
-    form.showOnTop();
+    startCountdown();
     tick(3);
     form.close();
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(host.endRequests, 0);
 
     form.setMainWindow(true);
-    form.showOnTop();
+    startCountdown();
     form.close();
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(host.endRequests, 1);
-    EXPECT_EQ(host.runs, 0);
+    EXPECT_EQ(runs(), 0);
     EXPECT_EQ(child<QProgressBar>(form, "progressBar")->value(), 3);  // closing is no reset
 }
 
@@ -243,7 +273,7 @@ TEST_F(CountdownWindowTest, FecharClosesAsTheCloseBoxDoesWhetherShownOrNot) {
         host.endRequests = 0;
         form.setMainWindow(false);
         if (shown) {
-            form.showOnTop();
+            startCountdown();
         }
         form.closeWindow();
         EXPECT_FALSE(form.isVisible());
@@ -251,7 +281,7 @@ TEST_F(CountdownWindowTest, FecharClosesAsTheCloseBoxDoesWhetherShownOrNot) {
         form.setMainWindow(true);
         form.closeWindow();
         EXPECT_EQ(host.endRequests, 1);
-        EXPECT_EQ(host.runs, 0);
+        EXPECT_EQ(runs(), 0);
     }
 }
 
@@ -263,30 +293,28 @@ namespace {
 
 TEST(CountdownWindowTimer, KeepsTickingInsideARunStartedByATick) {
     // The run started by the full bar pumps messages; the timer must go on ticking in it.
-    struct PumpingHost : FakeHost {
-        void runScript() override {
-            ++runs;
-            form->resetCountdown();
-            form->showOnTop();  // as a due schedule entry would during the run
-            QElapsedTimer elapsed;
-            elapsed.start();
-            while (child<QProgressBar>(*form, "progressBar")->value() == 0 &&
-                   elapsed.elapsed() < 5000) {
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-            }
-        }
-    } host;
+    FakeHost host;
     CountdownWindow form(host);
     host.form = &form;
-    form.showOnTop();
-    child<QProgressBar>(form, "progressBar")->setValue(100);
+    host.counting.onRun = [&] {
+        host.session.startCountdown();  // as a due schedule entry would during the run
+        QElapsedTimer elapsed;
+        elapsed.start();
+        while (child<QProgressBar>(form, "progressBar")->value() == 0 && elapsed.elapsed() < 5000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        }
+    };
+    host.session.startCountdown();
+    for (int step = 0; step < Session::kCountdownSteps; ++step) {
+        host.tick();  // the bar is full; the timer's next tick runs the script
+    }
 
     QElapsedTimer elapsed;
     elapsed.start();
-    while (host.runs == 0 && elapsed.elapsed() < 5000) {
+    while (host.counting.runs == 0 && elapsed.elapsed() < 5000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     }
-    ASSERT_EQ(host.runs, 1);
+    ASSERT_EQ(host.counting.runs, 1);
     EXPECT_EQ(child<QProgressBar>(form, "progressBar")->value(), 1)
         << "no tick arrived during the run";
     form.hide();

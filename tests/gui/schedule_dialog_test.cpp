@@ -38,7 +38,8 @@ class ScheduleDialogTest : public ::testing::Test {
 
     std::string schedule = "07:45";
     test::RecordingNotifier notifier;
-    ScheduleDialog dialog{schedule, notifier};
+    ScheduleDialog dialog{[this] { return schedule; },
+                          [this](const std::string& text) { schedule = text; }, notifier};
 };
 
 TEST_F(ScheduleDialogTest, IsBuiltAsTheScheduleForm) {

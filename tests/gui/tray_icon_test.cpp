@@ -69,7 +69,8 @@ class TrayIconTest : public ::testing::Test {
   protected:
     FakeTrayHost host;
     std::string schedule = "07:45";
-    ScheduleDialog dialog{schedule, host.recorder};
+    ScheduleDialog dialog{[this] { return schedule; },
+                          [this](const std::string& text) { schedule = text; }, host.recorder};
     bool areaAvailable = true;
     TrayIcon tray{host, [this] { return areaAvailable; }};
 };
@@ -285,7 +286,9 @@ TEST_F(NoNotificationAreaTest, WindowOffersTheMenuCommandsAndTheIconWaitsToBeSho
 }
 
 TEST_F(NoNotificationAreaTest, CommandsLeaveTheWindowOnTheScreen) {
-    host.dialog = new ScheduleDialog(host.schedule, host.recorder);
+    host.dialog = new ScheduleDialog([this] { return host.schedule; },
+                                     [this](const std::string& text) { host.schedule = text; },
+                                     host.recorder);
     const std::unique_ptr<ScheduleDialog> dialog(host.dialog);
     struct Case {
         const char* button;

@@ -27,16 +27,15 @@ using test::child;
 
 class IdleHost final : public CountdownHost {
   public:
-    void runScript() override {}
-    const std::string& scheduleText() override { return schedule_; }
+    void tick() override {}
+    void confirmCountdown() override {}
+    void cancelCountdown() override {}
+    void countdownClosed() override {}
     void requestEnd() override {}
-    void testSchedule(const std::function<void()>&) override {}
-    void refreshTrayHint() override {}
     void beep() override {}
     Notifier& notifier() override { return notifier_; }
 
   private:
-    std::string schedule_;
     test::RecordingNotifier notifier_;
 };
 
@@ -101,7 +100,8 @@ TEST_P(WindowFitTest, ScheduleDialogShowsEveryTextWholeInTheDesignsArrangement) 
     const ApplicationFont font(GetParam());
     std::string schedule = "07:45";
     test::RecordingNotifier notifier;
-    ScheduleDialog dialog(schedule, notifier);
+    ScheduleDialog dialog([&] { return schedule; },
+                          [&](const std::string& text) { schedule = text; }, notifier);
     expectEveryTextWhole(dialog, {257, 121});
 
     const auto* label = child<QLabel>(dialog, "timeLabel");
@@ -138,7 +138,7 @@ TEST_P(WindowFitTest, CountdownWindowShowsEveryTextWholeInTheDesignsArrangement)
     // The blink hides the caption without moving anything.
     const QRect barBefore = bar->geometry();
     window.show();
-    window.countdownStep();
+    window.showStep(1, false);
     QCoreApplication::processEvents();
     EXPECT_TRUE(caption->isHidden());
     EXPECT_EQ(bar->geometry(), barBefore);

@@ -11,14 +11,6 @@
 namespace vintalo {
 namespace {
 
-class QuietHost final : public RunHost {
-  public:
-    void resetCountdown() override {}
-    bool nowMode() override { return false; }
-    void requestEnd() override {}
-    bool endRequested() override { return false; }
-};
-
 // Every keyword; "end" ends the run, "boom" throws, "http-fails" marks a failed request.
 class ScriptedFamily final : public CommandFamily {
   public:
@@ -66,11 +58,10 @@ TEST(ScriptRunnerLogTest, LogsEveryCommandLineAndTheRunsEndWithItsOutcome) {
         if (c.script != nullptr) {
             dir.write("vintalo_router.txt", c.script);
         }
-        QuietHost host;
         test::FakePump pump;
         test::RecordingNotifier notifier;
         ScriptedFamily family;
-        ScriptRunner runner(scriptPathInDirectory(dir.path()), host, pump, notifier);
+        ScriptRunner runner(scriptPathInDirectory(dir.path()), pump, notifier);
         runner.addFamily(family);
         test::RecordingRunLog log;
         EXPECT_EQ(runner.lastOutcome(), RunOutcome::None);
@@ -104,12 +95,11 @@ TEST(ScriptRunnerLogTest, MasksSecretsByKeywordAndThePromptBeforeAnEnviar) {
               "enviar hunter6\n"
               "esperar >\n"
               "enviar reconnect\n");
-    QuietHost host;
     test::FakePump pump;
     test::RecordingNotifier notifier;
     test::RecordingFamily family{
         {Keyword::HttpPass, Keyword::HttpGet, Keyword::PostVar, Keyword::Esperar, Keyword::Enviar}};
-    ScriptRunner runner(scriptPathInDirectory(dir.path()), host, pump, notifier);
+    ScriptRunner runner(scriptPathInDirectory(dir.path()), pump, notifier);
     runner.addFamily(family);
     test::RecordingRunLog log;
     runner.run("test");
@@ -128,11 +118,10 @@ TEST(ScriptRunnerLogTest, MasksSecretsByKeywordAndThePromptBeforeAnEnviar) {
 TEST(ScriptRunnerLogTest, AStopFromThePumpEndsTheRunEarlyAndReachesTheCaller) {
     test::TempDir dir;
     dir.write("vintalo_router.txt", "exec a\nexec b\nexec c\n");
-    QuietHost host;
     test::FakePump pump;
     test::RecordingNotifier notifier;
     test::RecordingFamily family{{Keyword::Exec}};
-    ScriptRunner runner(scriptPathInDirectory(dir.path()), host, pump, notifier);
+    ScriptRunner runner(scriptPathInDirectory(dir.path()), pump, notifier);
     runner.addFamily(family);
     pump.onPump = [&] {
         if (family.calls.size() == 1) {

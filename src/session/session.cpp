@@ -1,0 +1,187 @@
+#include "session/session.h"
+
+#include <algorithm>
+
+#include "common/run_log.h"
+#include "common/run_stop.h"
+
+namespace vintalo {
+
+namespace {
+
+// Stands in until a front end gives the session its view.
+class NoView final : public SessionView {
+  public:
+    void showCountdown() override {}
+    void stepCountdown(int, bool) override {}
+    void resetCountdown() override {}
+    void statusChanged() override {}
+};
+
+NoView noView;
+
+}  // namespace
+
+Session::Session(SessionLinks links, const std::string& scheduleText)
+    : links_(std::move(links)),
+      schedule_(parseSchedule(scheduleText, links_.timeFormat)),
+      view_(&noView) {}
+
+void Session::start() {
+    lastCheck_ = readClock(links_.clock);
+    if (!schedule_.now) {
+        return;
+    }
+    if (schedule_.runAtOnce) {
+        runFor("now!");
+    } else {
+        startCountdown();
+    }
+}
+
+void Session::tick() {
+    try {
+        testSchedule(schedule_, links_.clock, lastCheck_, [this] { startCountdown(); });
+        view_->statusChanged();
+        // Tested only now, so that the tick that started the countdown takes its first step.
+        if (countdownActive_) {
+            countdownStep();
+        }
+    } catch (...) {
+        links_.notifier.errorReport(currentErrorText());
+    }
+}
+
+std::int64_t Session::msUntilNextTick() {
+    if (countdownActive_) {
+        return kTickMs;
+    }
+    const std::optional<std::int64_t> untilMs = msUntilNextDue(schedule_, links_.clock.timeOfDay());
+    return std::clamp<std::int64_t>(untilMs.value_or(kIdleTickMs), kTickMs, kIdleTickMs);
+}
+
+void Session::startCountdown() {
+    if (!countdownActive_) {
+        countdownActive_ = true;
+        logEvent("countdown shown: the script runs in " +
+                 std::to_string(kCountdownSteps * kTickMs / 1000) + " s");
+    }
+    view_->showCountdown();
+}
+
+void Session::countdownStep() {
+    const bool full = countdownValue_ == kCountdownSteps;
+    if (!full) {
+        ++countdownValue_;
+    }
+    view_->stepCountdown(countdownValue_, !schedule_.silent);
+    if (full) {
+        logEvent("countdown ran out");
+        runFor(schedule_.now ? "now" : "schedule");
+    }
+}
+
+void Session::resetCountdown() {
+    countdownActive_ = false;
+    countdownValue_ = 0;
+    view_->resetCountdown();
+}
+
+void Session::confirmCountdown() {
+    logEvent("countdown confirmed");
+    runFor("countdown");
+}
+
+void Session::cancelCountdown() {
+    logEvent("countdown cancelled");
+    resetCountdown();
+    if (schedule_.now) {
+        requestEnd();
+    }
+}
+
+void Session::runNow() {
+    runFor(countdownActive_ ? "countdown" : "tray menu");
+}
+
+void Session::endForSignal(const std::string& why) {
+    logEvent(why + ": ending");
+    if (countdownActive_) {
+        countdownActive_ = false;
+        logEvent("countdown cancelled");
+    }
+    requestEnd();
+}
+
+void Session::requestEnd() {
+    endRequested_ = true;
+    if (onEnd_) {
+        onEnd_();
+    }
+}
+
+int Session::exitCode() const {
+    // A program that waits for its schedule ends normally whatever its runs did; a run cut
+    // short by the end counts in every mode.
+    if (schedule_.now || runStopped_) {
+        return exitCodeFor(lastOutcome());
+    }
+    return kExitOk;
+}
+
+void Session::setScheduleText(const std::string& text) {
+    schedule_ = parseSchedule(text, links_.timeFormat);
+    view_->statusChanged();
+}
+
+void Session::runFor(const std::string& trigger) {
+    if (running_) {
+        // Runs never nest: reset the countdown as a run's start would, and run again later.
+        logEvent("run requested (" + trigger + ") while one is going on: it follows this one");
+        resetCountdown();
+        runPending_ = true;
+        return;
+    }
+    struct Idle {
+        Session& session;
+        ~Idle() { session.running_ = session.runPending_ = false; }
+    } idle{*this};
+    running_ = true;
+
+    std::string reason = trigger;
+    std::string lastError;
+    for (;;) {
+        runPending_ = false;
+        resetCountdown();
+        lastError.clear();
+        try {
+            links_.runs.run(reason);
+        } catch (const RunStopped&) {
+            // The end was requested during the run: nothing more runs.
+            runStopped_ = true;
+            links_.runs.abandon();
+            break;
+        } catch (...) {
+            lastError = currentErrorText();
+        }
+        if (!runPending_ || endRequested_) {
+            break;
+        }
+        // Only the last run's error waits for the end of the runs; this one is told now.
+        if (!lastError.empty()) {
+            links_.notifier.errorReport(lastError);
+        }
+        reason = "requested during the previous run";
+    }
+    view_->statusChanged();
+    // "now" runs once and ends, whichever way the run ended; its message still shows, as
+    // the end request swallows no box.
+    if (schedule_.now) {
+        requestEnd();
+    }
+    if (!lastError.empty()) {
+        links_.notifier.errorReport(lastError);
+    }
+}
+
+}  // namespace vintalo

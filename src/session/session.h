@@ -1,0 +1,105 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "common/clock.h"
+#include "common/notifier.h"
+#include "schedule/regional_time_format.h"
+#include "schedule/schedule.h"
+#include "schedule/schedule_watch.h"
+#include "script/run_outcome.h"
+#include "script/script_runs.h"
+#include "session/session_view.h"
+
+namespace vintalo {
+
+struct SessionLinks {
+    Clock& clock;
+    ScriptRuns& runs;
+    // Messages and the report of an error that stopped a run.
+    Notifier& notifier;
+    RegionalTimeFormat timeFormat;
+};
+
+// The program's life between start-up and its end, the same on the desktop and headless:
+// the schedule and its tick, the countdown before a run, the "now" and "now!" start-up,
+// runs that never nest, the one-shot end and the exit code. It shows itself through a
+// SessionView and ends the program through the end handler.
+class Session {
+  public:
+    // The schedule tick while a countdown runs, and on the desktop always.
+    static constexpr int kTickMs = 600;
+    // While no countdown runs, a tick that saves wake-ups may come as late as the next
+    // entry, and at least this often (a clock set by hand is noticed by then); the
+    // schedule test looks back to the previous tick, so no entry is missed.
+    static constexpr int kIdleTickMs = 60000;
+    // Steps from the countdown's start to the full bar; the run comes one tick later.
+    static constexpr int kCountdownSteps = 100;
+
+    Session(SessionLinks links, const std::string& scheduleText);
+
+    void setView(SessionView& view) { view_ = &view; }
+    // Called with every end request.
+    void setEndHandler(std::function<void()> onEnd) { onEnd_ = std::move(onEnd); }
+
+    // Start-up: the clock's first read, then "now!" runs the script at once and "now"
+    // starts the countdown.
+    void start();
+    // The schedule tick: the countdown for each entry that came due, then one step of a
+    // running countdown; the step after the full bar runs the script.
+    void tick();
+    // When the next tick is due if ticks may save wake-ups.
+    std::int64_t msUntilNextTick();
+
+    // OK of the countdown: the script runs now.
+    void confirmCountdown();
+    // Cancel: the countdown goes back to 0; in the "now" mode the program ends.
+    void cancelCountdown();
+    // The countdown went out of sight without a reset (its window was closed).
+    void countdownClosed() { countdownActive_ = false; }
+    // "Vintalo agora" and the like.
+    void runNow();
+    // A signal: the countdown stops and the program ends; a run in progress is stopped
+    // by the pump.
+    void endForSignal(const std::string& why);
+
+    void requestEnd();
+    bool endRequested() const { return endRequested_; }
+    // In the "now" mode the last run's code; else 0, unless the end cut a run short.
+    int exitCode() const;
+
+    const Schedule& schedule() const { return schedule_; }
+    void setScheduleText(const std::string& text);
+    const ClockReading& lastCheck() const { return lastCheck_; }
+    bool countdownActive() const { return countdownActive_; }
+    int countdownValue() const { return countdownValue_; }
+    bool running() const { return running_; }
+    RunOutcome lastOutcome() const { return links_.runs.lastResult().outcome; }
+
+    // An entry came due (or the connection is down): the countdown starts, or, while it
+    // runs, only comes to the front.
+    void startCountdown();
+
+  private:
+    void countdownStep();
+    void resetCountdown();
+    // Runs the script for `trigger`; a request during a run is remembered, and one more
+    // run follows it unless the end has been requested by then.
+    void runFor(const std::string& trigger);
+
+    SessionLinks links_;
+    Schedule schedule_;
+    ClockReading lastCheck_;
+    SessionView* view_ = nullptr;
+    std::function<void()> onEnd_;
+    bool countdownActive_ = false;
+    int countdownValue_ = 0;
+    bool running_ = false;
+    bool runPending_ = false;
+    bool runStopped_ = false;
+    bool endRequested_ = false;
+};
+
+}  // namespace vintalo
