@@ -196,7 +196,8 @@ HttpAnswer HttpTransfer::perform(const HttpRequest& request, const std::function
         throw HttpError("Request not complete after " + std::to_string(request.deadlineMs) + " ms");
     }
     if (result == CURLE_PEER_FAILED_VERIFICATION || result == CURLE_SSL_PINNEDPUBKEYNOTMATCH) {
-        throw HttpError(untrustedServerText(request.url, errorText_, request.connectTimeoutMs));
+        throw HttpError(
+            untrustedServerText(request.url, errorText_, request.connectTimeoutMs, idle));
     }
     if (result != CURLE_OK) {
         throw HttpError(errorText_[0] != '\0' ? errorText_ : curl_easy_strerror(result));
