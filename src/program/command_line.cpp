@@ -2,11 +2,25 @@
 
 namespace vintalo {
 
+namespace {
+
+// "--" or "-" and a letter begin an option. No schedule text starts so, so such a word
+// that names no option is a mistyped one, never a schedule.
+bool looksLikeOption(const std::string& arg) {
+    if (arg.size() < 2 || arg[0] != '-') {
+        return false;
+    }
+    const char second = arg[1];
+    return second == '-' || (second >= 'a' && second <= 'z') || (second >= 'A' && second <= 'Z');
+}
+
+}  // namespace
+
 CommandLine parseCommandLine(const std::vector<std::string>& args) {
     CommandLine line;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if (arg == "--help") {
+        if (arg == "--help" || arg == "-h") {
             line.help = true;
         } else if (arg == "--version") {
             line.version = true;
@@ -32,6 +46,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
             } else {
                 line.pinUrl = args[++i];
             }
+        } else if (looksLikeOption(arg)) {
+            if (line.error.empty()) {
+                line.error = "unknown option " + arg;
+            }
         } else if (!line.scheduleText) {
             line.scheduleText = arg;
         }
@@ -52,9 +70,12 @@ once, "*" keeps the countdown silent. Without SCHEDULE the program asks for one
 (headless: it waits without entries).
 
 The script file is the one beside the executable; without one there,
-$XDG_CONFIG_HOME/vintalo/vintalo_router.txt (default ~/.config/vintalo/).
+$XDG_CONFIG_HOME/vintalo/vintalo_router.txt (default ~/.config/vintalo/), where
+an installed program reads it. Start from the example script:
+  )" VINTALO_EXAMPLE_SCRIPT R"(
 
-Options (exact words, anywhere on the line):
+Options (exact words, anywhere on the line; any other word that begins with "--",
+or with "-" and a letter, is a usage error, as no schedule text begins so):
   --headless     no windows: the countdown and messages go to the log; SIGINT or
                  SIGTERM ends the program (a second one at once). Also chosen when
                  no display can be opened.
@@ -69,7 +90,7 @@ Options (exact words, anywhere on the line):
                  script line "httppin sha256//..." that accepts it (exit 0 when a
                  pin was printed, 1 when none could be read)
   --version      print the version
-  --help         print this text
+  -h, --help     print this text
 
 The run log goes to standard error and to $XDG_STATE_HOME/vintalo/vintalo.log
 (default ~/.local/state/vintalo/); secrets are written as ****.
@@ -78,7 +99,7 @@ Exit codes:
   0   the run (or the program) ended normally with every line run; --check: no warning
   1   the run completed but an HTTP operation failed; --check: warnings
   2   the run ended early (conectar failed, esperar timed out, an error, a signal)
-  64  bad command-line use
+  64  bad command-line use (an unknown option, an option without its argument)
   66  no script file
 )";
 }

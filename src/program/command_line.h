@@ -8,7 +8,8 @@ namespace vintalo {
 
 // The command line: only the exact option words below are options, wherever they stand;
 // the first other argument is the schedule text, as it always was, and the rest is
-// ignored, so a schedule text such as "now!" or "07:45;now" keeps its meaning.
+// ignored, so a schedule text such as "now!" or "07:45;now" keeps its meaning. A word
+// that begins like an option ("--", or "-" and a letter) but names none is an error.
 struct CommandLine {
     bool help = false;
     bool version = false;
@@ -19,7 +20,7 @@ struct CommandLine {
     std::optional<std::string> autostart;   // --autostart SCHEDULE|off
     std::optional<std::string> scheduleText;
     // Set when the line cannot be used ("--script" without a path, "--pin" without a URL,
-    // "--autostart" without a schedule text or "off").
+    // "--autostart" without a schedule text or "off", an unknown option).
     std::string error;
 };
 
