@@ -199,6 +199,12 @@ HttpAnswer HttpTransfer::perform(const HttpRequest& request, const std::function
         throw HttpError(
             untrustedServerText(request.url, errorText_, request.connectTimeoutMs, idle));
     }
+    // libcurl refuses a header line beyond CURL_MAX_HTTP_HEADER with a bare "Out of memory".
+    if (result == CURLE_OUT_OF_MEMORY && errorText_[0] == '\0' && (answer.status == 0 || inHead_)) {
+        throw HttpError("Answer refused: a header line longer than " +
+                        std::to_string(CURL_MAX_HTTP_HEADER) +
+                        " bytes, the most the HTTP library takes");
+    }
     if (result != CURLE_OK) {
         throw HttpError(errorText_[0] != '\0' ? errorText_ : curl_easy_strerror(result));
     }
