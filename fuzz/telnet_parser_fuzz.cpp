@@ -2,6 +2,10 @@
 // stream must not matter: the input parsed in two pieces at a chosen place, and byte
 // by byte, gives the same data and the same answers, in the same order, as parsed whole.
 //
+// The negotiation guard, fed the same stream at one instant as the client feeds it, lets
+// through no more answers than the rate of all options together, and never repeats an
+// agreement it has already given (RFC 1143).
+//
 // Input: two bytes (little-endian) that choose the split, then the received stream.
 
 #include <algorithm>
@@ -12,6 +16,7 @@
 #include <vector>
 
 #include "fuzz_check.h"
+#include "telnet/negotiation_guard.h"
 #include "telnet/telnet_parser.h"
 
 namespace {
@@ -65,6 +70,38 @@ bool isWellFormedAnswer(std::string_view answer) {
            verb == telnet::kDont;
 }
 
+void checkGuard(std::string_view input) {
+    TelnetParser parser;
+    vintalo::NegotiationGuard guard;
+    std::int64_t sent = 0;
+    // What the guard let through last for each side of each option: 0 for nothing.
+    unsigned char said[2][256] = {};
+    std::string data;
+    parser.parse(input, data, [&](std::string_view answer) {
+        const auto verb = static_cast<unsigned char>(answer[1]);
+        const auto option = static_cast<unsigned char>(answer[2]);
+        if (verb == telnet::kSb) {
+            sent += guard.allows(option, 0) ? 1 : 0;
+            return;
+        }
+        const unsigned char request = parser.requestVerb();
+        if (!guard.allowsAnswer(request, verb, option, 0)) {
+            return;
+        }
+        ++sent;
+        const bool agrees = (request == telnet::kWill && verb == telnet::kDo) ||
+                            (request == telnet::kDo && verb == telnet::kWill) ||
+                            (request == telnet::kWont && verb == telnet::kDont) ||
+                            (request == telnet::kDont && verb == telnet::kWont);
+        unsigned char& last = said[request == telnet::kWill || request == telnet::kWont][option];
+        check(!agrees || last != verb, "an agreement is never repeated");
+        last = verb;
+    });
+    check(sent <= vintalo::NegotiationGuard::kAllOptionsFactor *
+                      vintalo::NegotiationGuard::kMaxPerSecond,
+          "no more answers in a second than all options together may have");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
@@ -95,5 +132,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     for (const std::string& answer : whole.answers) {
         check(isWellFormedAnswer(answer), "every answer is a reply or the terminal type");
     }
+    checkGuard(input);
     return 0;
 }

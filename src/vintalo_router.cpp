@@ -83,8 +83,8 @@ int startHeadless(int argc, char** argv, const vintalo::CommandLine& line,
     logStart(line, scriptPath, "headless (" + why + ")");
     std::error_code error;
     if (!std::filesystem::is_regular_file(scriptPath, error)) {
-        vintalo::logEvent("no script file at " + scriptPath + ": nothing to run. " +
-                          vintalo::missingScriptHint(vintalo::executableDirectory()));
+        vintalo::logEvent("nothing to run: no script file at " + scriptPath +
+                          vintalo::missingScriptNote(scriptPath, vintalo::executableDirectory()));
         return vintalo::kExitNoScript;
     }
     return runHeadless(argc, argv, line, scriptPath);
@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
     // These need neither a display nor a script.
     if (line.autostart) {
         return vintalo::configureAutostart(*line.autostart, vintalo::executablePath(), std::cout,
-                                           std::cerr);
+                                           std::cerr, vintalo::systemTimeFormat());
     }
     if (line.timer) {
         return vintalo::configureTimer(
@@ -135,8 +135,10 @@ int main(int argc, char** argv) {
     const std::string scriptPath =
         line.scriptPath ? *line.scriptPath : vintalo::locateScript(vintalo::executableDirectory());
     if (line.check) {
-        return vintalo::checkScript(std::cout, {scriptPath, line.scheduleText,
-                                                vintalo::systemTimeFormat(), std::time(nullptr)});
+        return vintalo::checkScript(
+            std::cout,
+            {scriptPath, line.scheduleText, vintalo::systemTimeFormat(), std::time(nullptr)},
+            vintalo::missingScriptNote(scriptPath, vintalo::executableDirectory()));
     }
 
     vintalo::FileRunLog log(vintalo::stateDirectory());

@@ -11,15 +11,19 @@ Both show the same small router, with its two antennas and its lights:
     icon32b.ico    16 x 16, 32 bits per pixel: colour with an alpha channel (soft edges
                    and a shadow), plus the 1-bit mask (1150 bytes)
 
-With --desktop it writes the same router for the desktop's icon theme instead: vintalo.svg
-(one square a pixel, so it scales sharply) and vintalo-16.png, vintalo-32.png and
-vintalo-48.png (each pixel a square block), all with the colours of the 32-bit image.
+With --desktop it writes the same router for the desktop's icon theme instead:
+vintalo.svg, drawn as vector shapes (rounded body, round lights and antenna tips) so that
+it stays smooth at any size; vintalo-16.png from the pixel grid; and vintalo-32.png to
+vintalo-256.png (32, 48, 64, 128, 256) rendered from the vector image by rsvg-convert.
+All have the colours of the 32-bit image.
 
-Standard library only; the output is the same on every run.
+Standard library only, and rsvg-convert for the larger desktop icons; the output is the
+same on every run.
 """
 
 import os
 import struct
+import subprocess
 import sys
 import zlib
 
@@ -151,28 +155,70 @@ def png_icon(size):
             png_chunk(b"IDAT", zlib.compress(bytes(rows), 9)) + png_chunk(b"IEND", b""))
 
 
+def hex_colour(key):
+    r, g, b, _ = RGBA_32[key]
+    return f"#{r:02x}{g:02x}{b:02x}"
+
+
 def svg_icon():
-    """The router as one square a pixel on a 16 x 16 grid."""
-    squares = []
-    for y in range(SIZE):
-        for x in range(SIZE):
-            r, g, b, a = rgba_32(x, y)
-            if a:
-                opacity = "" if a == 255 else f' fill-opacity="{a / 255:.3f}"'
-                squares.append(f'<rect x="{x}" y="{y}" width="1" height="1" '
-                               f'fill="#{r:02x}{g:02x}{b:02x}"{opacity}/>')
-    return ('<?xml version="1.0" encoding="UTF-8"?>\n'
-            '<svg xmlns="http://www.w3.org/2000/svg" width="48" height="48" viewBox="0 0 16 16" '
-            'shape-rendering="crispEdges">\n' + "\n".join(squares) + "\n</svg>\n")
+    """The router as vector shapes on a 64 x 64 canvas (four units a pixel of the grid):
+    the same body, light strip, lights, antennas, feet and shadow, with round edges, so
+    that it stays smooth at any size."""
+    k, l, b, g, y = (hex_colour(c) for c in "klbgy")
+    shadow_opacity = RGBA_32["h"][3] / 255
+    return f"""<?xml version="1.0" encoding="UTF-8"?>
+<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64" viewBox="0 0 64 64">
+  <defs>
+    <clipPath id="body"><rect x="4" y="33" width="56" height="22" rx="6"/></clipPath>
+  </defs>
+  <ellipse cx="32" cy="61.5" rx="21" ry="2.2" fill="#000000" fill-opacity="{shadow_opacity:.3f}"/>
+  <rect x="8.5" y="52" width="8" height="7" rx="2" fill="{k}"/>
+  <rect x="47.5" y="52" width="8" height="7" rx="2" fill="{k}"/>
+  <g stroke="{k}" stroke-width="3.5" stroke-linecap="round">
+    <line x1="13" y1="10" x2="13" y2="34"/>
+    <line x1="51" y1="10" x2="51" y2="34"/>
+  </g>
+  <circle cx="13" cy="8" r="4.5" fill="{k}"/>
+  <circle cx="51" cy="8" r="4.5" fill="{k}"/>
+  <g clip-path="url(#body)">
+    <rect x="4" y="33" width="56" height="22" fill="{b}"/>
+    <rect x="4" y="33" width="56" height="7" fill="{l}"/>
+  </g>
+  <rect x="4" y="33" width="56" height="22" rx="6" fill="none" stroke="{k}" stroke-width="3.5"/>
+  <circle cx="11" cy="46.5" r="2.6" fill="{g}"/>
+  <circle cx="19" cy="46.5" r="2.6" fill="{g}"/>
+  <circle cx="27" cy="46.5" r="2.6" fill="{g}"/>
+  <rect x="43" y="44.5" width="10" height="4" rx="2" fill="{y}"/>
+</svg>
+"""
+
+
+# Sizes drawn from the pixel grid, which is sharpest at its own size, and sizes drawn
+# from the vector image.
+GRID_SIZES = (16,)
+VECTOR_SIZES = (32, 48, 64, 128, 256)
+
+
+def render_svg(svg_path, size, png_path):
+    """The vector image as a size x size PNG, drawn by rsvg-convert (librsvg2-bin)."""
+    try:
+        subprocess.run(["rsvg-convert", "--width", str(size), "--height", str(size),
+                        "--output", png_path, svg_path], check=True)
+    except FileNotFoundError:
+        sys.exit("make_icons.py: rsvg-convert is needed for the desktop icons "
+                 "(apt-get install librsvg2-bin)")
 
 
 def write_desktop_icons(out_dir):
     os.makedirs(out_dir, exist_ok=True)
-    files = [(f"vintalo-{size}.png", png_icon(size)) for size in (16, 32, 48)]
+    files = [(f"vintalo-{size}.png", png_icon(size)) for size in GRID_SIZES]
     files.append(("vintalo.svg", svg_icon().encode()))
     for name, data in files:
         with open(os.path.join(out_dir, name), "wb") as out:
             out.write(data)
+    for size in VECTOR_SIZES:
+        render_svg(os.path.join(out_dir, "vintalo.svg"), size,
+                   os.path.join(out_dir, f"vintalo-{size}.png"))
 
 
 def main():

@@ -36,7 +36,7 @@ ScheduleDialog::ScheduleDialog(std::function<std::string()> load,
     timeLabel_->setBuddy(scheduleEdit_);
 
     hintLabel_ = new QLabel(QStringLiteral("Deve inserir a hora no formato hh:mm ou hh:mm:ss\n"
-                                           "Para especificar várias horas deve separa-las por ;\n"
+                                           "Para especificar várias horas deve separá-las por ;\n"
                                            "Exemplo: 01:15;07:45"),
                             this);
     hintLabel_->setObjectName(QStringLiteral("hintLabel"));

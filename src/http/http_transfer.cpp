@@ -196,7 +196,14 @@ HttpAnswer HttpTransfer::perform(const HttpRequest& request, const std::function
         throw HttpError("Request not complete after " + std::to_string(request.deadlineMs) + " ms");
     }
     if (result == CURLE_PEER_FAILED_VERIFICATION || result == CURLE_SSL_PINNEDPUBKEYNOTMATCH) {
-        throw HttpError(untrustedServerText(request.url, errorText_, request.connectTimeoutMs));
+        throw HttpError(
+            untrustedServerText(request.url, errorText_, request.connectTimeoutMs, idle));
+    }
+    // libcurl refuses a header line beyond CURL_MAX_HTTP_HEADER with a bare "Out of memory".
+    if (result == CURLE_OUT_OF_MEMORY && errorText_[0] == '\0' && (answer.status == 0 || inHead_)) {
+        throw HttpError("Answer refused: a header line longer than " +
+                        std::to_string(CURL_MAX_HTTP_HEADER) +
+                        " bytes, the most the HTTP library takes");
     }
     if (result != CURLE_OK) {
         throw HttpError(errorText_[0] != '\0' ? errorText_ : curl_easy_strerror(result));

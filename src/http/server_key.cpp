@@ -2,7 +2,10 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <chrono>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string_view>
@@ -18,6 +21,24 @@ namespace {
 // libcurl's certificate field that holds the PEM text.
 constexpr std::string_view kPemField = "Cert:";
 
+// The longest wait for the network between two calls of the wait hook.
+constexpr int kWaitPassMs = 50;
+
+// libcurl's text for a failed handshake, or a plain one when the server speaks no TLS at
+// all: OpenSSL's own words for that ("wrong version number", "packet length too long")
+// say nothing to a user who gave an http port.
+std::string tlsFailureText(CURLcode result, const char* errorText) {
+    const std::string text = errorText[0] != '\0' ? errorText : curl_easy_strerror(result);
+    if (result == CURLE_SSL_CONNECT_ERROR &&
+        (text.find("wrong version number") != std::string::npos ||
+         text.find("packet length too long") != std::string::npos ||
+         text.find("http request") != std::string::npos)) {
+        return "No TLS on this port: the server answered, but not with a TLS handshake (is it "
+               "an http port?)";
+    }
+    return text;
+}
+
 std::string hostOf(const std::string& url) {
     const std::size_t start = url.find("://") + 3;
     const std::size_t end = url.find_first_of("/?#", start);
@@ -26,11 +47,14 @@ std::string hostOf(const std::string& url) {
 
 }  // namespace
 
-CertificateFacts readServerCertificate(const std::string& url, long timeoutMs) {
+CertificateFacts readServerCertificate(const std::string& url, long timeoutMs,
+                                       const std::function<void()>& whileWaiting) {
     static const CURLcode initialised = curl_global_init(CURL_GLOBAL_DEFAULT);
     const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> handle(
         initialised == CURLE_OK ? curl_easy_init() : nullptr, &curl_easy_cleanup);
-    if (!handle) {
+    const std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi(curl_multi_init(),
+                                                                      &curl_multi_cleanup);
+    if (!handle || !multi) {
         throw HttpError("Cannot start the HTTP library");
     }
     CURL* const easy = handle.get();
@@ -45,11 +69,45 @@ CertificateFacts readServerCertificate(const std::string& url, long timeoutMs) {
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 0L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 0L);
     curl_easy_setopt(easy, CURLOPT_CERTINFO, 1L);
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeoutMs);
 
-    const CURLcode result = curl_easy_perform(easy);
+    // Driven here, not inside libcurl, so that the caller's wait hook runs meanwhile: a
+    // window stays alive, and a stop request ends the wait (the hook throws).
+    struct Attached {
+        CURLM* multi;
+        CURL* easy;
+        ~Attached() { curl_multi_remove_handle(multi, easy); }
+    };
+    const CURLMcode added = curl_multi_add_handle(multi.get(), easy);
+    if (added != CURLM_OK) {
+        throw HttpError(curl_multi_strerror(added));
+    }
+    const Attached attached{multi.get(), easy};
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    CURLcode result = CURLE_OPERATION_TIMEDOUT;
+    for (int running = 1;;) {
+        const CURLMcode performed = curl_multi_perform(multi.get(), &running);
+        if (performed != CURLM_OK) {
+            throw HttpError(curl_multi_strerror(performed));
+        }
+        if (running == 0) {
+            int left = 0;
+            while (const CURLMsg* message = curl_multi_info_read(multi.get(), &left)) {
+                if (message->msg == CURLMSG_DONE) {
+                    result = message->data.result;
+                }
+            }
+            break;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            throw HttpError("No certificate within " + std::to_string(timeoutMs) + " ms");
+        }
+        if (whileWaiting) {
+            whileWaiting();
+        }
+        curl_multi_poll(multi.get(), nullptr, 0, kWaitPassMs, nullptr);
+    }
     if (result != CURLE_OK) {
-        throw HttpError(errorText[0] != '\0' ? errorText : curl_easy_strerror(result));
+        throw HttpError(tlsFailureText(result, errorText));
     }
     curl_certinfo* chain = nullptr;
     if (curl_easy_getinfo(easy, CURLINFO_CERTINFO, &chain) == CURLE_OK && chain != nullptr &&
@@ -65,14 +123,17 @@ CertificateFacts readServerCertificate(const std::string& url, long timeoutMs) {
     throw HttpError("The server presented no certificate");
 }
 
-std::string untrustedServerText(const std::string& url, const std::string& reason, long timeoutMs) {
+std::string untrustedServerText(const std::string& url, const std::string& reason, long timeoutMs,
+                                const std::function<void()>& whileWaiting) {
     std::string text = "Certificate of " + hostOf(url) + " not trusted: " + reason;
     try {
-        const CertificateFacts facts = readServerCertificate(url, timeoutMs);
+        const CertificateFacts facts =
+            readServerCertificate(url, std::min(timeoutMs, kCertificateReadMs), whileWaiting);
         text += "; if it is the router's own (subject " + facts.subject + ", valid from " +
                 facts.validFrom + " to " + facts.validUntil + "), the script line \"httppin " +
                 facts.pin + "\" accepts it";
-    } catch (const std::exception& e) {
+    } catch (const HttpError& e) {
+        // Only its own failures: what the wait hook throws (a stop) goes on to the caller.
         text += std::string("; its key could not be read: ") + e.what();
     }
     return text;

@@ -2,9 +2,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <system_error>
 
+#include "common/text_fields.h"
 #include "common/xdg_paths.h"
+#include "program/script_location.h"
+#include "schedule/schedule_flags.h"
+#include "schedule/schedule_text.h"
 #include "script/run_outcome.h"
 
 namespace vintalo {
@@ -15,6 +20,72 @@ std::filesystem::path autostartFile() {
     return std::filesystem::path(configDirectory()) / "autostart" / "vintalo.desktop";
 }
 
+// Well-formed UTF-8 (RFC 3629): no stray or missing continuation byte, no overlong form,
+// no surrogate, nothing above U+10FFFF.
+bool isValidUtf8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80                    ? 1
+                                   : lead >= 0xC2 && lead <= 0xDF ? 2
+                                   : lead >= 0xE0 && lead <= 0xEF ? 3
+                                   : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                                  : 0;
+        if (length == 0 || i + length > text.size()) {
+            return false;
+        }
+        for (std::size_t k = 1; k < length; ++k) {
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
+                return false;
+            }
+        }
+        // The second byte's range after the leads that allow too much.
+        const auto second = static_cast<unsigned char>(length > 1 ? text[i + 1] : 0);
+        if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) ||
+            (lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second > 0x8F)) {
+            return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
+// Why `text` cannot stand in a desktop entry, or nothing. Its values are UTF-8 without
+// control characters; a tab has an escape of its own, a line break would start a key of
+// its own, and the rest have none.
+std::optional<std::string> unwritable(std::string_view text) {
+    for (const char c : text) {
+        if (c == '\n' || c == '\r') {
+            return "holds a line break";
+        }
+        if (c != '\t' && (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)) {
+            return "holds a control character";
+        }
+    }
+    if (!isValidUtf8(text)) {
+        return "is not UTF-8 text";
+    }
+    return std::nullopt;
+}
+
+// The schedule text's first entry that cannot be read (--check: "unreadable: skipped"),
+// quoted, or why the text holds no entry at all; nothing for a schedule that comes due.
+std::optional<std::string> scheduleFault(const std::string& text,
+                                         const RegionalTimeFormat& format) {
+    const std::string entries = stripScheduleFlags(text);
+    const long long count = fieldCount(entries, ';');
+    for (long long i = 1; i <= count; ++i) {
+        const std::string entry = textField(entries, ';', i);
+        if (!parseTimeOfDay(entry, format)) {
+            return "schedule entry \"" + entry + "\" cannot be read and will never come due";
+        }
+    }
+    if (count == 0 && !hasMark(text, kNowMark)) {
+        return "the schedule text holds no time of day and no \"now\": nothing would ever "
+               "come due";
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::string desktopExecArgument(std::string_view text) {
@@ -22,6 +93,10 @@ std::string desktopExecArgument(std::string_view text) {
     // escaping then doubles every backslash once more.
     std::string quoted = "\"";
     for (const char c : text) {
+        if (c == '\t') {
+            quoted += "\\t";  // the key's own escape; a raw tab is no valid value
+            continue;
+        }
         if (c == '"' || c == '`' || c == '$' || c == '\\') {
             quoted += "\\\\";
         }
@@ -51,7 +126,7 @@ std::string autostartEntry(const std::string& executable, const std::string& sch
 }
 
 int configureAutostart(const std::string& argument, const std::string& executable,
-                       std::ostream& out, std::ostream& err) {
+                       std::ostream& out, std::ostream& err, const RegionalTimeFormat& format) {
     const std::filesystem::path file = autostartFile();
     std::error_code error;
     if (argument == "off") {
@@ -67,9 +142,19 @@ int configureAutostart(const std::string& argument, const std::string& executabl
         out << "autostart off: removed " << file.string() << "\n";
         return kExitOk;
     }
-    if (argument.find_first_of("\r\n") != std::string::npos) {
-        err << "vintalo_router: a schedule text for autostart holds no line break\n";
+    if (const auto fault = unwritable(argument)) {
+        err << "vintalo_router: the schedule text " << *fault
+            << ", which an autostart entry cannot hold; nothing written\n";
         return kExitUsage;
+    }
+    if (const auto fault = scheduleFault(argument, format)) {
+        err << "vintalo_router: " << *fault << "; autostart not written (see --check)\n";
+        return kExitUsage;
+    }
+    if (const auto fault = unwritable(executable)) {
+        err << "vintalo_router: the program's path " << *fault
+            << ", which an autostart entry cannot hold; nothing written\n";
+        return kExitEndedEarly;
     }
     std::filesystem::create_directories(file.parent_path(), error);
     std::ofstream entry(file, std::ios::binary | std::ios::trunc);

@@ -117,6 +117,16 @@ bool readWatchOption(const std::string& arg, const std::string* value, CommandLi
     return false;
 }
 
+// "--" or "-" and a letter begin an option. No schedule text starts so, so such a word
+// that names no option is a mistyped one, never a schedule.
+bool looksLikeOption(const std::string& arg) {
+    if (arg.size() < 2 || arg[0] != '-') {
+        return false;
+    }
+    const char second = arg[1];
+    return second == '-' || (second >= 'a' && second <= 'z') || (second >= 'A' && second <= 'Z');
+}
+
 }  // namespace
 
 CommandLine parseCommandLine(const std::vector<std::string>& args) {
@@ -130,7 +140,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
                 return line;
             }
             ++i;
-        } else if (arg == "--help") {
+        } else if (arg == "--help" || arg == "-h") {
             line.help = true;
         } else if (arg == "--version") {
             line.version = true;
@@ -187,6 +197,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
                         "--since: \"" + args[i] + "\" is not a date of the form " + kDateForms;
                 }
             }
+        } else if (looksLikeOption(arg)) {
+            if (line.error.empty()) {
+                line.error = "unknown option " + arg;
+            }
         } else if (!line.scheduleText) {
             line.scheduleText = arg;
         }
@@ -221,9 +235,12 @@ once, "*" keeps the countdown silent. Without SCHEDULE the program asks for one
 (headless: it waits without entries).
 
 The script file is the one beside the executable; without one there,
-$XDG_CONFIG_HOME/vintalo/vintalo_router.txt (default ~/.config/vintalo/).
+$XDG_CONFIG_HOME/vintalo/vintalo_router.txt (default ~/.config/vintalo/), where
+an installed program reads it. Start from the example script:
+  )" VINTALO_EXAMPLE_SCRIPT R"(
 
-Options (exact words, anywhere on the line):
+Options (exact words, anywhere on the line; any other word that begins with "--",
+or with "-" and a letter, is a usage error, as no schedule text begins so):
   --headless     no windows: the countdown and messages go to the log; SIGINT or
                  SIGTERM ends the program (a second one at once). Also chosen when
                  no display can be opened.
@@ -268,7 +285,7 @@ Options (exact words, anywhere on the line):
                  or YYYY-MM-DDTHH:MM (local time)
   --csv          with --outages: CSV with a header row
   --version      print the version
-  --help         print this text
+  -h, --help     print this text
 
 The run log goes to standard error and to $XDG_STATE_HOME/vintalo/vintalo.log
 (default ~/.local/state/vintalo/); secrets are written as ****. Beside it,
@@ -279,7 +296,7 @@ Exit codes:
   1   the run completed but an HTTP operation failed; --check: warnings;
       --history, --outages: the records cannot be read
   2   the run ended early (conectar failed, esperar timed out, an error, a signal)
-  64  bad command-line use
+  64  bad command-line use (an unknown option, an option without its argument)
   66  no script file
 )";
 }

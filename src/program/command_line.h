@@ -13,7 +13,8 @@ namespace vintalo {
 
 // The command line: only the exact option words below are options, wherever they stand;
 // the first other argument is the schedule text, as it always was, and the rest is
-// ignored, so a schedule text such as "now!" or "07:45;now" keeps its meaning.
+// ignored, so a schedule text such as "now!" or "07:45;now" keeps its meaning. A word
+// that begins like an option ("--", or "-" and a letter) but names none is an error.
 struct CommandLine {
     bool help = false;
     bool version = false;
@@ -35,7 +36,7 @@ struct CommandLine {
     // "--autostart" without a schedule text or "off", a bad --history count or --since
     // date, --json, --since or --csv without the option they go with, a probe that cannot
     // be read, a watch number that is no whole number above 0, or one of them without
-    // --watch).
+    // --watch, an unknown option).
     std::string error;
 };
 

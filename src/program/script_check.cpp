@@ -1,14 +1,17 @@
 #include "program/script_check.h"
 
+#include <arpa/inet.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <string_view>
 #include <vector>
 
 #include "common/ascii.h"
 #include "http/http_url.h"
+#include "http/tls_policy.h"
 #include "schedule/schedule.h"
 #include "script/argument_mask.h"
 #include "script/run_outcome.h"
@@ -65,6 +68,36 @@ std::string quoted(std::string_view text) {
     return "\"" + std::string(text) + "\"";
 }
 
+// An address of the blocks set aside for documentation (RFC 5737, RFC 3849), such as the
+// example script's placeholder 192.0.2.1: it never leads to a router.
+bool isExampleAddress(std::string host) {
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']') {
+        host = host.substr(1, host.size() - 2);
+    }
+    in_addr v4{};
+    if (::inet_pton(AF_INET, host.c_str(), &v4) == 1) {
+        const std::uint32_t network = ntohl(v4.s_addr) >> 8;
+        return network == 0xC00002 || network == 0xC63364 || network == 0xCB0071;
+    }
+    in6_addr v6{};
+    return ::inet_pton(AF_INET6, host.c_str(), &v6) == 1 && v6.s6_addr[0] == 0x20 &&
+           v6.s6_addr[1] == 0x01 && v6.s6_addr[2] == 0x0d && v6.s6_addr[3] == 0xb8;
+}
+
+// The host that "conectar" names: its first word, without a port after a colon.
+std::string connectHost(std::string_view argument) {
+    const std::size_t start = argument.find_first_not_of(' ');
+    if (start == std::string_view::npos) {
+        return {};
+    }
+    std::string host(argument.substr(start, argument.find(' ', start) - start));
+    const std::size_t colon = host.rfind(':');
+    if (colon != std::string::npos && host.find(':') == colon) {
+        host.erase(colon);
+    }
+    return host;
+}
+
 class Checker {
   public:
     explicit Checker(std::ostream& out) : out_(out) {}
@@ -76,9 +109,13 @@ class Checker {
             return;
         }
         const std::string argument = commandArgument(text);
+        const std::string shown = maskedArgument(*keyword, argument, lastAwaited_);
+        if (shown != argument && firstSecretLine_ == 0) {
+            firstSecretLine_ = number;
+        }
         out_ << "  line " << number << ": " << keywordName(*keyword);
         if (*keyword != Keyword::Disconectar) {
-            out_ << " " << quoted(maskedArgument(*keyword, argument, lastAwaited_));
+            out_ << " " << quoted(shown);
         }
         out_ << "\n";
         commandLine(number, *keyword, argument);
@@ -86,7 +123,9 @@ class Checker {
 
     void warn(const std::string& text) { warnings_.push_back(text); }
     const std::vector<std::string>& warnings() const { return warnings_; }
-    bool holdsPassword() const { return holdsPassword_; }
+    // The first line that the log masks: a password, or what is sent at a password prompt;
+    // 0 when none is.
+    int firstSecretLine() const { return firstSecretLine_; }
 
   private:
     void warnAt(int number, const std::string& text) {
@@ -133,10 +172,20 @@ class Checker {
         switch (keyword) {
             case Keyword::Conectar:
                 connected_ = true;
+                disconnectedLine_ = 0;
+                warnOfExampleAddress(number, connectHost(argument));
+                break;
+            case Keyword::Disconectar:
+                connected_ = false;
+                disconnectedLine_ = number;
                 break;
             case Keyword::Esperar:
             case Keyword::Enviar:
-                if (!connected_) {
+                if (!connected_ && disconnectedLine_ > 0) {
+                    warnAt(number, name + " after the disconectar of line " +
+                                       std::to_string(disconnectedLine_) +
+                                       " with no conectar since: no connection is open");
+                } else if (!connected_) {
                     warnAt(number, name + " before any conectar");
                 }
                 if (keyword == Keyword::Esperar) {
@@ -149,8 +198,13 @@ class Checker {
                            "pausa " + quoted(argument) + " is no whole number: it pauses 0 s");
                 }
                 break;
-            case Keyword::HttpPass:
-                holdsPassword_ = true;
+            case Keyword::HttpPin:
+                if (!argument.empty() && !isPinList(argument)) {
+                    warnAt(number, "httppin " + quoted(argument) +
+                                       " is not in the form sha256//BASE64 (44 characters, "
+                                       "several separated by \";\"): every https request "
+                                       "after it will fail");
+                }
                 break;
             case Keyword::PostVar:
                 ++fields_;
@@ -172,17 +226,30 @@ class Checker {
 
     void checkUrl(int number, const std::string& url) {
         try {
-            previousUrl_ = resolveHttpUrl(url, previousUrl_).url;
+            const HttpTarget target = resolveHttpUrl(url, previousUrl_);
+            previousUrl_ = target.url;
+            if (url.find(target.host) != std::string::npos) {
+                warnOfExampleAddress(number, target.host);
+            }
         } catch (const std::exception& e) {
             warnAt(number, "the URL " + quoted(maskedArgument(Keyword::HttpGet, url, "")) +
                                " will fail: " + e.what());
         }
     }
 
+    void warnOfExampleAddress(int number, const std::string& host) {
+        if (isExampleAddress(host)) {
+            warnAt(number, host +
+                               " is an example address, set aside for documentation, that "
+                               "leads to no router: put your router's address in its place");
+        }
+    }
+
     std::ostream& out_;
     std::vector<std::string> warnings_;
     bool connected_ = false;
-    bool holdsPassword_ = false;
+    int disconnectedLine_ = 0;
+    int firstSecretLine_ = 0;
     int fields_ = 0;
     std::string previousUrl_;
     std::string lastAwaited_;
@@ -222,11 +289,11 @@ int listSchedule(std::ostream& out, const CheckInput& input) {
 
 }  // namespace
 
-int checkScript(std::ostream& out, const CheckInput& input) {
+int checkScript(std::ostream& out, const CheckInput& input, const std::string& missingNote) {
     std::error_code error;
     struct stat status {};
     if (::stat(input.scriptPath.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
-        out << "script: " << input.scriptPath << ": no such file\n";
+        out << "script: " << input.scriptPath << ": no such file" << missingNote << "\n";
         static_cast<void>(listSchedule(out, input));
         return kExitNoScript;
     }
@@ -241,9 +308,10 @@ int checkScript(std::ostream& out, const CheckInput& input) {
         out << "script: " << input.scriptPath << " cannot be read: " << e.what() << "\n";
         return kExitNoScript;
     }
-    if (checker.holdsPassword() && (status.st_mode & (S_IRGRP | S_IROTH)) != 0) {
-        checker.warn("the script holds httppass and others can read it: chmod 600 " +
-                     input.scriptPath);
+    if (const int line = checker.firstSecretLine();
+        line > 0 && (status.st_mode & (S_IRGRP | S_IROTH)) != 0) {
+        checker.warn("the script holds a password (first on line " + std::to_string(line) +
+                     ") and others can read it: chmod 600 " + input.scriptPath);
     }
     if (const int unreadable = listSchedule(out, input); unreadable > 0) {
         checker.warn(std::to_string(unreadable) + " schedule entr" +

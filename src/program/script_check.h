@@ -20,7 +20,8 @@ struct CheckInput {
 // The dry run of --check: lists the script's command lines (secrets masked) with
 // warnings for lines a user most likely got wrong, and the schedule entries with the
 // time each next comes due. No network, window or program start. Returns the exit code:
-// 0 without warnings, 1 with some, 66 without a script file.
-int checkScript(std::ostream& out, const CheckInput& input);
+// 0 without warnings, 1 with some, 66 without a script file, where `missingNote`
+// follows "no such file" (where else the program looked, missingScriptNote).
+int checkScript(std::ostream& out, const CheckInput& input, const std::string& missingNote = {});
 
 }  // namespace vintalo

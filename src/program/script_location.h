@@ -1,18 +1,33 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace vintalo {
 
 // The script file the program uses: the one in `executableDirectory` when it is there,
 // else $XDG_CONFIG_HOME/vintalo/vintalo_router.txt (default ~/.config/vintalo/) when
-// that one is there, so an installed program in a read-only folder works; with neither,
-// the one beside the executable, which the missing-file message names.
+// that one is there, so an installed program in a read-only folder works. With neither,
+// the one the missing-file texts name: the configured one for an installed program
+// (one with an example script), else the one beside the executable.
 std::string locateScript(const std::string& executableDirectory);
 
-// What the missing-file message adds: the folder where the script is also looked for,
+// $XDG_CONFIG_HOME/vintalo/vintalo_router.txt, with the default below.
+std::string configuredScriptPath();
+
+// The example script of an installation (share/doc/vintalo/ beside the executable's bin/
+// folder), when the program is installed.
+std::optional<std::string> exampleScript(const std::string& executableDirectory);
+
+// What the missing-file message box adds, in Portuguese as the box: the configured script
 // and the example script of an installation when there is one.
 std::string missingScriptHint(const std::string& executableDirectory);
+
+// The same in English for the log and --check, to follow "no script file at PATH": the
+// other place where the program looked, when it chose `scriptPath` itself, and the
+// example script of an installation; empty when there is neither.
+std::string missingScriptNote(const std::string& scriptPath,
+                              const std::string& executableDirectory);
 
 // The running program's own file.
 std::string executablePath();

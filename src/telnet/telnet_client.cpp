@@ -140,13 +140,19 @@ void TelnetClient::readLoop(std::shared_ptr<Link> link) {
         std::string data;
         data.reserve(received.size());
         std::uint64_t answered = 0;
-        // Answers are queued as their requests are parsed, and none once a close has
-        // begun. Every answer starts with IAC and a verb, then the option.
+        // Answers are queued as their requests are parsed, as far as the guard lets them,
+        // and none once a close has begun. Every answer starts with IAC and a verb (or SB
+        // for a subnegotiation), then the option.
         const TelnetParser::AnswerSink queueAnswer = [&](std::string_view answer) {
-            if (!stopRequested_.load() &&
-                guard.allows(static_cast<unsigned char>(answer[2]), steadyMs())) {
-                answered = link->queue.enqueue(answer);
+            const auto verb = static_cast<unsigned char>(answer[1]);
+            const auto option = static_cast<unsigned char>(answer[2]);
+            if (stopRequested_.load() ||
+                !(verb == telnet::kSb
+                      ? guard.allows(option, steadyMs())
+                      : guard.allowsAnswer(parser.requestVerb(), verb, option, steadyMs()))) {
+                return;
             }
+            answered = link->queue.enqueue(answer);
         };
         // The read rate is held per tenth of a second.
         const std::int64_t bytesPerSlice =

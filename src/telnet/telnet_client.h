@@ -29,7 +29,8 @@ struct TelnetLimits {
     int connectMs = 20000;
     // While a line is being written and the peer takes nothing.
     int sendStallMs = 30000;
-    // Requests for one option within a second beyond which they count as a loop.
+    // Requests for one option within a second beyond which they count as a loop; answers
+    // to all options together are held to four times as many (NegotiationGuard).
     int negotiationLoopCount = NegotiationGuard::kMaxPerSecond;
     // The most the reader takes in a second. A console sends a few kilobytes; a peer
     // that floods is read no faster than this (the rest waits in the network), so it

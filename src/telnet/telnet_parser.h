@@ -40,6 +40,10 @@ class TelnetParser {
     // `answer`, in the order in which their requests stand in the input.
     void parse(std::string_view input, std::string& data, const AnswerSink& answer);
 
+    // Inside the answer sink, for an answer to a WILL, WONT, DO or DONT: that request's
+    // verb, for a caller that keeps option state of its own.
+    unsigned char requestVerb() const noexcept { return verb_; }
+
   private:
     enum class State : unsigned char {
         Data,         // plain data

@@ -56,9 +56,9 @@ start_simulated_router() {
         fail "simulated router did not start: $(cat "$work/router.log")"
 }
 
-# Runs the example script against an address of its own instead of 127.0.0.1.
+# Runs the example script against an address of its own instead of its placeholder.
 example_script_for() {
-    sed "s/127\.0\.0\.1/$1/g" "$(dirname "$0")/../../examples/vintalo_router.txt" \
+    sed "s/192\.0\.2\.1/$1/g" "$(dirname "$0")/../../examples/vintalo_router.txt" \
         >"$work/vintalo_router.txt"
 }
 

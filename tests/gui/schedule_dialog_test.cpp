@@ -67,7 +67,7 @@ TEST_F(ScheduleDialogTest, IsBuiltAsTheScheduleForm) {
         {child<QLabel>(dialog, "hintLabel"),
          {8, 40, 238, 39},
          "Deve inserir a hora no formato hh:mm ou hh:mm:ss\n"
-         "Para especificar várias horas deve separa-las por ;\n"
+         "Para especificar várias horas deve separá-las por ;\n"
          "Exemplo: 01:15;07:45"},
         {child<QPushButton>(dialog, "okButton"), {132, 88, 57, 25}, "&OK"},
         {child<QPushButton>(dialog, "cancelButton"), {192, 88, 57, 25}, "&Cancelar"},

@@ -428,6 +428,43 @@ TEST_F(HttpClientTest, AFoldedCookieHeaderCountsWholeATrailerNot) {
     EXPECT_EQ(server.requests().at(1).header("Cookie"), "folded=1");
 }
 
+// A 100 MB header line failed with libcurl's bare "Out of memory".
+TEST_F(HttpClientTest, AnAnswerHeadTooLargeToTakeIsNamedAsSuch) {
+    const auto streamedAfter = [](std::string start, std::uint64_t bytes) {
+        HttpTestAnswer reply = rawAnswer(std::move(start), Then::HangUp);
+        reply.streamed = bytes;
+        return reply;
+    };
+    std::string manyLines;
+    for (int i = 0; i < 4000; ++i) {
+        manyLines += "X-Filler-" + std::to_string(i) + ": " + std::string(1000, 'a') + "\r\n";
+    }
+    const std::string longLine = "a header line longer than 102400 bytes";
+    const struct {
+        const char* name;
+        HttpTestAnswer reply;
+        std::string failure;
+    } cases[] = {
+        {"one line of 100 MB", streamedAfter("HTTP/1.1 200 OK\r\nX-Big: ", 100u << 20),
+         "Answer refused: " + longLine},
+        {"a status line of 1 MB", streamedAfter("HTTP/1.1 200 ", 1u << 20),
+         "Answer refused: " + longLine},
+        {"4 MB of lines of 1 kB",
+         rawAnswer("HTTP/1.1 200 OK\r\n" + manyLines + "Content-Length: 0\r\n\r\n", Then::HangUp),
+         "Too large response headers"},
+    };
+    for (const auto& c : cases) {
+        HttpTestServer server([&](const HttpTestRequest&, std::size_t) { return c.reply; });
+        std::string failure = "(none)";
+        try {
+            client.get(server.url("/"));
+        } catch (const HttpError& e) {
+            failure = e.what();
+        }
+        EXPECT_THAT(failure, ::testing::HasSubstr(c.failure)) << c.name;
+    }
+}
+
 TEST_F(HttpClientTest, CookieWithoutAPathBelongsToEveryPathOfItsHost) {
     HttpTestServer server([](const HttpTestRequest& request, std::size_t) {
         const std::string line = request.requestLine();

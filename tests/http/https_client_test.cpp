@@ -1,14 +1,27 @@
+#include <arpa/inet.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "http/http_client.h"
 #include "http/http_error.h"
 #include "http/server_key.h"
 #include "support/http_test_server.h"
+#include "support/loopback_peer.h"
 #include "support/temp_dir.h"
 #include "support/test_certificate.h"
 #include "support/tls_test_front.h"
@@ -22,6 +35,118 @@ using test::TestCertificate;
 using test::TlsTestFront;
 using ::testing::HasSubstr;
 using ::testing::Not;
+
+using Clock = std::chrono::steady_clock;
+
+long msBetween(Clock::time_point from, Clock::time_point to) {
+    return static_cast<long>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count());
+}
+
+// The longest stretch of `start` to `end` without a call at one of `calls`.
+long longestGapMs(Clock::time_point start, std::vector<Clock::time_point> calls,
+                  Clock::time_point end) {
+    calls.insert(calls.begin(), start);
+    calls.push_back(end);
+    long longest = 0;
+    for (std::size_t i = 1; i < calls.size(); ++i) {
+        longest = std::max(longest, msBetween(calls[i - 1], calls[i]));
+    }
+    return longest;
+}
+
+// What a stop request throws from inside a wait hook.
+struct Stopped : std::runtime_error {
+    Stopped() : std::runtime_error("stopped") {}
+};
+
+// Hands its first connection on to a server on 127.0.0.1 `targetPort` and keeps every
+// later one open without a byte: a server that refuses a request's certificate and
+// then stalls the handshake that reads it again.
+class FirstConnectionOnly {
+  public:
+    explicit FirstConnectionOnly(int targetPort) : targetPort_(targetPort) {
+        sockaddr_in address = loopback(0);
+        socklen_t length = sizeof address;
+        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (listener_ < 0 ||
+            ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(listener_, 4) != 0 ||
+            ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            throw std::runtime_error("first connection only: cannot listen");
+        }
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] { run(); });
+    }
+    ~FirstConnectionOnly() {
+        stop_ = true;
+        thread_.join();
+        for (const int fd : {client_, target_}) {
+            if (fd >= 0) {
+                ::close(fd);
+            }
+        }
+        for (const int fd : stalled_) {
+            ::close(fd);
+        }
+        ::close(listener_);
+    }
+    FirstConnectionOnly(const FirstConnectionOnly&) = delete;
+    FirstConnectionOnly& operator=(const FirstConnectionOnly&) = delete;
+
+    std::string url(const std::string& path) const {
+        return "https://127.0.0.1:" + std::to_string(port_) + path;
+    }
+
+  private:
+    static sockaddr_in loopback(int port) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(static_cast<std::uint16_t>(port));
+        return address;
+    }
+
+    void run() {
+        while (!stop_) {
+            pollfd entries[3] = {
+                {listener_, POLLIN, 0}, {client_, POLLIN, 0}, {target_, POLLIN, 0}};
+            if (::poll(entries, 3, 20) <= 0) {
+                continue;
+            }
+            if (entries[0].revents != 0) {
+                const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+                if (fd >= 0 && client_ < 0) {
+                    client_ = fd;
+                    const sockaddr_in target = loopback(targetPort_);
+                    target_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+                    ::connect(target_, reinterpret_cast<const sockaddr*>(&target), sizeof target);
+                } else if (fd >= 0) {
+                    stalled_.push_back(fd);
+                }
+            }
+            if ((entries[1].revents != 0 && !pass(client_, target_)) ||
+                (entries[2].revents != 0 && !pass(target_, client_))) {
+                ::shutdown(client_, SHUT_RDWR);
+                ::shutdown(target_, SHUT_RDWR);
+            }
+        }
+    }
+    static bool pass(int from, int to) {
+        char chunk[16384];
+        const ssize_t n = ::recv(from, chunk, sizeof chunk, 0);
+        return n > 0 && ::send(to, chunk, static_cast<std::size_t>(n), MSG_NOSIGNAL) == n;
+    }
+
+    const int targetPort_;
+    int listener_ = -1;
+    int port_ = 0;
+    int client_ = -1;
+    int target_ = -1;
+    std::vector<int> stalled_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
 
 // An https server on a self-signed certificate, the way many routers have one, and a
 // client whose waits are short enough for tests.
@@ -242,6 +367,74 @@ TEST_F(HttpsClientTest, PrintServerKeyShowsThePinWithoutSendingARequest) {
         EXPECT_NE(error.str(), "") << url;
     }
     EXPECT_TRUE(plain.requests().empty());
+}
+
+// The certificate of a refused request was read again inside libcurl for up to the
+// connect time-out (60 s in a run): no idle call meanwhile, so the tray menu was dead and
+// a stop request waited.
+TEST_F(HttpsClientTest, ReadingARefusedCertificateAgainKeepsTheIdleCallbackGoing) {
+    FirstConnectionOnly stalling(server.port());
+    client.settings().connectTimeoutMs = 1500;
+    std::vector<Clock::time_point> calls;
+    client.setIdle([&] { calls.push_back(Clock::now()); });
+    const auto start = Clock::now();
+    const auto failure = failureOf(stalling.url("/"));
+    const auto end = Clock::now();
+    ASSERT_TRUE(failure);
+    EXPECT_THAT(*failure, HasSubstr("not trusted"));
+    EXPECT_THAT(*failure, HasSubstr("its key could not be read: No certificate within 1500 ms"));
+    EXPECT_GE(msBetween(start, end), 1500);
+    EXPECT_LT(longestGapMs(start, calls, end), 500);
+}
+
+TEST_F(HttpsClientTest, AStopWhileTheRefusedCertificateIsReadAgainEndsTheWait) {
+    FirstConnectionOnly stalling(server.port());
+    client.settings().connectTimeoutMs = 5000;
+    const auto start = Clock::now();
+    // The request is refused within milliseconds; the stop comes during the second read.
+    client.setIdle([&] {
+        if (msBetween(start, Clock::now()) > 300) {
+            throw Stopped();
+        }
+    });
+    EXPECT_THROW(client.get(stalling.url("/")), Stopped);
+    EXPECT_LT(msBetween(start, Clock::now()), 1500);
+}
+
+TEST(ServerKey, TheCertificateReadRunsTheWaitHookAndEndsAtItsDeadline) {
+    test::SilentListener silent;
+    const std::string url = "https://127.0.0.1:" + std::to_string(silent.port()) + "/";
+    int calls = 0;
+    const auto start = Clock::now();
+    try {
+        readServerCertificate(url, 300, [&] { ++calls; });
+        FAIL() << "a certificate from a silent server";
+    } catch (const HttpError& e) {
+        EXPECT_STREQ(e.what(), "No certificate within 300 ms");
+    }
+    EXPECT_GE(msBetween(start, Clock::now()), 300);
+    EXPECT_LT(msBetween(start, Clock::now()), 2000);
+    EXPECT_GE(calls, 3);
+    EXPECT_LE(kCertificateReadMs, 10000);
+}
+
+// "--pin" on an http port printed OpenSSL's "wrong version number".
+TEST(ServerKey, APortThatSpeaksNoTlsIsSaidSo) {
+    test::LoopbackPeer plain;
+    std::thread answering([&] {
+        plain.accept();
+        plain.send("HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        plain.closeConnection();
+    });
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(
+        printServerKey("https://127.0.0.1:" + std::to_string(plain.port()) + "/", out, err, 2000),
+        1);
+    answering.join();
+    EXPECT_EQ(out.str(), "");
+    EXPECT_THAT(err.str(), HasSubstr("No TLS on this port"));
+    EXPECT_THAT(err.str(), Not(HasSubstr("OpenSSL")));
 }
 
 }  // namespace

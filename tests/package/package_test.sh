@@ -24,20 +24,36 @@ mkdir -p "$HOME"
 version=$(dpkg-deb -f "$deb" Version)
 [ "$("$program" --version)" = "vintalo_router $version" ] || fail "--version: $("$program" --version)"
 
-# No script anywhere: headless, the log names where it is looked for and the example.
+"$program" --help | grep -qF /usr/share/doc/vintalo/vintalo_router.txt || fail "--help names no example"
+
+# No script anywhere: headless, the log names where the user is to put it first, then
+# where else it looked and the example, in one language.
 status=0
 env -u DISPLAY -u WAYLAND_DISPLAY "$program" --headless 'now!' 2>"$work/none.log" || status=$?
 [ $status = 66 ] || fail "no script: exit status $status"
-grep -qF "$XDG_CONFIG_HOME/vintalo/" "$work/none.log" || fail "no folder named: $(cat "$work/none.log")"
-grep -qF "$root/usr/share/doc/vintalo/" "$work/none.log" || fail "no example named: $(cat "$work/none.log")"
+grep -qF "no script file at $XDG_CONFIG_HOME/vintalo/vintalo_router.txt, nor beside the program at $root/usr/bin/vintalo_router.txt; start from the example $root/usr/share/doc/vintalo/vintalo_router.txt" \
+    "$work/none.log" || fail "not named so: $(cat "$work/none.log")"
+! grep -q "Também" "$work/none.log" || fail "two languages: $(cat "$work/none.log")"
+status=0
+"$program" --check >"$work/check" 2>&1 || status=$?
+[ $status = 66 ] || fail "--check without a script: exit status $status"
+grep -qF "script: $XDG_CONFIG_HOME/vintalo/vintalo_router.txt: no such file" "$work/check" ||
+    fail "--check without a script: $(cat "$work/check")"
 
-# The example script, put where an installed program looks for it.
+# The example script, put where an installed program looks for it: --check points out
+# its placeholder address, and passes once the router's own is in its place.
 mkdir -p "$XDG_CONFIG_HOME/vintalo"
 install -m 600 "$root/usr/share/doc/vintalo/vintalo_router.txt" "$XDG_CONFIG_HOME/vintalo/"
 status=0
 "$program" --check '03:00' >"$work/check" 2>&1 || status=$?
-[ $status = 0 ] || fail "--check of the example: exit status $status: $(cat "$work/check")"
+[ $status = 1 ] || fail "--check of the example: exit status $status: $(cat "$work/check")"
 grep -qF "$XDG_CONFIG_HOME/vintalo/vintalo_router.txt" "$work/check" || fail "--check: no path"
+grep -qF "line 13: 192.0.2.1 is an example address" "$work/check" ||
+    fail "--check: the placeholder not named: $(cat "$work/check")"
+sed -i 's/192\.0\.2\.1/192.168.1.1/g' "$XDG_CONFIG_HOME/vintalo/vintalo_router.txt"
+status=0
+"$program" --check '03:00' >"$work/check" 2>&1 || status=$?
+[ $status = 0 ] || fail "--check of the edited example: exit status $status: $(cat "$work/check")"
 
 # A run on the offscreen platform goes through the desktop module of the package.
 printf 'pausa 0\n' >"$XDG_CONFIG_HOME/vintalo/vintalo_router.txt"
@@ -48,17 +64,26 @@ grep -q "started: .*, desktop$" "$work/desktop.log" || fail "not the desktop: $(
 
 desktop-file-validate "$root/usr/share/applications/vintalo.desktop" ||
     fail "desktop entry not valid"
-for size in 16x16 32x32 48x48 scalable; do
-    ls "$root/usr/share/icons/hicolor/$size/apps/vintalo."* >/dev/null || fail "no $size icon"
+for size in 16 32 48 64 128 256; do
+    png=$root/usr/share/icons/hicolor/${size}x$size/apps/vintalo.png
+    file "$png" | grep -qF "PNG image data, $size x $size" || fail "no $size icon: $(file "$png")"
 done
+# Drawn as shapes, not as one square a pixel of a 16 x 16 grid.
+svg=$root/usr/share/icons/hicolor/scalable/apps/vintalo.svg
+[ "$(grep -c "<rect" "$svg")" -lt 16 ] && ! grep -q crispEdges "$svg" && grep -q "<circle" "$svg" ||
+    fail "the scalable icon is a pixel grid: $(head -c 400 "$svg")"
 MANWIDTH=80 man -l "$root/usr/share/man/man1/vintalo_router.1.gz" >"$work/man" 2>"$work/man.err"
 [ ! -s "$work/man.err" ] || fail "man page warnings: $(cat "$work/man.err")"
-for heading in SYNOPSIS SCHEDULE SCRIPT OPTIONS "EXIT STATUS" FILES EXAMPLES; do
+for heading in SYNOPSIS SCHEDULE SCRIPT OPTIONS "EXIT STATUS" ENVIRONMENT FILES EXAMPLES; do
     grep -q "^$heading" "$work/man" || fail "man page without $heading"
 done
+grep -q "loginctl enable-linger" "$work/man" || fail "man page without the linger note"
 
 unit=$root/usr/lib/systemd/user/vintalo.service
 grep -q "^ExecStart=/usr/bin/vintalo_router --headless " "$unit" || fail "unit: $(cat "$unit")"
+# A usage error or a missing script is not mended by starting again every 30 s.
+grep -qx "RestartPreventExitStatus=64 66" "$unit" || fail "unit restarts for ever: $(cat "$unit")"
+! grep -q "^After=network-online.target" "$unit" || fail "unit orders after a system target"
 if command -v systemd-analyze >/dev/null; then
     sed "s#/usr/bin/vintalo_router#$program#" "$unit" >"$work/vintalo.service"
     systemd-analyze verify --user --man=no "$work/vintalo.service" ||
@@ -71,4 +96,7 @@ grep -qxF "Exec=\"$program\" \"07:45;now*\"" "$entry" || fail "autostart entry: 
 desktop-file-validate "$entry" || fail "autostart entry not valid"
 "$program" --autostart off >"$work/autostart"
 [ ! -e "$entry" ] || fail "autostart entry left behind"
+status=0
+"$program" --autostart banana >"$work/autostart" 2>&1 || status=$?
+[ $status = 64 ] && [ ! -e "$entry" ] || fail "--autostart banana: $status: $(cat "$work/autostart")"
 echo "ok"

@@ -25,7 +25,7 @@ TEST(CommandLineTest, TakesOnlyExactOptionsAnywhereAndTheFirstOtherArgumentAsSch
         {{"03:00", "--headless"}, "03:00", true, false, nullptr, false},
         {{"--check", "--script", "/x/s.txt", "now!"}, "now!", false, true, "/x/s.txt", false},
         {{"--script", "--headless"}, nullptr, false, false, "--headless", false},
-        {{"-headless", "--Headless", "--headless=1"}, "-headless", false, false, nullptr, false},
+        {{"--script", "-x.txt", "03:00"}, "03:00", false, false, "-x.txt", false},
         {{"now!", "--script"}, "now!", false, false, nullptr, true},
     };
     for (const LineCase& c : cases) {
@@ -176,13 +176,46 @@ TEST(CommandLineTest, TimerTakesASchedule) {
     EXPECT_EQ(*parseCommandLine({"--timer", "off"}).timer, "off");
 }
 
+// A word that begins like an option but names none was a schedule text, and the program
+// then waited for ever on entries that never come due (or, headless, found "-h" no script).
+TEST(CommandLineTest, AWordThatBeginsLikeAnOptionButNamesNoneIsAUsageError) {
+    const struct {
+        std::vector<std::string> args;
+        bool help;
+        const char* error;     // "": none
+        const char* schedule;  // nullptr: none
+    } cases[] = {
+        {{"-h"}, true, "", nullptr},
+        {{"now!", "-h"}, true, "", "now!"},
+        {{"--headles", "now!"}, false, "unknown option --headles", "now!"},
+        {{"--verbose"}, false, "unknown option --verbose", nullptr},
+        {{"-headless"}, false, "unknown option -headless", nullptr},
+        {{"--Headless", "03:00"}, false, "unknown option --Headless", "03:00"},
+        {{"03:00", "--headless=1"}, false, "unknown option --headless=1", "03:00"},
+        {{"-v", "--bogus"}, false, "unknown option -v", nullptr},
+        {{"--"}, false, "unknown option --", nullptr},
+        // Not options: "-" alone, or "-" and no letter.
+        {{"-"}, false, "", "-"},
+        {{"-7:45"}, false, "", "-7:45"},
+        {{"*now"}, false, "", "*now"},
+    };
+    for (const auto& c : cases) {
+        const CommandLine line = parseCommandLine(c.args);
+        const std::string what = ::testing::PrintToString(c.args);
+        EXPECT_EQ(line.help, c.help) << what;
+        EXPECT_EQ(line.error, c.error) << what;
+        EXPECT_EQ(line.scheduleText.value_or("(none)"), c.schedule ? c.schedule : "(none)") << what;
+    }
+}
+
 TEST(CommandLineTest, HelpNamesEveryOptionAndExitCode) {
     const std::string help = helpText();
     for (const char* word : {"--headless",
                              "--check",
                              "--script PATH",
                              "--version",
-                             "--help",
+                             "-h, --help",
+                             "doc/vintalo/vintalo_router.txt",
                              "--history [N]",
                              "--json",
                              "--outages",

@@ -87,5 +87,81 @@ TEST(ScriptCheckTest, AScriptWithoutMistakesPassesAndAMissingOneIsNamed) {
     EXPECT_NE(missing.str().find(dir.file("none.txt") + ": no such file"), std::string::npos);
 }
 
+std::string checkOf(const std::string& script, mode_t mode, int& code) {
+    test::TempDir dir;
+    const std::string path = dir.write("vintalo_router.txt", script);
+    ::chmod(path.c_str(), mode);
+    std::ostringstream out;
+    code = checkScript(out, {path, "03:00", {}, at(2026, 12, 15, 2, 0)});
+    return out.str();
+}
+
+TEST(ScriptCheckTest, NamesAMalformedPinAClosedConnectionAndTheExampleAddress) {
+    int code = 0;
+    const std::string text = checkOf(
+        "conectar 192.0.2.1\n"                 // 1
+        "disconectar\n"                        // 2
+        "enviar reconnect\n"                   // 3
+        "esperar >\n"                          // 4
+        "httppin sha256//short=\n"             // 5
+        "httppin \n"                           // 6 fine
+        "httpget http://198.51.100.7:8080/\n"  // 7
+        "httpget /status\n"                    // 8 fine
+        "conectar 203.0.113.9:2323\n"          // 9
+        "enviar admin\n"                       // 10 fine
+        "httpget https://[2001:db8::1]/\n"     // 11
+        "conectar 192.168.1.1\n"               // 12 fine
+        "httppin sha256//AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA=\n",
+        0600, code);
+    EXPECT_EQ(code, 1);
+    const std::string warnings = text.substr(text.find("warnings:"));
+    const std::string example = " is an example address, set aside for documentation";
+    for (const std::string& expected : {
+             "line 1: 192.0.2.1" + example,
+             std::string("line 3: enviar after the disconectar of line 2 with no conectar since"),
+             std::string("line 4: esperar after the disconectar of line 2"),
+             std::string("line 5: httppin \"sha256//short=\" is not in the form sha256//BASE64"),
+             "line 7: 198.51.100.7" + example,
+             "line 9: 203.0.113.9" + example,
+             "line 11: [2001:db8::1]" + example,
+         }) {
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << " not in\n" << text;
+    }
+    for (const char* unexpected : {"line 6: httppin", "line 8: 1", "line 10: enviar after",
+                                   "line 12: 192.168.1.1 is", "line 13: httppin \"", "chmod"}) {
+        EXPECT_EQ(warnings.find(unexpected), std::string::npos) << unexpected << " in\n" << text;
+    }
+}
+
+// Only httppass made a script that others can read worth a warning; every secret that the
+// log masks does.
+TEST(ScriptCheckTest, AScriptThatOthersCanReadHoldsNoSecret) {
+    const struct {
+        const char* script;
+        int secretLine;  // 0: none
+    } cases[] = {
+        {"httppass segredo\n", 1},
+        {"pausa 0\nhttpget http://admin:segredo@10.0.0.1/\n", 2},
+        {"conectar 10.0.0.1\nesperar Senha:\nenviar segredo\n", 3},
+        {"postvar password=segredo\nhttppost http://10.0.0.1/\n", 1},
+        {"httpget http://admin@10.0.0.1/\nconectar 10.0.0.1\nesperar login:\nenviar admin\n", 0},
+    };
+    for (const auto& c : cases) {
+        for (const mode_t mode : {0644, 0640, 0600}) {
+            int code = 0;
+            const std::string text = checkOf(c.script, mode, code);
+            const bool warned = text.find("chmod 600 ") != std::string::npos;
+            EXPECT_EQ(warned, c.secretLine > 0 && mode != 0600) << c.script << mode << text;
+            if (warned) {
+                EXPECT_NE(text.find("holds a password (first on line " +
+                                    std::to_string(c.secretLine) + ") and others can read it"),
+                          std::string::npos)
+                    << text;
+            }
+            EXPECT_EQ(text.find("segredo"), std::string::npos) << text;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace vintalo

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <linux/sockios.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 
 #include <atomic>
 #include <chrono>
@@ -324,6 +325,43 @@ TEST_F(TelnetClientTest, NegotiationLoopIsAnswered50TimesThenTheConnectionGoesOn
     client.writeLine("ok");
     EXPECT_EQ(peer.receive(4), "ok\r\n");
     EXPECT_TRUE(client.isOpen());
+}
+
+// The same loop spread over every option, each under its own rate, ran 12,288 exchanges a
+// second for as long as the peer liked.
+TEST_F(TelnetClientTest, ANegotiationLoopSpreadOverEveryOptionEndsToo) {
+    connect();
+    std::string round;
+    for (int option = 0; option < 256; ++option) {
+        round += bytes({IAC, WILL, option});
+    }
+    const int fd = peer.connectionFd();
+    std::size_t answerBytes = 0;
+    const auto drain = [&] {
+        char chunk[65536];
+        for (ssize_t n; (n = ::recv(fd, chunk, sizeof chunk, MSG_DONTWAIT)) > 0;) {
+            answerBytes += static_cast<std::size_t>(n);
+        }
+    };
+    // Every option 48 times a second, for a second and a half.
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 72; ++i) {
+        peer.send(round);
+        std::this_thread::sleep_until(start + std::chrono::milliseconds(i * 1000 / 48));
+        drain();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    drain();
+    const std::size_t all = static_cast<std::size_t>(NegotiationGuard::kAllOptionsFactor *
+                                                     NegotiationGuard::kMaxPerSecond);
+    EXPECT_LE(answerBytes / 3, all);
+    EXPECT_GE(answerBytes / 3, all / 2);  // the first second's answers did go out
+    // After a quiet second the client answers again, and the connection carries on.
+    peer.send(bytes({IAC, DO, 24}) + "still here");
+    EXPECT_EQ(peer.receive(3), bytes({IAC, WILL, 24}));
+    ASSERT_TRUE(eventually([&] { return buffer.contents() == "still here"; }));
+    client.writeLine("ok");
+    EXPECT_EQ(peer.receive(4), "ok\r\n");
 }
 
 TEST_F(TelnetClientTest, HowThePeerEndedTheConnection) {
