@@ -5,11 +5,9 @@
 #include <optional>
 #include <system_error>
 
-#include "common/text_fields.h"
 #include "common/xdg_paths.h"
 #include "program/script_location.h"
-#include "schedule/schedule_flags.h"
-#include "schedule/schedule_text.h"
+#include "schedule/schedule.h"
 #include "script/run_outcome.h"
 
 namespace vintalo {
@@ -71,15 +69,13 @@ std::optional<std::string> unwritable(std::string_view text) {
 // quoted, or why the text holds no entry at all; nothing for a schedule that comes due.
 std::optional<std::string> scheduleFault(const std::string& text,
                                          const RegionalTimeFormat& format) {
-    const std::string entries = stripScheduleFlags(text);
-    const long long count = fieldCount(entries, ';');
-    for (long long i = 1; i <= count; ++i) {
-        const std::string entry = textField(entries, ';', i);
-        if (!parseTimeOfDay(entry, format)) {
-            return "schedule entry \"" + entry + "\" cannot be read and will never come due";
+    const Schedule schedule = parseSchedule(text, format);
+    for (const ScheduleEntry& entry : schedule.entries) {
+        if (!entry.timeOfDay) {
+            return "schedule entry \"" + entry.text + "\" cannot be read and will never come due";
         }
     }
-    if (count == 0 && !hasMark(text, kNowMark)) {
+    if (schedule.entries.empty() && !schedule.now) {
         return "the schedule text holds no time of day and no \"now\": nothing would ever "
                "come due";
     }

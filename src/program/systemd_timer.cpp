@@ -17,11 +17,10 @@
 #include <fstream>
 #include <system_error>
 
-#include "common/text_fields.h"
 #include "common/xdg_paths.h"
 #include "program/script_location.h"
 #include "program/systemd_unit_text.h"
-#include "schedule/schedule_text.h"
+#include "schedule/schedule.h"
 #include "script/run_outcome.h"
 
 extern char** environ;
@@ -109,16 +108,12 @@ TimerCalendar timerCalendarLines(const std::string& scheduleText,
                                  const RegionalTimeFormat& format) {
     // The schedule's entries are read here alone, as the program reads them.
     TimerCalendar calendar;
-    const std::string entries = stripScheduleFlags(scheduleText);
-    const long long count = fieldCount(entries, ';');
-    for (long long i = 1; i <= count; ++i) {
-        const std::string entry = textField(entries, ';', i);
-        const std::optional<double> time = parseTimeOfDay(entry, format);
-        if (!time) {
-            calendar.unreadable.push_back(entry);
+    for (const ScheduleEntry& entry : parseSchedule(scheduleText, format).entries) {
+        if (!entry.timeOfDay) {
+            calendar.unreadable.push_back(entry.text);
             continue;
         }
-        const std::string line = calendarOf(*time);
+        const std::string line = calendarOf(*entry.timeOfDay);
         if (std::find(calendar.calendars.begin(), calendar.calendars.end(), line) ==
             calendar.calendars.end()) {
             calendar.calendars.push_back(line);
