@@ -172,6 +172,8 @@ void SshClient::open(const SshTarget& target, const SshOptions& options,
         close();
         throw;
     }
+    // A stop that was asked for before this point came from a close during the wait.
+    const bool closedWhileOpening = stopRequested_.load() && !timedOut;
     std::exception_ptr error;
     {
         const std::lock_guard<std::mutex> life(lifecycleMutex_);
@@ -188,7 +190,7 @@ void SshClient::open(const SshTarget& target, const SshOptions& options,
         throw NetworkError("Cannot open the SSH console on " + peer + ": no answer within " +
                            durationText(limits_.connectMs) + " (during " + step + ").");
     }
-    if (error == nullptr || stopRequested_.load()) {
+    if (error == nullptr || closedWhileOpening) {
         throw SshError("Not connected.");  // closed while opening
     }
     std::rethrow_exception(error);

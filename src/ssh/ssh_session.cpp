@@ -205,10 +205,14 @@ void SshSession::handshake() {
     }
     const std::string text = errorText();
     if (text.find("no match for method") != std::string::npos) {
+        if (legacy_) {
+            throw SshError(
+                "The SSH server " + peer() +
+                " and this program have no algorithm in common, even with sshlegacy: " + text);
+        }
         throw SshError("The SSH server " + peer() +
-                       " and this program have no algorithm in common (" + text + ") " +
-                       (legacy_ ? "Not even the older ones that sshlegacy offers fit."
-                                : "An old device may need sshlegacy in the script."));
+                       " and this program have no algorithm in common: " + text +
+                       " sshlegacy may help: it also offers the older algorithms of old devices.");
     }
     throw SshError("SSH connection to " + peer() + " failed: " + text);
 }

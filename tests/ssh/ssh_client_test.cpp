@@ -5,7 +5,9 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "net/receive_buffer.h"
 #include "support/loopback_peer.h"
@@ -174,6 +176,253 @@ TEST_F(SshClientTest, LogsInByEveryMethodTheServersOffer) {
         EXPECT_LT(secondsFor([&] { client.close(); }), 1.0);
         buffer.clear();
     }
+}
+
+// The server's log from `offset` on, once it shows the connection's end.
+std::string logOfEndedConnection(const test::TestSshServer& server, std::size_t offset) {
+    std::string since;
+    test::eventually([&] {
+        since = server.log().substr(std::min(offset, server.log().size()));
+        return since.find("isconnect") != std::string::npos ||
+               since.find("Connection closed") != std::string::npos ||
+               since.find("Exit before auth") != std::string::npos;
+    });
+    return since;
+}
+
+TEST_F(SshClientTest, TheHostKeyIsPinnedOrKnownBeforeAnyCredentialIsSent) {
+    OpenSshServer server(*home, kSshdAddress);
+    const std::string stranger = test::readFile(home->strangerKey() + ".pub");
+    const std::string strangerKey = stranger.substr(0, stranger.find(" test"));
+    const std::string hostPattern = "[" + server.address() + "]:" + std::to_string(server.port());
+    using Reason = SshHostKeyError::Reason;
+    const struct {
+        const char* name;
+        std::string pins;
+        std::string knownHosts;  // none when empty
+        bool hashed;
+        std::optional<Reason> refusal;
+    } rows[] = {
+        {"the pin", server.fingerprint(), "", false, std::nullopt},
+        {"one of several pins",
+         test::fingerprintOf(home->strangerKey() + ".pub") + " ; " + server.fingerprint(), "",
+         false, std::nullopt},
+        {"a wrong pin", test::fingerprintOf(home->strangerKey() + ".pub"), server.knownHostsLine(),
+         false, Reason::PinMismatch},
+        {"no pin, no known_hosts", "", "", false, Reason::Unknown},
+        {"known_hosts", "", "other.example " + strangerKey + "\n" + server.knownHostsLine(), false,
+         std::nullopt},
+        {"hashed known_hosts", "", server.knownHostsLine(), true, std::nullopt},
+        {"known_hosts of other hosts only", "", "other.example " + server.publicKey() + "\n", false,
+         Reason::Unknown},
+        {"a changed key", "", hostPattern + " " + strangerKey + "\n", false, Reason::Changed},
+        {"a changed key, hashed", "", hostPattern + " " + strangerKey + "\n", true,
+         Reason::Changed},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        SshOptions options = keyLogin(server);
+        options.pins = row.pins;
+        options.knownHostsPath = home->file("known_hosts_absent");
+        if (!row.knownHosts.empty()) {
+            options.knownHostsPath = home->write("known_hosts", row.knownHosts);
+            if (row.hashed) {
+                test::runCommand("ssh-keygen -q -H -f " + options.knownHostsPath);
+                ASSERT_EQ(test::readFile(options.knownHostsPath).find(server.address()),
+                          std::string::npos);
+            }
+        }
+        const std::string knownHostsBefore = test::readFile(options.knownHostsPath);
+        const std::size_t logOffset = server.log().size();
+        if (!row.refusal) {
+            client.open(targetOf(server), options);
+            driveTheConsole();
+            client.close();
+            buffer.clear();
+        } else {
+            try {
+                client.open(targetOf(server), options);
+                ADD_FAILURE() << "the key was accepted";
+            } catch (const SshHostKeyError& error) {
+                const std::string text = error.what();
+                EXPECT_EQ(error.reason(), *row.refusal);
+                EXPECT_EQ(error.pinLine(), "sshpin " + server.fingerprint());
+                EXPECT_EQ(error.keyType(), "ssh-ed25519");
+                EXPECT_NE(text.find("\nsshpin " + server.fingerprint()), std::string::npos) << text;
+                EXPECT_NE(text.find("(ssh-ed25519)"), std::string::npos) << text;
+                EXPECT_NE(text.find(server.address() + " port " + std::to_string(server.port())),
+                          std::string::npos)
+                    << text;
+                const char* says = *row.refusal == Reason::Unknown   ? "is unknown"
+                                   : *row.refusal == Reason::Changed ? "has CHANGED"
+                                                                     : "does not match the sshpin";
+                EXPECT_NE(text.find(says), std::string::npos) << text;
+            }
+            EXPECT_FALSE(client.isOpen());
+            const std::string log = logOfEndedConnection(server, logOffset);
+            EXPECT_EQ(log.find("userauth-request"), std::string::npos) << log;
+        }
+        // known_hosts is read, never written.
+        EXPECT_EQ(test::readFile(options.knownHostsPath), knownHostsBefore);
+        EXPECT_NE(::access(home->file("known_hosts_absent").c_str(), F_OK), 0);
+    }
+}
+
+TEST_F(SshClientTest, DropbearSeesNoUserOfAConnectionWhoseKeyIsRefused) {
+    test::DropbearServer server(*home, kDropbearAddress);
+    SshOptions options = keyLogin(server);
+    options.pins = test::fingerprintOf(home->strangerKey() + ".pub");
+    EXPECT_THROW(client.open(targetOf(server), options), SshHostKeyError);
+    const std::string log = logOfEndedConnection(server, 0);
+    EXPECT_NE(log.find("Exit before auth from"), std::string::npos) << log;
+    EXPECT_EQ(log.find("user '"), std::string::npos) << log;
+}
+
+TEST_F(SshClientTest, AnOldDeviceNeedsSshlegacyAndWorksWithIt) {
+    OpenSshServer server(*home, kLegacyAddress,
+                         "HostKeyAlgorithms ssh-rsa\nKexAlgorithms diffie-hellman-group14-sha1\n"
+                         "Ciphers aes128-cbc\nMACs hmac-sha1",
+                         "rsa");
+    SshOptions options = keyLogin(server);
+    const std::string refused = errorOf([&] { client.open(targetOf(server), options); });
+    EXPECT_NE(refused.find("no algorithm in common"), std::string::npos) << refused;
+    EXPECT_NE(refused.find("sshlegacy may help"), std::string::npos) << refused;
+    EXPECT_FALSE(client.isOpen());
+
+    options.legacy = true;
+    client.open(targetOf(server), options);
+    driveTheConsole();
+    EXPECT_TRUE(server.logShows("Accepted publickey for root"));
+    EXPECT_EQ(server.log().find("userauth-request", 0) < server.log().find("Accepted publickey"),
+              true);
+}
+
+TEST_F(SshClientTest, AFailedLoginSaysWhyAndNeverShowsASecret) {
+    OpenSshServer server(*home, kSshdAddress, "AuthenticationMethods publickey password");
+    const struct {
+        const char* name;
+        std::function<void(SshOptions&)> credentials;
+        std::vector<std::string> says;
+    } rows[] = {
+        {"a wrong password",
+         [](SshOptions& o) {
+             o.keyPath.clear();
+             o.password = "wrong-Secret-1";
+         },
+         {"SSH login as \"root\" on " + server.address(), "refused: tried the password",
+          "the server accepts publickey, password"}},
+        {"a key that is not authorized",
+         [this](SshOptions& o) { o.keyPath = home->strangerKey(); },
+         {"refused: tried the key " + home->strangerKey()}},
+        {"a key with a passphrase and no agent",
+         [this](SshOptions& o) { o.keyPath = home->protectedKey(); },
+         {"protected by a passphrase and no SSH agent runs", "ssh-add"}},
+        {"a default key with a passphrase and no agent",
+         [this](SshOptions& o) {
+             o.keyPath.clear();
+             o.homeDirectory = home->file("lockedhome");
+             test::runCommand("mkdir -p " + o.homeDirectory + "/.ssh && cp " +
+                              home->protectedKey() + " " + o.homeDirectory + "/.ssh/id_ed25519");
+         },
+         {"nothing to offer", "/.ssh/id_ed25519 is protected by a passphrase"}},
+        {"a missing key file",
+         [this](SshOptions& o) { o.keyPath = home->file("no_such_key"); },
+         {"Cannot read the SSH key file " + home->file("no_such_key") +
+          ": there is no such file."}},
+        {"nothing at all",
+         [](SshOptions& o) { o.keyPath.clear(); },
+         {"nothing to offer (give sshpass or sshkey)"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        SshOptions options = keyLogin(server);
+        row.credentials(options);
+        std::string text;
+        try {
+            client.open(targetOf(server), options);
+            ADD_FAILURE() << "logged in";
+        } catch (const SshError& error) {
+            text = error.what();
+        }
+        for (const auto& part : row.says) {
+            EXPECT_NE(text.find(part), std::string::npos) << text;
+        }
+        for (const char* secret :
+             {"wrong-Secret-1", SshTestHome::kPassword, SshTestHome::kPassphrase}) {
+            EXPECT_EQ(text.find(secret), std::string::npos) << text;
+        }
+        EXPECT_FALSE(client.isOpen());
+        EXPECT_EQ(errorOf([&] { client.writeLine("x"); }), "Not connected.");
+    }
+}
+
+TEST_F(SshClientTest, ThePeerEndingTheChannelEndsTheConnectionAtOnce) {
+    OpenSshServer sshd(*home, kSshdAddress);
+    test::DropbearServer dropbear(*home, kDropbearAddress);
+    for (const test::TestSshServer* server : {static_cast<const test::TestSshServer*>(&sshd),
+                                              static_cast<const test::TestSshServer*>(&dropbear)}) {
+        SCOPED_TRACE(server->address());
+        client.open(targetOf(*server), keyLogin(*server));
+        ASSERT_TRUE(awaited("router> "));
+        // The console answers a while later and ends, as a device does while a script
+        // waits for text that never comes.
+        client.writeLine("bye-later");
+        const double seconds =
+            secondsFor([&] { EXPECT_TRUE(test::eventually([&] { return !client.isOpen(); })); });
+        EXPECT_LT(seconds, 2.0);
+        EXPECT_EQ(client.peerEnd(), PeerEnd::Closed);
+        EXPECT_NE(buffer.contents().find("Bye."), std::string::npos) << buffer.contents();
+        EXPECT_EQ(errorOf([&] { client.writeLine("x"); }), "Connection Closed Gracefully.");
+        client.close();
+        buffer.clear();
+    }
+}
+
+TEST_F(SshClientTest, ARebootDropsTheConnectionAndClosingAfterItIsNoError) {
+    OpenSshServer sshd(*home, kSshdAddress);
+    test::DropbearServer dropbear(*home, kDropbearAddress);
+    for (const test::TestSshServer* server : {static_cast<const test::TestSshServer*>(&sshd),
+                                              static_cast<const test::TestSshServer*>(&dropbear)}) {
+        SCOPED_TRACE(server->address());
+        client.open(targetOf(*server), keyLogin(*server));
+        ASSERT_TRUE(awaited("router> "));
+        client.writeLine("reboot");
+        ASSERT_TRUE(test::eventually([&] { return !client.isOpen(); }));
+        EXPECT_EQ(client.peerEnd(), PeerEnd::Reset);
+        const std::string broken = errorOf([&] { client.writeLine("x"); });
+        EXPECT_NE(broken, "Not connected.");
+        EXPECT_NE(broken, "Connection Closed Gracefully.");
+        EXPECT_NE(broken, "(no error)");
+        EXPECT_LT(secondsFor([&] { client.close(); }), 1.0);
+        // The same client opens again, as after a device's reboot.
+        client.open(targetOf(*server), keyLogin(*server));
+        driveTheConsole();
+        client.close();
+        buffer.clear();
+    }
+}
+
+TEST_F(SshClientTest, OneConnectionAtATimeAndTheNotConnectedTexts) {
+    OpenSshServer server(*home, kSshdAddress);
+    EXPECT_EQ(errorOf([&] { client.writeLine("x"); }), "Not connected.");
+    client.open(targetOf(server), keyLogin(server));
+    EXPECT_EQ(errorOf([&] { client.open(targetOf(server), keyLogin(server)); }),
+              "Already connected.");
+    driveTheConsole();
+    EXPECT_LT(secondsFor([&] { client.close(); }), 1.0);
+    EXPECT_FALSE(client.isOpen());
+    EXPECT_EQ(client.peerEnd(), PeerEnd::None);
+    EXPECT_EQ(errorOf([&] { client.writeLine("x"); }), "Connection Closed Gracefully.");
+    client.close();
+    EXPECT_EQ(errorOf([&] {
+                  client.open({server.address(), server.port(), ""}, keyLogin(server));
+              }),
+              "No user name for the SSH login: write ssh://USER@HOST.");
+    EXPECT_EQ(errorOf([&] { client.writeLine("x"); }), "Not connected.");
+    SshOptions badPin = keyLogin(server);
+    badPin.pins = "MD5:00:11";
+    EXPECT_NE(errorOf([&] { client.open(targetOf(server), badPin); }).find("Invalid sshpin"),
+              std::string::npos);
 }
 
 }  // namespace
