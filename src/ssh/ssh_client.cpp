@@ -1,5 +1,6 @@
 #include "ssh/ssh_client.h"
 
+#include <libssh/callbacks.h>
 #include <libssh/libssh.h>
 #include <poll.h>
 #include <pwd.h>
@@ -288,14 +289,44 @@ void SshClient::writeQueued(SshSession& session, std::string& chunk) {
     }
 }
 
+namespace {
+
+// What the channel's data callback takes as libssh decodes the data: no more than
+// `room`, so the read rate holds (the rest stays in libssh's buffer, and the peer's
+// window opens only as far as data is taken). Taking data as it is decoded loses none
+// of it should the connection break right after: libssh refuses reads of its buffer
+// then.
+struct DataSink {
+    std::string data;
+    std::size_t room = 0;
+};
+
+int collectData(ssh_session /*session*/, ssh_channel /*channel*/, void* data, std::uint32_t length,
+                int /*isStderr*/, void* userdata) {
+    auto* sink = static_cast<DataSink*>(userdata);
+    const std::size_t taken =
+        std::min<std::size_t>(length, sink->room - std::min(sink->room, sink->data.size()));
+    sink->data.append(static_cast<const char*>(data), taken);
+    return static_cast<int>(taken);
+}
+
+}  // namespace
+
 void SshClient::exchange(SshSession& session, const Link& link) {
     PeerEnd end = PeerEnd::None;
     std::string broken;
     try {
         ssh_channel channel = session.channel();
+        DataSink sink;
+        ssh_channel_callbacks_struct callbacks{};
+        callbacks.userdata = &sink;
+        callbacks.channel_data_function = collectData;
+        ssh_callbacks_init(&callbacks);
+        ssh_set_channel_callbacks(channel, &callbacks);
+
         ReadRateLimit rate(limits_.readBytesPerSecond, steadyMs());
-        std::string received(kReadSize, '\0');
         std::string chunk;
+        std::string buffered(kReadSize, '\0');
         bool writable = true;
         while (!stopRequested_.load()) {
             if (writable) {
@@ -313,30 +344,41 @@ void SshClient::exchange(SshSession& session, const Link& link) {
                 }
             }
             const std::int64_t pause = rate.waitMs(steadyMs());
-            bool more = false;
+            bool delivered = false;
             if (pause == 0) {
+                sink.room = rate.room(kReadSize);
+                int state = 0;
                 for (const int stderrStream : {0, 1}) {
-                    const std::size_t room = rate.room(received.size());
-                    const int count = ssh_channel_read_nonblocking(
-                        channel, received.data(), static_cast<std::uint32_t>(room), stderrStream);
-                    if (count == SSH_ERROR) {
-                        end = PeerEnd::Reset;
-                        broken = session.errorText();
+                    // Decodes what has come when nothing is left over in libssh's buffer
+                    // (the callback takes it), else reads what is left over.
+                    state = ssh_channel_poll(channel, stderrStream);
+                    if (state > 0 && sink.data.size() < sink.room) {
+                        const int count = ssh_channel_read_nonblocking(
+                            channel, buffered.data(),
+                            static_cast<std::uint32_t>(sink.room - sink.data.size()), stderrStream);
+                        if (count > 0) {
+                            sink.data.append(buffered.data(), static_cast<std::size_t>(count));
+                        }
+                        state = count < 0 ? count : state;
+                    }
+                    if (state == SSH_ERROR) {
                         break;
                     }
-                    if (count > 0) {
-                        rate.count(steadyMs(), static_cast<std::size_t>(count));
-                        more = more || static_cast<std::size_t>(count) == room;
-                        if (onData_ && !stopRequested_.load()) {
-                            onData_(
-                                std::string_view(received.data(), static_cast<std::size_t>(count)));
-                        }
-                    }
                 }
-                if (end != PeerEnd::None) {
+                if (!sink.data.empty()) {
+                    rate.count(steadyMs(), sink.data.size());
+                    if (onData_ && !stopRequested_.load()) {
+                        onData_(sink.data);
+                    }
+                    sink.data.clear();
+                    delivered = true;
+                }
+                if (state == SSH_ERROR) {
+                    end = PeerEnd::Reset;
+                    broken = session.errorText();
                     break;
                 }
-                if (!more &&
+                if (!delivered &&
                     (ssh_channel_is_eof(channel) != 0 || ssh_channel_is_closed(channel) != 0)) {
                     end = PeerEnd::Closed;
                     break;
@@ -350,7 +392,7 @@ void SshClient::exchange(SshSession& session, const Link& link) {
             }
             pollfd entries[] = {{link.connection.nativeHandle(), events, 0},
                                 {link.wakeFd, POLLIN, 0}};
-            const int waitMs = more ? 0
+            const int waitMs = delivered ? 0
                                : pause > 0
                                    ? static_cast<int>(std::min<std::int64_t>(pause, kPollMs))
                                    : kPollMs;
@@ -359,6 +401,7 @@ void SshClient::exchange(SshSession& session, const Link& link) {
                 link.drain();
             }
         }
+        ssh_remove_channel_callbacks(channel, &callbacks);
     } catch (...) {
         // The data event only appends; should it fail all the same (out of memory),
         // nothing more can be delivered, so the connection counts as broken.

@@ -3,7 +3,8 @@
 SSH client (paramiko). It serves one connection on ADDRESS, logging in user "tester" with
 password "pw", and once the client has a shell:
 
-    flood N   sends N bytes of "x" as fast as the client takes them, then "END", and closes
+    flood N   sends N bytes of "x" as fast as the client takes them, then "END", and ends
+              the channel
     deaf      sends "router> " and never reads what comes (its window fills up)
 
 It prints "listening PORT" when ready, and ends with its connection or after 60 seconds.
@@ -78,7 +79,11 @@ def main():
             left -= len(part)
         channel.sendall(b"END")
         print("flood sent", flush=True)
+        # Ends the channel, then waits for the client to go: a close of the connection
+        # with the client's data unread would reset it.
         channel.close()
+        while transport.is_active():
+            threading.Event().wait(0.05)
     elif mode == "deaf":
         channel.sendall(b"router> ")
         print("deaf", flush=True)

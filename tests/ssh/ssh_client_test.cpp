@@ -178,18 +178,6 @@ TEST_F(SshClientTest, LogsInByEveryMethodTheServersOffer) {
     }
 }
 
-// The server's log from `offset` on, once it shows the connection's end.
-std::string logOfEndedConnection(const test::TestSshServer& server, std::size_t offset) {
-    std::string since;
-    test::eventually([&] {
-        since = server.log().substr(std::min(offset, server.log().size()));
-        return since.find("isconnect") != std::string::npos ||
-               since.find("Connection closed") != std::string::npos ||
-               since.find("Exit before auth") != std::string::npos;
-    });
-    return since;
-}
-
 TEST_F(SshClientTest, TheHostKeyIsPinnedOrKnownBeforeAnyCredentialIsSent) {
     OpenSshServer server(*home, kSshdAddress);
     const std::string stranger = test::readFile(home->strangerKey() + ".pub");
@@ -259,7 +247,7 @@ TEST_F(SshClientTest, TheHostKeyIsPinnedOrKnownBeforeAnyCredentialIsSent) {
                 EXPECT_NE(text.find(says), std::string::npos) << text;
             }
             EXPECT_FALSE(client.isOpen());
-            const std::string log = logOfEndedConnection(server, logOffset);
+            const std::string log = server.logOfEndedConnection(logOffset);
             EXPECT_EQ(log.find("userauth-request"), std::string::npos) << log;
         }
         // known_hosts is read, never written.
@@ -273,7 +261,7 @@ TEST_F(SshClientTest, DropbearSeesNoUserOfAConnectionWhoseKeyIsRefused) {
     SshOptions options = keyLogin(server);
     options.pins = test::fingerprintOf(home->strangerKey() + ".pub");
     EXPECT_THROW(client.open(targetOf(server), options), SshHostKeyError);
-    const std::string log = logOfEndedConnection(server, 0);
+    const std::string log = server.logOfEndedConnection();
     EXPECT_NE(log.find("Exit before auth from"), std::string::npos) << log;
     EXPECT_EQ(log.find("user '"), std::string::npos) << log;
 }
@@ -288,13 +276,13 @@ TEST_F(SshClientTest, AnOldDeviceNeedsSshlegacyAndWorksWithIt) {
     EXPECT_NE(refused.find("no algorithm in common"), std::string::npos) << refused;
     EXPECT_NE(refused.find("sshlegacy may help"), std::string::npos) << refused;
     EXPECT_FALSE(client.isOpen());
+    const std::string log = server.logOfEndedConnection();
+    EXPECT_EQ(log.find("userauth-request"), std::string::npos) << log;
 
     options.legacy = true;
     client.open(targetOf(server), options);
     driveTheConsole();
     EXPECT_TRUE(server.logShows("Accepted publickey for root"));
-    EXPECT_EQ(server.log().find("userauth-request", 0) < server.log().find("Accepted publickey"),
-              true);
 }
 
 TEST_F(SshClientTest, AFailedLoginSaysWhyAndNeverShowsASecret) {

@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -255,6 +256,23 @@ class TestSshServer {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         return true;
+    }
+
+    // The log from `offset` on, once it shows that a connection ended.
+    std::string logOfEndedConnection(std::size_t offset = 0) const {
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(kServerStartMs);
+        for (;;) {
+            const std::string text = log();
+            const std::string since = text.substr(std::min(offset, text.size()));
+            if (since.find("isconnect") != std::string::npos ||
+                since.find("Connection closed") != std::string::npos ||
+                since.find("Exit before auth") != std::string::npos ||
+                std::chrono::steady_clock::now() >= deadline) {
+                return since;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
     }
 
   protected:
