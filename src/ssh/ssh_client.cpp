@@ -315,15 +315,14 @@ int collectData(ssh_session /*session*/, ssh_channel /*channel*/, void* data, st
 void SshClient::exchange(SshSession& session, const Link& link) {
     PeerEnd end = PeerEnd::None;
     std::string broken;
+    ssh_channel channel = session.channel();
+    DataSink sink;
+    ssh_channel_callbacks_struct callbacks{};
+    callbacks.userdata = &sink;
+    callbacks.channel_data_function = collectData;
+    ssh_callbacks_init(&callbacks);
+    ssh_set_channel_callbacks(channel, &callbacks);
     try {
-        ssh_channel channel = session.channel();
-        DataSink sink;
-        ssh_channel_callbacks_struct callbacks{};
-        callbacks.userdata = &sink;
-        callbacks.channel_data_function = collectData;
-        ssh_callbacks_init(&callbacks);
-        ssh_set_channel_callbacks(channel, &callbacks);
-
         ReadRateLimit rate(limits_.readBytesPerSecond, steadyMs());
         std::string chunk;
         std::string buffered(kReadSize, '\0');
@@ -401,13 +400,14 @@ void SshClient::exchange(SshSession& session, const Link& link) {
                 link.drain();
             }
         }
-        ssh_remove_channel_callbacks(channel, &callbacks);
     } catch (...) {
         // The data event only appends; should it fail all the same (out of memory),
         // nothing more can be delivered, so the connection counts as broken.
         end = PeerEnd::Reset;
         broken = "The SSH console failed.";
     }
+    // The sink goes with this frame; the session's end must not reach it.
+    ssh_remove_channel_callbacks(channel, &callbacks);
     const std::lock_guard<std::mutex> hold(stateMutex_);
     // An end that this side's close caused is no end by the peer.
     if (!stopRequested_.load()) {
