@@ -60,7 +60,12 @@ bool isIPv6(std::string_view text) {
             return false;
         }
     }
-    if (address.size() >= INET6_ADDRSTRLEN) {
+    // Only these characters: anything else, a NUL above all, would cut the text short
+    // for the system's parser, which would then read another address than this text.
+    if (address.size() >= INET6_ADDRSTRLEN ||
+        !std::all_of(address.begin(), address.end(), [](char c) {
+            return std::isxdigit(static_cast<unsigned char>(c)) != 0 || c == ':' || c == '.';
+        })) {
         return false;
     }
     in6_addr parsed{};

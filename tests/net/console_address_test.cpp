@@ -60,7 +60,7 @@ std::string errorOf(const std::string& text, bool sshUserRequired = true) {
 TEST(ConsoleAddress, RefusesWithAClearText) {
     const std::string badPort = "Invalid port ";
     const struct {
-        const char* text;
+        std::string text;
         std::string error;
     } rows[] = {
         {"", "No host in the console address."},
@@ -95,6 +95,12 @@ TEST(ConsoleAddress, RefusesWithAClearText) {
         {"[::1", "Missing \"]\" after the IPv6 address \"[::1\" in the console address."},
         {"[::1]x", "Unexpected text \"x\" after the host in the console address."},
         {"[1.2.3.4]", "Invalid IPv6 address \"1.2.3.4\" in the console address."},
+        // A NUL would end the address early for the system's parser.
+        {std::string("[fe80::1\0:2]", 12),
+         "Invalid IPv6 address \"fe80::1?:2\" in the console address."},
+        {std::string("e::\0\x11", 5),
+         "Invalid IPv6 address \"e::??\" in the console address (with a port, write it as "
+         "[IPV6]:PORT)."},
         {"fe80::1:23:x",
          "Invalid IPv6 address \"fe80::1:23:x\" in the console address (with a port, write it "
          "as [IPV6]:PORT)."},
