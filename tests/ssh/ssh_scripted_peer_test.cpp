@@ -74,6 +74,33 @@ TEST(SshClientHandshake, APeerThatStaysSilentEndsTheOpenAtTheConnectLimit) {
     }
 }
 
+TEST(SshClientHandshake, AHookThatStopsTheRunEndsTheOpenAtOnce) {
+    // As the headless program's pump does on SIGTERM: the wait ends with its exception.
+    struct RunStopped {};
+    test::LoopbackPeer peer;
+    std::thread greeter([&] {
+        peer.accept();
+        peer.send("SSH-2.0-Silent_1.0\r\n");
+    });
+    SshClient client([](std::string_view) {});
+    int waits = 0;
+    const double seconds = secondsFor([&] {
+        EXPECT_THROW(
+            client.open({"127.0.0.1", static_cast<std::uint16_t>(peer.port()), "admin"}, {},
+                        [&] {
+                            if (++waits == 3) {
+                                throw RunStopped{};
+                            }
+                        }),
+            RunStopped);
+    });
+    greeter.join();
+    EXPECT_LT(seconds, 1.0);
+    EXPECT_FALSE(client.isOpen());
+    // The connection has ended: the peer reads the client's greeting, then the end.
+    EXPECT_LT(secondsFor([&] { peer.receive(1 << 20); }), 2.0);
+}
+
 TEST(SshClientHandshake, AConnectThatGetsNoAnswerEndsAtTheLimit) {
     test::SilentListener silent;
     SshLimits limits;
