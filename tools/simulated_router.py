@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """A home router on loopback, for trying Vintalo without a real one.
 
-It offers a telnet console (login, password, a prompt and a "reconnect" command) and a
-web interface (a page behind basic authentication, a login form that sets a session
+It offers a telnet console (login, password, a prompt and a "reconnect" command), the
+same console over SSH (password or keyboard-interactive login, with paramiko, from the
+python3-paramiko package; an interpreter without it hands over to Debian's /usr/bin/python3
+when that has it), and a web interface (a page behind basic authentication, a login form that sets a session
 cookie and redirects, and a "reconnect" action that needs the cookie), over http and,
 when the "openssl" command is there to make a self-signed certificate at start, over
 https too. Everything it receives is written to standard output, one line per item,
@@ -10,17 +12,23 @@ with the time of day:
 
     HH:MM:SS.mmm CHANNEL TEXT
 
-CHANNEL is "router", "telnet", "http" or "https" (the web interface on its https port,
-with the same lines as "http"). Lines that tests may look for:
+CHANNEL is "router", "telnet", "ssh", "http" or "https" (the web interface on its https
+port, with the same lines as "http"). Lines that tests may look for:
 
     router listening telnet ADDR:PORT http ADDR:PORT
     router listening https ADDR:PORT pin sha256//BASE64   (or: router https off: REASON)
+    router listening ssh ADDR:PORT key SHA256:BASE64      (or: router ssh off: REASON)
     https handshake failed from ADDR:PORT: REASON
     telnet recv IAC WILL TERMINAL-TYPE
     telnet recv IAC SB TERMINAL-TYPE IS "dumb" IAC SE
     telnet recv line "TEXT"
     telnet LOGIN ok (telnet) user "NAME"         (or LOGIN failed)
     telnet RECONNECT done (telnet)
+    ssh open ADDR:PORT                          (and: ssh closed ADDR:PORT)
+    ssh recv password "TEXT"                    (a password or keyboard-interactive answer)
+    ssh LOGIN ok (ssh) user "NAME"              (or LOGIN failed)
+    ssh recv line "TEXT"
+    ssh RECONNECT done (ssh)
     http request METHOD PATH VERSION from ADDR:PORT
     http header NAME: VALUE
     http body (N bytes) "TEXT"
@@ -35,7 +43,9 @@ Received credentials are shown as they crossed the wire (these are test credenti
 a simulator), on lines that end with "[credentials, shown as received]".
 
 The program ends by itself after --time-limit seconds, and on SIGTERM or SIGINT.
-Port 0 picks a free port; the "listening" line tells which.
+Port 0 picks a free port; the "listening" line tells which. The SSH host key is made
+anew at each start; the "listening ssh" line gives its fingerprint, as ssh-keygen -l
+prints it.
 """
 
 import argparse
@@ -46,6 +56,7 @@ import html
 import http.cookies
 import http.server
 import ipaddress
+import logging
 import os
 import secrets
 import shutil
@@ -286,6 +297,164 @@ class TelnetServer(socketserver.ThreadingTCPServer):
     daemon_threads = True
 
 
+# ---------------------------------------------------------------- SSH console
+
+def load_paramiko():
+    """The paramiko module, or None. An interpreter without it (a python3 of one's own)
+    hands the program over to Debian's, where python3-paramiko installs it."""
+    try:
+        import paramiko
+    except ImportError:
+        system = "/usr/bin/python3"
+        if (os.path.exists(system) and os.path.realpath(sys.executable) != os.path.realpath(system)
+                and subprocess.run([system, "-c", "import paramiko"],
+                                   capture_output=True).returncode == 0):
+            os.execv(system, [system, os.path.abspath(__file__)] + sys.argv[1:])
+        return None
+    logging.getLogger("paramiko").addHandler(logging.NullHandler())
+    logging.getLogger("paramiko").propagate = False
+    return paramiko
+
+
+def make_ssh_server_class(paramiko):
+    class SshLogin(paramiko.ServerInterface):
+        """Password and keyboard-interactive login with the router's credentials."""
+
+        def __init__(self, session):
+            self.session = session
+            self.shell = threading.Event()
+
+        def get_allowed_auths(self, username):
+            return "password,keyboard-interactive"
+
+        def check_auth_password(self, username, password):
+            return self.session.check_login(username, password)
+
+        def check_auth_interactive(self, username, submethods):
+            self.session.user = username
+            query = paramiko.server.InteractiveQuery("", "")
+            query.add_prompt("Password: ", False)
+            return query
+
+        def check_auth_interactive_response(self, responses):
+            answer = responses[0] if len(responses) == 1 else ""
+            return self.session.check_login(self.session.user, answer)
+
+        def check_channel_request(self, kind, chanid):
+            if kind == "session":
+                return paramiko.OPEN_SUCCEEDED
+            return paramiko.OPEN_FAILED_ADMINISTRATIVELY_PROHIBITED
+
+        def check_channel_pty_request(self, channel, term, width, height, pixelwidth,
+                                      pixelheight, modes):
+            return True
+
+        def check_channel_shell_request(self, channel):
+            self.shell.set()
+            return True
+
+    class SshSession(socketserver.BaseRequestHandler):
+        def setup(self):
+            self.router = self.server.router
+            self.peer = "%s:%d" % self.client_address[:2]
+            self.user = ""
+            self.logged_in = ""
+            with self.router.lock:
+                self.router.open_sockets.add(self.request)
+
+        def finish(self):
+            with self.router.lock:
+                self.router.open_sockets.discard(self.request)
+
+        def log(self, text):
+            self.router.log("ssh", text)
+
+        def check_login(self, user, password):
+            self.log("recv password %s %s" % (quoted(password.encode()), CREDENTIALS_MARK))
+            name = quoted(user.encode())
+            if user == self.router.user and password == self.router.password:
+                self.log("LOGIN ok (ssh) user " + name)
+                self.logged_in = user
+                return paramiko.AUTH_SUCCESSFUL
+            self.log("LOGIN failed (ssh) user " + name)
+            return paramiko.AUTH_FAILED
+
+        def handle(self):
+            self.log("open " + self.peer)
+            transport = paramiko.Transport(self.request)
+            try:
+                transport.add_server_key(self.server.host_key)
+                login = SshLogin(self)
+                transport.start_server(server=login)
+                channel = transport.accept(30)
+                if channel is not None and login.shell.wait(30):
+                    self.console(channel)
+            except (paramiko.SSHException, EOFError, OSError):
+                pass
+            finally:
+                transport.close()
+                self.log("closed " + self.peer)
+
+        def console(self, channel):
+            """The telnet console's shell, as a terminal shows it: the input echoed."""
+            channel.sendall(b"\r\nVintalo simulated router\r\nWelcome, " +
+                            self.logged_in.encode() + b". Type \"help\" for the commands.\r\n" +
+                            PROMPT)
+            line, after_cr = bytearray(), False
+            while True:
+                data = channel.recv(4096)
+                if not data:
+                    return
+                for b in data:
+                    if after_cr and b in (10, 0):
+                        after_cr = False
+                        continue
+                    after_cr = b == 13
+                    if b not in (13, 10):
+                        line.append(b)
+                        channel.sendall(bytes([b]))
+                        continue
+                    channel.sendall(b"\r\n")
+                    text, line = bytes(line), bytearray()
+                    self.log("recv line " + quoted(text))
+                    if not self.command(channel, text.strip().lower()):
+                        return
+
+        def command(self, channel, command):
+            if command == b"reconnect":
+                channel.sendall(b"Reconnecting WAN...\r\n")
+                self.log("RECONNECT done (ssh)")
+                channel.sendall(DONE_LINE + PROMPT)
+            elif command in (b"exit", b"quit", b"logout"):
+                channel.sendall(b"Bye.\r\n")
+                channel.close()
+                return False
+            elif command == b"help":
+                channel.sendall(b"Commands: reconnect, help, exit\r\n" + PROMPT)
+            elif command:
+                channel.sendall(b"Unknown command: " + command + b"\r\n" + PROMPT)
+            else:
+                channel.sendall(PROMPT)
+            return True
+
+    return SshSession
+
+
+class SshServer(socketserver.ThreadingTCPServer):
+    allow_reuse_address = True
+    daemon_threads = True
+
+
+def make_ssh_server(paramiko, address, port):
+    """The SSH console's server and its key's fingerprint; or None and the reason."""
+    if paramiko is None:
+        return None, "no paramiko (python3-paramiko)"
+    server = SshServer((address, port), make_ssh_server_class(paramiko))
+    server.host_key = paramiko.ECDSAKey.generate()
+    digest = hashlib.sha256(server.host_key.asbytes()).digest()
+    return (server, "SHA256:" + base64.b64encode(digest).decode().rstrip("=")), None
+
+
 # ---------------------------------------------------------------- web interface
 
 PAGE = """<html><head><title>Vintalo simulated router</title></head><body>
@@ -496,26 +665,35 @@ def make_certificate(address):
 
 def main(argv=None):
     parser = argparse.ArgumentParser(
-        description="A simulated router on loopback: telnet console and web interface.",
+        description="A simulated router on loopback: telnet and SSH console, web interface.",
         formatter_class=argparse.ArgumentDefaultsHelpFormatter)
     parser.add_argument("--address", default="127.0.0.1", help="address to listen on")
     parser.add_argument("--telnet-port", type=int, default=23, help="0 picks a free port")
     parser.add_argument("--http-port", type=int, default=8080, help="0 picks a free port")
     parser.add_argument("--https-port", type=int, default=8443,
                         help="0 picks a free port, -1 turns https off")
-    parser.add_argument("--user", default="admin", help="user name of both consoles")
-    parser.add_argument("--password", default="admin", help="password of both consoles")
+    parser.add_argument("--ssh-port", type=int, default=2222,
+                        help="0 picks a free port, -1 turns SSH off")
+    parser.add_argument("--user", default="admin", help="user name of the consoles")
+    parser.add_argument("--password", default="admin", help="password of the consoles")
     parser.add_argument("--time-limit", type=float, default=120.0,
                         help="seconds after which the program ends by itself")
     args = parser.parse_args(argv)
     if args.time_limit <= 0:
         parser.error("--time-limit must be positive")
+    # Before anything listens: it may hand the program over to another interpreter.
+    paramiko = load_paramiko() if args.ssh_port >= 0 else None
 
     transcript = Transcript(sys.stdout)
     router = Router(args.user, args.password, transcript)
     try:
         telnet = TelnetServer((args.address, args.telnet_port), TelnetSession)
         web = WebServer((args.address, args.http_port), WebHandler)
+        ssh, ssh_off = None, "turned off"
+        if args.ssh_port >= 0:
+            made, ssh_off = make_ssh_server(paramiko, args.address, args.ssh_port)
+            if made is not None:
+                ssh, ssh_key = made
         secure, https_off = None, "turned off"
         if args.https_port >= 0:
             made, https_off = make_certificate(args.address)
@@ -526,7 +704,7 @@ def main(argv=None):
         print("simulated_router: cannot listen on %s: %s" % (args.address, error),
               file=sys.stderr)
         return 2
-    servers = [s for s in (telnet, web, secure) if s is not None]
+    servers = [s for s in (telnet, web, secure, ssh) if s is not None]
     for server in servers:
         server.router = router
 
@@ -551,6 +729,11 @@ def main(argv=None):
         transcript.line("router", "https off: " + https_off)
     transcript.line("router", "listening telnet %s:%d http %s:%d" % (
         *telnet.server_address[:2], *web.server_address[:2]))
+    if ssh is not None:
+        transcript.line("router", "listening ssh %s:%d key %s" % (
+            *ssh.server_address[:2], ssh_key))
+    else:
+        transcript.line("router", "ssh off: " + ssh_off)
 
     stop.wait(args.time_limit)
     transcript.line("router", "ending: " + reason[0])

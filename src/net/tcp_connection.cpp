@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <future>
 #include <system_error>
 #include <thread>
@@ -41,9 +42,15 @@ int remainingMs(SteadyClock::time_point deadline) {
     return static_cast<int>(std::max<std::int64_t>(0, left.count()));
 }
 
-std::vector<std::uint32_t> lookUpIPv4(const std::string& host) {
+// One address to connect to, as the resolver gives it.
+struct Endpoint {
+    sockaddr_storage address{};
+    socklen_t length = 0;
+};
+
+std::vector<Endpoint> lookUpAddresses(const std::string& host) {
     addrinfo hints{};
-    hints.ai_family = AF_INET;
+    hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
     hints.ai_protocol = IPPROTO_TCP;
     addrinfo* found = nullptr;
@@ -51,11 +58,14 @@ std::vector<std::uint32_t> lookUpIPv4(const std::string& host) {
     if (status != 0 || found == nullptr) {
         throw NetworkError("Cannot resolve host name \"" + host + "\": " + ::gai_strerror(status));
     }
-    std::vector<std::uint32_t> addresses;
+    std::vector<Endpoint> addresses;
     for (const addrinfo* entry = found; entry != nullptr; entry = entry->ai_next) {
-        if (entry->ai_family == AF_INET && entry->ai_addr != nullptr) {
-            const auto* ipv4 = reinterpret_cast<const sockaddr_in*>(entry->ai_addr);
-            addresses.push_back(ntohl(ipv4->sin_addr.s_addr));
+        if ((entry->ai_family == AF_INET || entry->ai_family == AF_INET6) &&
+            entry->ai_addr != nullptr && entry->ai_addrlen <= sizeof(sockaddr_storage)) {
+            Endpoint endpoint;
+            std::memcpy(&endpoint.address, entry->ai_addr, entry->ai_addrlen);
+            endpoint.length = entry->ai_addrlen;
+            addresses.push_back(endpoint);
         }
     }
     ::freeaddrinfo(found);
@@ -65,19 +75,43 @@ std::vector<std::uint32_t> lookUpIPv4(const std::string& host) {
     return addresses;
 }
 
+Endpoint ipv4Endpoint(std::uint32_t address) {
+    Endpoint endpoint;
+    auto* ipv4 = reinterpret_cast<sockaddr_in*>(&endpoint.address);
+    ipv4->sin_family = AF_INET;
+    ipv4->sin_addr.s_addr = htonl(address);
+    endpoint.length = sizeof(sockaddr_in);
+    return endpoint;
+}
+
+// An IPv6 address written in full (no zone): used as it stands, like a dotted IPv4.
+std::optional<Endpoint> ipv6Endpoint(const std::string& host) {
+    Endpoint endpoint;
+    auto* ipv6 = reinterpret_cast<sockaddr_in6*>(&endpoint.address);
+    if (::inet_pton(AF_INET6, host.c_str(), &ipv6->sin6_addr) != 1) {
+        return std::nullopt;
+    }
+    ipv6->sin6_family = AF_INET6;
+    endpoint.length = sizeof(sockaddr_in6);
+    return endpoint;
+}
+
 // The resolver cannot be interrupted, so it runs on a thread of its own while the
 // caller waits in slices; one that outlives the deadline is left to finish alone.
-std::vector<std::uint32_t> resolveIPv4(const std::string& host, SteadyClock::time_point deadline,
-                                       int timeoutMs, const WaitHook& whileWaiting) {
+std::vector<Endpoint> resolve(const std::string& host, SteadyClock::time_point deadline,
+                              int timeoutMs, const WaitHook& whileWaiting) {
     if (auto address = parseDottedIPv4(host)) {
-        return {*address};
+        return {ipv4Endpoint(*address)};
     }
     // A name with a NUL inside would be cut short by the resolver and reach another host.
     if (host.find('\0') != std::string::npos) {
         throw NetworkError("Cannot resolve host name \"" + host + "\".");
     }
-    std::packaged_task<std::vector<std::uint32_t>()> task([host] { return lookUpIPv4(host); });
-    std::future<std::vector<std::uint32_t>> result = task.get_future();
+    if (auto address = ipv6Endpoint(host)) {
+        return {*address};
+    }
+    std::packaged_task<std::vector<Endpoint>()> task([host] { return lookUpAddresses(host); });
+    std::future<std::vector<Endpoint>> result = task.get_future();
     std::thread(std::move(task)).detach();
     for (;;) {
         const int left = remainingMs(deadline);
@@ -97,13 +131,14 @@ std::vector<std::uint32_t> resolveIPv4(const std::string& host, SteadyClock::tim
 
 // Connects the non-blocking socket `fd`, waiting in slices until `deadline`. Returns 0,
 // the errno of the failure, or -1 when the deadline passed without an answer.
-int connectSocket(int fd, std::uint32_t address, std::uint16_t port,
-                  SteadyClock::time_point deadline, const WaitHook& whileWaiting) {
-    sockaddr_in target{};
-    target.sin_family = AF_INET;
-    target.sin_port = htons(port);
-    target.sin_addr.s_addr = htonl(address);
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&target), sizeof target) == 0) {
+int connectSocket(int fd, Endpoint target, std::uint16_t port, SteadyClock::time_point deadline,
+                  const WaitHook& whileWaiting) {
+    if (target.address.ss_family == AF_INET6) {
+        reinterpret_cast<sockaddr_in6*>(&target.address)->sin6_port = htons(port);
+    } else {
+        reinterpret_cast<sockaddr_in*>(&target.address)->sin_port = htons(port);
+    }
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&target.address), target.length) == 0) {
         return 0;
     }
     if (errno != EINPROGRESS && errno != EINTR) {
@@ -177,8 +212,9 @@ TcpConnection TcpConnection::connect(const std::string& host, std::uint16_t port
     const auto deadline = SteadyClock::now() + std::chrono::milliseconds(timeoutMs);
     const std::string target = host + " port " + std::to_string(port);
     int lastError = 0;
-    for (const std::uint32_t address : resolveIPv4(host, deadline, timeoutMs, whileWaiting)) {
-        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, IPPROTO_TCP);
+    for (const Endpoint& address : resolve(host, deadline, timeoutMs, whileWaiting)) {
+        const int fd = ::socket(address.address.ss_family,
+                                SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, IPPROTO_TCP);
         if (fd < 0) {
             throw NetworkError("Cannot create a socket: " + errnoText(errno));
         }
@@ -271,6 +307,10 @@ std::ptrdiff_t TcpConnection::sendSome(std::string_view bytes) const {
 
 void TcpConnection::shutdownSend() const {
     ::shutdown(fd_, SHUT_WR);
+}
+
+void TcpConnection::shutdownBoth() const {
+    ::shutdown(fd_, SHUT_RDWR);
 }
 
 }  // namespace vintalo

@@ -24,17 +24,18 @@ std::optional<std::uint32_t> parseDottedIPv4(std::string_view text);
 // user interface stays alive; may be empty.
 using WaitHook = std::function<void()>;
 
-// One IPv4 TCP connection over a POSIX socket, closed when the object goes.
+// One TCP connection (IPv4 or IPv6) over a POSIX socket, closed when the object goes.
 //
 // The calls are plain system calls on a socket that stays the same for the object's
 // life, so one thread may receive while another sends and a third shuts the sending
 // side down; only destroying or moving the object must wait until nobody uses it.
 class TcpConnection {
   public:
-    // Connects to `host` on `port`. A dotted IPv4 address is used as it stands; any
-    // other text is resolved as a name to its IPv4 addresses, tried in order. Gives up
-    // when `timeoutMs` have passed without an answer, rather than after the system's
-    // own retries. Throws NetworkError on failure.
+    // Connects to `host` on `port`. A dotted IPv4 address or an IPv6 address (without
+    // brackets) is used as it stands; any other text is resolved as a name to its IPv4
+    // and IPv6 addresses, tried in the resolver's order. Gives up when `timeoutMs` have
+    // passed without an answer, for all addresses together, rather than after the
+    // system's own retries. Throws NetworkError on failure.
     static TcpConnection connect(const std::string& host, std::uint16_t port, int timeoutMs,
                                  const WaitHook& whileWaiting);
 
@@ -62,6 +63,14 @@ class TcpConnection {
 
     // Shuts the sending side down (the peer sees the end of the stream).
     void shutdownSend() const;
+
+    // Shuts both sides down: a thread blocked on the socket, in this object or in a
+    // library that was handed the socket, wakes and sees the end.
+    void shutdownBoth() const;
+
+    // The socket, for a library that runs its own protocol on it; it stays this
+    // object's, closed when the object goes.
+    int nativeHandle() const { return fd_; }
 
   private:
     explicit TcpConnection(int fd) : fd_(fd) {}

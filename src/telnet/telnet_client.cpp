@@ -7,6 +7,7 @@
 #include <thread>
 #include <utility>
 
+#include "net/read_rate_limit.h"
 #include "telnet/telnet_parser.h"
 
 namespace vintalo {
@@ -154,19 +155,10 @@ void TelnetClient::readLoop(std::shared_ptr<Link> link) {
             }
             answered = link->queue.enqueue(answer);
         };
-        // The read rate is held per tenth of a second.
-        const std::int64_t bytesPerSlice =
-            std::max<std::int64_t>(1, limits_.readBytesPerSecond / 10);
-        std::int64_t sliceStart = steadyMs();
-        std::int64_t sliceBytes = 0;
+        ReadRateLimit rate(limits_.readBytesPerSecond, steadyMs());
         while (!stopRequested_.load()) {
-            if (sliceBytes >= bytesPerSlice) {
-                const std::int64_t left = sliceStart + 100 - steadyMs();
-                if (left > 0) {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(left));
-                }
-                sliceStart = steadyMs();
-                sliceBytes = 0;
+            if (const std::int64_t pause = rate.waitMs(steadyMs()); pause > 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(pause));
                 continue;
             }
             const TcpConnection::Wait wait = connection.waitReadable(kPollMs);
@@ -178,9 +170,8 @@ void TelnetClient::readLoop(std::shared_ptr<Link> link) {
                 error = EBADF;
                 break;
             }
-            const std::size_t room = static_cast<std::size_t>(
-                std::min<std::int64_t>(bytesPerSlice - sliceBytes, kReadSize));
-            const std::ptrdiff_t count = connection.receive(received.data(), room);
+            const std::ptrdiff_t count =
+                connection.receive(received.data(), rate.room(received.size()));
             if (count == 0) {
                 end = PeerEnd::Closed;
                 break;
@@ -190,11 +181,7 @@ void TelnetClient::readLoop(std::shared_ptr<Link> link) {
                 error = errno;
                 break;
             }
-            if (steadyMs() - sliceStart >= 100) {
-                sliceStart = steadyMs();
-                sliceBytes = 0;
-            }
-            sliceBytes += count;
+            rate.count(steadyMs(), static_cast<std::size_t>(count));
             data.clear();
             parser.parse(std::string_view(received.data(), static_cast<std::size_t>(count)), data,
                          queueAnswer);

@@ -38,7 +38,7 @@ struct TelnetLimits {
     std::int64_t readBytesPerSecond = 8 * 1024 * 1024;
 };
 
-// The program's telnet client: one IPv4 TCP connection at a time, with a reader thread
+// The program's telnet client: one TCP connection at a time, with a reader thread
 // of its own that answers the peer's option negotiation and hands on the data.
 //
 // open, close and the destructor belong to one thread (the user-interface thread);

@@ -17,6 +17,18 @@ import threading
 import time
 import unittest
 
+try:
+    import paramiko
+except ImportError:
+    # A python3 of one's own may lack python3-paramiko: Debian's interpreter has it.
+    SYSTEM_PYTHON = "/usr/bin/python3"
+    if (os.path.exists(SYSTEM_PYTHON)
+            and os.path.realpath(sys.executable) != os.path.realpath(SYSTEM_PYTHON)
+            and subprocess.run([SYSTEM_PYTHON, "-c", "import paramiko"],
+                               capture_output=True).returncode == 0):
+        os.execv(SYSTEM_PYTHON, [SYSTEM_PYTHON, os.path.abspath(__file__)] + sys.argv[1:])
+    paramiko = None
+
 SIMULATOR = os.path.join(os.path.dirname(os.path.abspath(__file__)),
                          "..", "..", "tools", "simulated_router.py")
 ADDRESS = "127.0.0.5"
@@ -31,7 +43,7 @@ class Simulator:
     def __init__(self, *options):
         self.process = subprocess.Popen(
             [sys.executable, SIMULATOR, "--address", ADDRESS, "--telnet-port", "0",
-             "--http-port", "0", "--https-port", "0", *options],
+             "--http-port", "0", "--https-port", "0", "--ssh-port", "0", *options],
             stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         self.lines = queue.Queue()
         threading.Thread(target=self._read, daemon=True).start()
@@ -42,6 +54,10 @@ class Simulator:
         listening = self.expect("router listening telnet ")
         match = re.search(r"telnet ([\d.]+):(\d+) http ([\d.]+):(\d+)$", listening)
         self.telnet_port, self.http_port = int(match[2]), int(match[4])
+        # Then the SSH line (or the reason for none).
+        ssh = self.expect("router ")
+        match = re.search(r"listening ssh [\d.]+:(\d+) key (SHA256:\S+)$", ssh)
+        self.ssh_port, self.ssh_key = (int(match[1]), match[2]) if match else (None, None)
 
     def _read(self):
         for line in self.process.stdout:
@@ -60,7 +76,7 @@ class Simulator:
                 line = None
             if line is None:
                 raise AssertionError("no transcript line with %r" % missing)
-            if not re.match(r"\d\d:\d\d:\d\d\.\d{3} (router|telnet|https?) ", line):
+            if not re.match(r"\d\d:\d\d:\d\d\.\d{3} (router|telnet|ssh|https?) ", line):
                 raise AssertionError("badly formed transcript line %r" % line)
             for text in missing:
                 if text in line:
@@ -309,6 +325,60 @@ class SimulatedRouterTest(unittest.TestCase):
             with socket.create_connection((ADDRESS, router.https_port), timeout=WAIT) as plain:
                 ssl.create_default_context().wrap_socket(plain, server_hostname=ADDRESS)
         router.expect("https handshake failed from 127.")
+
+    def test_ssh_console_shows_its_key_logs_in_and_reconnects(self):
+        router = self.router
+        if paramiko is None:
+            self.skipTest("no paramiko (python3-paramiko)")
+        self.assertIsNotNone(router.ssh_port)
+        transport = paramiko.Transport((ADDRESS, router.ssh_port))
+        try:
+            transport.start_client(timeout=WAIT)
+            key = transport.get_remote_server_key()
+            digest = hashlib.sha256(key.asbytes()).digest()
+            self.assertEqual(router.ssh_key,
+                             "SHA256:" + base64.b64encode(digest).decode().rstrip("="))
+            with self.assertRaises(paramiko.AuthenticationException):
+                transport.auth_password("tester", "wrong")
+            transport.auth_password("tester", "s3cret")
+            channel = transport.open_session(timeout=WAIT)
+            channel.settimeout(WAIT)
+            channel.get_pty()
+            channel.invoke_shell()
+
+            def wait_for(text):
+                received = b""
+                while text not in received:
+                    chunk = channel.recv(4096)
+                    if not chunk:
+                        raise AssertionError("%r not received, only %r" % (text, received))
+                    received += chunk
+                return received
+
+            self.assertIn(b"Vintalo simulated router", wait_for(b"router> "))
+            channel.sendall(b"reconnect\r")
+            self.assertIn(b"reconnect\r\n", wait_for(b"WAN reconnected.\r\nrouter> "))
+            channel.sendall(b"exit\r")
+            wait_for(b"Bye.")
+            while channel.recv(4096):
+                pass
+        finally:
+            transport.close()
+        router.expect("ssh open 127.")
+        router.expect('ssh recv password "wrong" [credentials, shown as received]')
+        router.expect('ssh LOGIN failed (ssh) user "tester"')
+        router.expect('ssh LOGIN ok (ssh) user "tester"')
+        router.expect('ssh recv line "reconnect"')
+        router.expect("ssh RECONNECT done (ssh)")
+        router.expect('ssh recv line "exit"')
+        router.expect("ssh closed 127.")
+
+    def test_ssh_can_be_turned_off(self):
+        router = Simulator("--ssh-port", "-1", "--time-limit", "30")
+        try:
+            self.assertIsNone(router.ssh_port)
+        finally:
+            router.stop()
 
     def test_https_can_be_turned_off(self):
         router = Simulator("--https-port", "-1", "--time-limit", "30")

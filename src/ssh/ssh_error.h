@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+namespace vintalo {
+
+// A failure of the SSH console that a script may see; what() is the text to show. It never
+// holds a password or a passphrase.
+class SshError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// The server's host key was not trusted, so the connection ended before any credential
+// was sent. what() holds the reason, the host, the key type and the ready script line
+// "sshpin SHA256:..." that accepts the key.
+class SshHostKeyError : public SshError {
+  public:
+    enum class Reason {
+        Unknown,      // neither pinned nor in known_hosts
+        Changed,      // known_hosts holds another key for the host
+        PinMismatch,  // the script's sshpin names another key
+    };
+
+    SshHostKeyError(Reason reason, std::string host, std::uint16_t port, std::string fingerprint,
+                    std::string keyType, const std::string& knownHostsPath);
+
+    Reason reason() const { return reason_; }
+    const std::string& host() const { return host_; }
+    std::uint16_t port() const { return port_; }
+    const std::string& keyType() const { return keyType_; }
+    // "sshpin SHA256:..."
+    std::string pinLine() const { return "sshpin " + fingerprint_; }
+
+  private:
+    Reason reason_;
+    std::string host_;
+    std::uint16_t port_;
+    std::string fingerprint_;
+    std::string keyType_;
+};
+
+}  // namespace vintalo
