@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/ascii.h"
 #include "common/run_log.h"
 #include "common/xdg_paths.h"
 #include "gui/desktop_entry.h"
@@ -28,6 +29,7 @@
 #include "records/record_commands.h"
 #include "script/local_commands.h"
 #include "script/run_outcome.h"
+#include "ssh/ssh_host_key.h"
 
 namespace {
 
@@ -121,6 +123,9 @@ int main(int argc, char** argv) {
             vintalo::executablePath(), vintalo::systemTimeFormat(), std::cout, std::cerr);
     }
     if (line.pinUrl) {
+        if (vintalo::lowerAscii(*line.pinUrl).rfind("ssh://", 0) == 0) {
+            return vintalo::printSshHostKey(*line.pinUrl, std::cout, std::cerr);
+        }
         return vintalo::printServerKey(*line.pinUrl, std::cout, std::cerr);
     }
     if (line.historyCount) {

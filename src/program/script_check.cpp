@@ -12,12 +12,14 @@
 #include "common/ascii.h"
 #include "http/http_url.h"
 #include "http/tls_policy.h"
+#include "net/console_address.h"
 #include "schedule/schedule.h"
 #include "script/argument_mask.h"
 #include "script/run_outcome.h"
 #include "script/script_file.h"
 #include "script/script_line.h"
 #include "script/script_number.h"
+#include "ssh/ssh_host_key.h"
 
 namespace vintalo {
 
@@ -85,19 +87,6 @@ bool isExampleAddress(std::string host) {
 }
 
 // The host that "conectar" names: its first word, without a port after a colon.
-std::string connectHost(std::string_view argument) {
-    const std::size_t start = argument.find_first_not_of(' ');
-    if (start == std::string_view::npos) {
-        return {};
-    }
-    std::string host(argument.substr(start, argument.find(' ', start) - start));
-    const std::size_t colon = host.rfind(':');
-    if (colon != std::string::npos && host.find(':') == colon) {
-        host.erase(colon);
-    }
-    return host;
-}
-
 class Checker {
   public:
     explicit Checker(std::ostream& out) : out_(out) {}
@@ -173,7 +162,22 @@ class Checker {
             case Keyword::Conectar:
                 connected_ = true;
                 disconnectedLine_ = 0;
-                warnOfExampleAddress(number, connectHost(argument));
+                checkConsoleAddress(number, argument);
+                break;
+            case Keyword::SshPin:
+                try {
+                    parseSshPins(argument);
+                } catch (const std::exception& e) {
+                    warnAt(number, std::string(e.what()) +
+                                       ": every SSH connection after it "
+                                       "will fail");
+                }
+                break;
+            case Keyword::SshLegacy:
+                warnAt(number,
+                       "sshlegacy also offers the weak algorithms of old devices (SHA-1 key "
+                       "exchange, ssh-rsa host keys, CBC ciphers): keep it only for a device "
+                       "that needs them");
                 break;
             case Keyword::Disconectar:
                 connected_ = false;
@@ -221,6 +225,15 @@ class Checker {
                 break;
             default:
                 break;
+        }
+    }
+
+    void checkConsoleAddress(int number, const std::string& argument) {
+        try {
+            warnOfExampleAddress(number, parseConsoleAddress(argument).host);
+        } catch (const std::exception& e) {
+            warnAt(number, "conectar " + quoted(maskedArgument(Keyword::Conectar, argument, "")) +
+                               " will fail: " + e.what());
         }
     }
 

@@ -41,31 +41,77 @@ CommandOutcome ConsoleCommands::execute(Keyword keyword, const std::string& argu
             return await(argument, run);
         case Keyword::Disconectar:
             pauseAndClose();
-            logEvent("  telnet connection closed");
+            logEvent("  " + connectionName() + " closed");
+            return CommandOutcome::Continue;
+        case Keyword::SshPass:
+            sshOptions_.password = argument;
+            return CommandOutcome::Continue;
+        case Keyword::SshKey:
+            sshOptions_.keyPath = argument;
+            return CommandOutcome::Continue;
+        case Keyword::SshPin:
+            // Checked when a connection uses it; an empty one takes the pins back.
+            sshOptions_.pins = argument;
+            return CommandOutcome::Continue;
+        case Keyword::SshLegacy:
+            sshOptions_.legacy = true;
             return CommandOutcome::Continue;
         default:
             return CommandOutcome::Continue;
     }
 }
 
+void ConsoleCommands::startOfRun() {
+    sshOptions_ = SshOptions{};
+}
+
 void ConsoleCommands::endOfRun() {
     if (console().isOpen()) {
         pauseAndClose();
-        logEvent("  end of run: telnet connection closed");
+        logEvent("  end of run: " + connectionName() + " closed");
     }
 }
 
-CommandOutcome ConsoleCommands::connect(const std::string& host) {
+std::string ConsoleCommands::connectionName() {
+    return console_ == &telnet_ ? "telnet connection" : "SSH connection";
+}
+
+void ConsoleCommands::open(const ConsoleAddress& address) {
+    if (address.transport == ConsoleTransport::Telnet) {
+        console_ = &telnet_;
+        telnet_.open(address.host, address.port, [this] { pump_.pump(); });
+        return;
+    }
+    if (ssh_ == nullptr) {
+        throw NetworkError("SSH is not available.");
+    }
+    console_ = ssh_;
+    ssh_->open({address.host, address.port, address.user}, sshOptions_, [this] { pump_.pump(); });
+}
+
+CommandOutcome ConsoleCommands::connect(const std::string& argument) {
     received_.clear();
+    std::string target = argument;
     try {
-        telnet_.open(host, port_, [this] { pump_.pump(); });
+        ConsoleAddress address = parseConsoleAddress(argument);
+        // A plain host keeps the configured telnet port (tests move it off 23).
+        if (address.transport == ConsoleTransport::Telnet && address.port == kTelnetPort) {
+            address.port = static_cast<std::uint16_t>(port_);
+        }
+        target = consoleAddressText(address);
+        open(address);
+    } catch (const SshHostKeyError& e) {
+        // Nothing was sent: the user must see the key to decide, with the line to add.
+        logEvent("  connection to " + target + " refused: " + e.what());
+        notifier_.scriptMessage(e.what());
+        return CommandOutcome::EndRun;
     } catch (const std::exception& e) {
-        // Any failure to connect, a host that does not answer in time included, ends
-        // the run quietly.
-        logEvent("  connection to " + host + ":" + std::to_string(port_) + " failed: " + e.what());
+        // Any other failure to connect, a host that does not answer in time included,
+        // ends the run quietly.
+        logEvent("  connection to " + target + " failed: " + e.what());
         return CommandOutcome::EndRun;
     }
-    logEvent("  connected to " + host + ":" + std::to_string(port_));
+    logEvent("  connected to " + target);
     // Lets the reader take in what the peer sends first, such as a login prompt.
     clock_.sleepMs(kConnectPauseMs);
     return CommandOutcome::Continue;

@@ -7,6 +7,7 @@
 #include "common/notifier.h"
 #include "net/receive_buffer.h"
 #include "script/command_family.h"
+#include "ssh/ssh_client.h"
 #include "telnet/telnet_client.h"
 
 namespace vintalo {
@@ -29,22 +30,33 @@ class ConsoleCommands final : public CommandFamily {
     static constexpr int kMaxSearches = 3000;
 
     ConsoleCommands(TelnetClient& client, ReceiveBuffer& received, Clock& clock, MessagePump& pump,
-                    Notifier& notifier, int port = 23);
+                    Notifier& notifier, int port = kTelnetPort);
+
+    // The SSH console that "conectar ssh://..." opens; without one, SSH addresses fail.
+    void setSsh(SshClient* ssh) { ssh_ = ssh; }
 
     bool handles(Keyword keyword) const override;
     CommandOutcome execute(Keyword keyword, const std::string& argument, RunState& run) override;
+    // The SSH settings of a run ("sshpass ", "sshkey ", "sshpin ", "sshlegacy") start empty.
+    void startOfRun() override;
     // If the connection is still open: pause 3000 ms, then close it.
     void endOfRun() override;
 
   private:
-    CommandOutcome connect(const std::string& host);
+    CommandOutcome connect(const std::string& argument);
+    // Opens the console at `address`; throws what the transport throws.
+    void open(const ConsoleAddress& address);
     CommandOutcome await(const std::string& text, const RunState& run);
     void pauseAndClose();
+    // "telnet connection" or "SSH connection", for the log.
+    std::string connectionName();
     // The console of the last "conectar ", the telnet one before any.
     Console& console() { return *console_; }
 
     TelnetClient& telnet_;
+    SshClient* ssh_ = nullptr;
     Console* console_ = &telnet_;
+    SshOptions sshOptions_;
     ReceiveBuffer& received_;
     Clock& clock_;
     MessagePump& pump_;

@@ -25,6 +25,10 @@ const std::vector<KeywordFacts>& keywordTable() {
         {Keyword::Enviar, "enviar ", false, G::Console, M::AfterPrompt},
         {Keyword::Pausa, "pausa ", false, G::Local, M::Secrets},
         {Keyword::Disconectar, "disconectar", false, G::Console, M::Secrets},
+        {Keyword::SshPass, "sshpass ", true, G::Console, M::Whole},
+        {Keyword::SshKey, "sshkey ", true, G::Console, M::Secrets},
+        {Keyword::SshPin, "sshpin ", false, G::Console, M::Secrets},
+        {Keyword::SshLegacy, "sshlegacy", false, G::Console, M::Secrets},
     };
     return table;
 }

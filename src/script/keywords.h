@@ -20,6 +20,10 @@ enum class Keyword {
     Enviar,
     Pausa,
     Disconectar,
+    SshPass,
+    SshKey,
+    SshPin,
+    SshLegacy,
 };
 
 // The family of commands that carries a keyword out; exactly one family of the engine

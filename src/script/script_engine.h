@@ -27,7 +27,7 @@ struct EngineLinks {
 };
 
 // The script language wired to its commands, as the desktop and the headless program
-// both run it: the telnet connection with its receive buffer, the HTTP client whose
+// both run it: the telnet and SSH consoles with their receive buffer, the HTTP client whose
 // cookies and credentials outlive every run, the local commands and the runner.
 class ScriptEngine final : public ScriptRuns {
   public:
@@ -43,10 +43,11 @@ class ScriptEngine final : public ScriptRuns {
     TelnetClient& telnet() { return telnet_; }
 
   private:
-    // Everything the telnet peer sent since the buffer was last emptied.
+    // Everything the console's peer sent since the buffer was last emptied.
     ReceiveBuffer receiveBuffer_;
-    // Declared after the buffer it fills, so that it is closed before the buffer goes.
+    // Declared after the buffer they fill, so that they are closed before the buffer goes.
     TelnetClient telnet_;
+    SshClient ssh_;
     ConsoleCommands consoleCommands_;
     HttpClient http_;
     HttpCommands httpCommands_;

@@ -133,6 +133,32 @@ TEST(ScriptCheckTest, NamesAMalformedPinAClosedConnectionAndTheExampleAddress) {
     }
 }
 
+TEST(ScriptCheckTest, KnowsTheSshLines) {
+    int code = 0;
+    const std::string text = checkOf(
+        "sshpass segredo\n"                                            // 1
+        "sshpin SHA256:short\n"                                        // 2
+        "sshlegacy\n"                                                  // 3
+        "conectar ssh://admin:segredo2@192.168.1.1\n"                  // 4
+        "conectar ssh://192.168.1.1\n"                                 // 5
+        "conectar 192.168.1.1:70000\n"                                 // 6
+        "sshpin SHA256:AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\n"  // 7 fine
+        "conectar ssh://admin@[fe80::1]:2222\n"                        // 8 fine
+        "sshkey ~/.ssh/id_router\n",                                   // 9 fine
+        0600, code);
+    EXPECT_EQ(code, 1);
+    for (const char* expected :
+         {"line 1: sshpass \"****\"", "line 2: ", "line 3: sshlegacy also offers",
+          "line 4: conectar", "sshpass", "line 5: conectar", "line 6: conectar"}) {
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << " not in\n" << text;
+    }
+    const std::string warnings = text.substr(text.find("warnings:"));
+    for (const char* unexpected : {"segredo", "line 7:", "line 8:", "line 9:"}) {
+        EXPECT_EQ(warnings.find(unexpected), std::string::npos) << unexpected << " in\n" << text;
+    }
+    EXPECT_EQ(text.find("segredo"), std::string::npos) << text;
+}
+
 // Only httppass made a script that others can read worth a warning; every secret that the
 // log masks does.
 TEST(ScriptCheckTest, AScriptThatOthersCanReadHoldsNoSecret) {

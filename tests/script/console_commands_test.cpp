@@ -14,6 +14,7 @@
 
 #include "support/fakes.h"
 #include "support/loopback_peer.h"
+#include "support/recording_run_log.h"
 
 namespace vintalo {
 namespace {
@@ -330,6 +331,26 @@ TEST_F(ConsoleCommandsTest, EsperarWithoutAConnectionEndsAtOnce) {
                     ElementsAre("sem ligação aberta enquanto esperava \"Login:\" (linha: 4), "
                                 "script abortado."));
     }
+}
+
+TEST_F(ConsoleCommandsTest, ConectarTakesAPortOrASchemeAndRefusesAPasswordInTheAddress) {
+    // The configured port is the default; an address may name its own.
+    ConsoleCommands elsewhere(client, buffer, clock, pump, notifier, 1);
+    const std::string port = std::to_string(peer.port());
+    for (const std::string& address : {"127.0.0.1:" + port, "telnet://127.0.0.1:" + port}) {
+        SCOPED_TRACE(address);
+        clock.onSleep = [&](std::int64_t) { peer.accept(); };
+        EXPECT_EQ(elsewhere.execute(Keyword::Conectar, address, state), CommandOutcome::Continue);
+        clock.onSleep = nullptr;
+        elsewhere.endOfRun();
+    }
+    test::RecordingRunLog log;
+    for (const char* refused : {"ssh://admin:segredo@127.0.0.1", "127.0.0.1:99999", "ftp://x"}) {
+        SCOPED_TRACE(refused);
+        EXPECT_EQ(elsewhere.execute(Keyword::Conectar, refused, state), CommandOutcome::EndRun);
+    }
+    EXPECT_EQ(log.all().find("segredo"), std::string::npos) << log.all();
+    EXPECT_NE(log.all().find("sshpass"), std::string::npos) << log.all();
 }
 
 TEST(PeerEndMessage, NamesTheEndTheAwaitedTextAndTheLine) {
