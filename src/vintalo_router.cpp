@@ -27,6 +27,7 @@
 #include "program/stopping_pump.h"
 #include "program/systemd_timer.h"
 #include "records/record_commands.h"
+#include "records/run_store.h"
 #include "script/local_commands.h"
 #include "script/run_outcome.h"
 #include "ssh/ssh_host_key.h"
@@ -48,9 +49,10 @@ int runHeadless(int argc, char** argv, const vintalo::CommandLine& line,
     vintalo::StoppingPump pump(stop);
     vintalo::LoggingNotifier notifier;
     vintalo::DetachedProcessStarter processStarter;
+    vintalo::RunStore records(vintalo::stateDirectory());
     vintalo::HeadlessApp headless({clock, pump, notifier, processStarter, scriptPath,
-                                   line.scheduleText.value_or(""), 23,
-                                   vintalo::systemTimeFormat()});
+                                   line.scheduleText.value_or(""), vintalo::kTelnetPort,
+                                   vintalo::systemTimeFormat(), &records});
     headless.runner().setMissingScriptHint(
         vintalo::missingScriptHint(vintalo::executableDirectory()));
     QSocketNotifier wake(stop.wakeFd(), QSocketNotifier::Read);

@@ -20,7 +20,8 @@ void Application::startUp(const std::vector<std::string>& args) {
     QApplication::setQuitOnLastWindowClosed(false);
 
     session_ =
-        std::make_unique<Session>(SessionLinks{env_.clock, engine_, env_.notifier, env_.timeFormat},
+        std::make_unique<Session>(SessionLinks{env_.clock, engine_, env_.notifier, env_.timeFormat,
+                                               env_.records, engine_.runner().scriptPath()},
                                   args.empty() ? std::string() : args.front());
     session_->setView(*this);
     session_->setEndHandler([this] { endProgram(); });

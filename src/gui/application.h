@@ -39,6 +39,8 @@ struct Environment {
     // The script file when another one than that directory's is used (--script, or the
     // one in the user's configuration).
     std::string scriptPath = std::string();
+    // Where runs are recorded; null records nothing.
+    RunStore* records = nullptr;
 };
 
 // The desktop around the session: start-up in its fixed order, the countdown window, the

@@ -5,10 +5,12 @@
 #include <vector>
 
 #include "common/clock.h"
+#include "common/xdg_paths.h"
 #include "gui/application.h"
 #include "gui/message_boxes.h"
 #include "program/logging_notifier.h"
 #include "program/script_location.h"
+#include "records/run_store.h"
 #include "script/local_commands.h"
 #include "script/qt_message_pump.h"
 
@@ -35,6 +37,8 @@ extern "C" __attribute__((visibility("default"))) int vintaloRunDesktop(
                                      23,
                                      vintalo::systemTimeFormat()};
     environment.scriptPath = start->scriptPath;
+    vintalo::RunStore records(vintalo::stateDirectory());
+    environment.records = &records;
     vintalo::Application vintalo(std::move(environment));
     vintalo.runner().setMissingScriptHint(
         vintalo::missingScriptHint(vintalo::executableDirectory()));

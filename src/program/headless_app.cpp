@@ -19,11 +19,19 @@ void LoggedCountdown::stepCountdown(int value, bool) {
     }
 }
 
+void LoggedCountdown::runEnded(const RunReport& report) {
+    if (report.failed) {
+        logEvent("run failed: " + report.summary +
+                 (report.result.errorText.empty() ? "" : ": " + report.result.errorText));
+    }
+}
+
 HeadlessApp::HeadlessApp(HeadlessEnvironment environment)
     : env_(std::move(environment)),
       engine_(env_.scriptPath,
               {env_.clock, env_.pump, env_.notifier, env_.processStarter, env_.telnetPort}),
-      session_({env_.clock, engine_, env_.notifier, env_.timeFormat}, env_.scheduleText) {
+      session_({env_.clock, engine_, env_.notifier, env_.timeFormat, env_.records, env_.scriptPath},
+               env_.scheduleText) {
     session_.setView(view_);
     session_.setEndHandler([] { QCoreApplication::quit(); });
 }

@@ -23,6 +23,8 @@ struct HeadlessEnvironment {
     std::string scheduleText;
     int telnetPort = 23;
     RegionalTimeFormat timeFormat;
+    // Where runs are recorded; null records nothing.
+    RunStore* records = nullptr;
 };
 
 // The session's view without windows: the countdown is told in the run log.
@@ -35,6 +37,8 @@ class LoggedCountdown final : public SessionView {
     void stepCountdown(int value, bool audible) override;
     void resetCountdown() override {}
     void statusChanged() override {}
+    // A failure the run's own lines may have left quiet gets a line of its own.
+    void runEnded(const RunReport& report) override;
 
   private:
     int announcedSeconds_ = 0;

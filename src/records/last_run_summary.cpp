@@ -46,10 +46,14 @@ std::string lastRunSummary(const std::vector<RunRecord>& runs, const std::string
     const std::string real = escapeControlBytes(realScriptPath(scriptPath));
     for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
         if (run->scriptPath == real || run->scriptPath == given) {
-            return localHourMinute(run->startMs) + " " + outcomeText(*run);
+            return runSummary(*run);
         }
     }
     return {};
+}
+
+std::string runSummary(const RunRecord& run) {
+    return localHourMinute(run.startMs) + " " + outcomeText(run);
 }
 
 }  // namespace vintalo

@@ -19,6 +19,18 @@ struct RunState {
     bool httpFailed = false;
     // The command that ended the run early, if one did.
     std::optional<Keyword> endedAt;
+    // The command of the line being run.
+    std::optional<Keyword> command;
+    // What went wrong first in a run that goes on or ends quietly (a refused connection,
+    // a failed request), for the run's record and its notice; empty when nothing did.
+    std::string failure;
+
+    // Keeps `text` unless an earlier failure was kept.
+    void noteFailure(const std::string& text) {
+        if (failure.empty()) {
+            failure = text;
+        }
+    }
 };
 
 enum class CommandOutcome {

@@ -30,7 +30,7 @@ CommandOutcome ConsoleCommands::execute(Keyword keyword, const std::string& argu
                                         RunState& run) {
     switch (keyword) {
         case Keyword::Conectar:
-            return connect(argument);
+            return connect(argument, run);
         case Keyword::Enviar:
             // Not caught: without a connection, or when the peer takes nothing for the
             // client's send limit, the run stops with the client's error.
@@ -89,7 +89,7 @@ void ConsoleCommands::open(const ConsoleAddress& address) {
     ssh_->open({address.host, address.port, address.user}, sshOptions_, [this] { pump_.pump(); });
 }
 
-CommandOutcome ConsoleCommands::connect(const std::string& argument) {
+CommandOutcome ConsoleCommands::connect(const std::string& argument, RunState& run) {
     received_.clear();
     std::string target = argument;
     try {
@@ -103,12 +103,14 @@ CommandOutcome ConsoleCommands::connect(const std::string& argument) {
     } catch (const SshHostKeyError& e) {
         // Nothing was sent: the user must see the key to decide, with the line to add.
         logEvent("  connection to " + target + " refused: " + e.what());
+        run.noteFailure(e.what());
         notifier_.scriptMessage(e.what());
         return CommandOutcome::EndRun;
     } catch (const std::exception& e) {
         // Any other failure to connect, a host that does not answer in time included,
         // ends the run quietly.
         logEvent("  connection to " + target + " failed: " + e.what());
+        run.noteFailure("connection to " + target + " failed: " + e.what());
         return CommandOutcome::EndRun;
     }
     logEvent("  connected to " + target);
@@ -117,7 +119,7 @@ CommandOutcome ConsoleCommands::connect(const std::string& argument) {
     return CommandOutcome::Continue;
 }
 
-CommandOutcome ConsoleCommands::await(const std::string& text, const RunState& run) {
+CommandOutcome ConsoleCommands::await(const std::string& text, RunState& run) {
     const std::int64_t start = clock_.elapsedMs();
     if (!console().isOpen() && console().peerEnd() == PeerEnd::None) {
         // Never connected, or closed by this side: nothing more can arrive.
@@ -127,8 +129,8 @@ CommandOutcome ConsoleCommands::await(const std::string& text, const RunState& r
         }
         received_.clear();
         logEvent("  not found: no connection is open");
-        notifier_.scriptMessage("sem ligação aberta enquanto esperava \"" + text + "\" (linha: " +
-                                std::to_string(run.lineNumber) + "), script abortado.");
+        tell(run, "sem ligação aberta enquanto esperava \"" + text + "\" (linha: " +
+                      std::to_string(run.lineNumber) + "), script abortado.");
         return CommandOutcome::EndRun;
     }
     for (int search = 0; search < kMaxSearches; ++search) {
@@ -144,7 +146,7 @@ CommandOutcome ConsoleCommands::await(const std::string& text, const RunState& r
             logEvent(std::string("  not found: the peer ") +
                      (end == PeerEnd::Reset ? "reset" : "closed") + " the connection after " +
                      std::to_string(clock_.elapsedMs() - start) + " ms");
-            notifier_.scriptMessage(peerEndMessage(end, text, run.lineNumber));
+            tell(run, peerEndMessage(end, text, run.lineNumber));
             return CommandOutcome::EndRun;
         }
         pump_.pump();
@@ -152,9 +154,14 @@ CommandOutcome ConsoleCommands::await(const std::string& text, const RunState& r
     }
     received_.clear();
     logEvent("  not found within " + std::to_string(clock_.elapsedMs() - start) + " ms: time-out");
-    notifier_.scriptMessage("Timeout no comando \"esperar\" (linha: " +
-                            std::to_string(run.lineNumber) + "), script abortado.");
+    tell(run, "Timeout no comando \"esperar\" (linha: " + std::to_string(run.lineNumber) +
+                  "), script abortado.");
     return CommandOutcome::EndRun;
+}
+
+void ConsoleCommands::tell(RunState& run, const std::string& message) {
+    run.noteFailure(message);
+    notifier_.scriptMessage(message);
 }
 
 void ConsoleCommands::pauseAndClose() {

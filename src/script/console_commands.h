@@ -43,10 +43,12 @@ class ConsoleCommands final : public CommandFamily {
     void endOfRun() override;
 
   private:
-    CommandOutcome connect(const std::string& argument);
+    CommandOutcome connect(const std::string& argument, RunState& run);
     // Opens the console at `address`; throws what the transport throws.
     void open(const ConsoleAddress& address);
-    CommandOutcome await(const std::string& text, const RunState& run);
+    CommandOutcome await(const std::string& text, RunState& run);
+    // The message box of a wait that ended the run, kept as the run's failure.
+    void tell(RunState& run, const std::string& message);
     void pauseAndClose();
     // "telnet connection" or "SSH connection", for the log.
     std::string connectionName();

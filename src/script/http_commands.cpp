@@ -69,6 +69,7 @@ void HttpCommands::operate(const char* method, RunState& run,
         // What the server answered, or whether it did, never matters to the script.
         run.httpFailed = true;
         logEvent(std::string("  ") + method + " failed: " + e.what());
+        run.noteFailure(std::string(method) + " failed: " + e.what());
     }
 }
 

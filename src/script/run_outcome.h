@@ -23,9 +23,10 @@ struct RunResult {
     RunOutcome outcome = RunOutcome::None;
     // The line the run was on when it ended; 0 when no line ran.
     std::int32_t line = 0;
-    // The command that ended the run early, when one did.
+    // The command that ended the run early or whose error stopped it.
     std::optional<Keyword> endedAt;
-    // The text of the error that stopped the run, when one did.
+    // The text of the error that stopped the run, or else of its first failure (a refused
+    // connection, a failed request); empty when nothing went wrong.
     std::string errorText;
     std::int64_t durationMs = 0;
 };

@@ -87,7 +87,8 @@ std::string secondsText(std::int64_t ms) {
 void ScriptRunner::finish(RunOutcome outcome, const RunState& state, std::int64_t startMs) {
     lastResult_.outcome = outcome;
     lastResult_.line = state.lineNumber;
-    lastResult_.endedAt = state.endedAt;
+    lastResult_.endedAt = outcome == RunOutcome::Error ? state.command : state.endedAt;
+    lastResult_.errorText = state.failure;
     lastResult_.durationMs = steadyMs() - startMs;
 }
 
@@ -169,6 +170,7 @@ void ScriptRunner::runLines(RunState& state) {
         if (*keyword == Keyword::Esperar) {
             lastAwaited = argument;
         }
+        state.command = *keyword;
         CommandFamily* family = familyFor(*keyword);
         if (family != nullptr &&
             family->execute(*keyword, argument, state) == CommandOutcome::EndRun) {

@@ -24,6 +24,7 @@ NoView noView;
 
 Session::Session(SessionLinks links, const std::string& scheduleText)
     : links_(std::move(links)),
+      recorder_(links_.records, links_.scriptPath),
       schedule_(parseSchedule(scheduleText, links_.timeFormat)),
       view_(&noView) {}
 
@@ -134,6 +135,27 @@ void Session::setScheduleText(const std::string& text) {
     view_->statusChanged();
 }
 
+void Session::runOnce(const std::string& trigger, std::string& error) {
+    error.clear();
+    recorder_.begin(trigger);
+    view_->runStarted();
+    try {
+        links_.runs.run(trigger);
+    } catch (const RunStopped&) {
+        // The end was requested during the run: nothing more runs.
+        runStopped_ = true;
+        links_.runs.abandon();
+    } catch (...) {
+        error = currentErrorText();
+    }
+    lastReport_ = recorder_.end(links_.runs.lastResult());
+    view_->runEnded(*lastReport_);
+}
+
+std::optional<std::time_t> Session::nextDue() const {
+    return nextDueTime(schedule_, std::time(nullptr));
+}
+
 void Session::runFor(const std::string& trigger) {
     if (running_) {
         // Runs never nest: reset the countdown as a run's start would, and run again later.
@@ -153,16 +175,9 @@ void Session::runFor(const std::string& trigger) {
     for (;;) {
         runPending_ = false;
         resetCountdown();
-        lastError.clear();
-        try {
-            links_.runs.run(reason);
-        } catch (const RunStopped&) {
-            // The end was requested during the run: nothing more runs.
-            runStopped_ = true;
-            links_.runs.abandon();
+        runOnce(reason, lastError);
+        if (runStopped_) {
             break;
-        } catch (...) {
-            lastError = currentErrorText();
         }
         if (!runPending_ || endRequested_) {
             break;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "common/clock.h"
@@ -11,6 +13,7 @@
 #include "schedule/schedule_watch.h"
 #include "script/run_outcome.h"
 #include "script/script_runs.h"
+#include "session/run_recorder.h"
 #include "session/session_view.h"
 
 namespace vintalo {
@@ -21,6 +24,10 @@ struct SessionLinks {
     // Messages and the report of an error that stopped a run.
     Notifier& notifier;
     RegionalTimeFormat timeFormat;
+    // Where each run is recorded; null records nothing.
+    RunStore* records = nullptr;
+    // The script the runs are recorded for.
+    std::string scriptPath = std::string();
 };
 
 // The program's life between start-up and its end, the same on the desktop and headless:
@@ -77,6 +84,10 @@ class Session {
     int countdownValue() const { return countdownValue_; }
     bool running() const { return running_; }
     RunOutcome lastOutcome() const { return links_.runs.lastResult().outcome; }
+    // The last run of this session, when there has been one.
+    const std::optional<RunReport>& lastReport() const { return lastReport_; }
+    // The next moment an entry comes due; empty when none can be read.
+    std::optional<std::time_t> nextDue() const;
 
     // An entry came due (or the connection is down): the countdown starts, or, while it
     // runs, only comes to the front.
@@ -89,7 +100,12 @@ class Session {
     // run follows it unless the end has been requested by then.
     void runFor(const std::string& trigger);
 
+    // One run, from its record's start to the report of its end.
+    void runOnce(const std::string& trigger, std::string& error);
+
     SessionLinks links_;
+    RunRecorder recorder_;
+    std::optional<RunReport> lastReport_;
     Schedule schedule_;
     ClockReading lastCheck_;
     SessionView* view_ = nullptr;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "session/run_recorder.h"
+
 namespace vintalo {
 
 // How a session shows itself: the countdown window and the tray icon on the desktop, the
@@ -17,6 +19,9 @@ class SessionView {
     virtual void resetCountdown() = 0;
     // The schedule, the next due time or the last outcome may have changed.
     virtual void statusChanged() = 0;
+    // A run begins, and ends with what it came to.
+    virtual void runStarted() {}
+    virtual void runEnded(const RunReport& /*report*/) {}
 };
 
 }  // namespace vintalo

@@ -7,6 +7,7 @@
 
 #include "common/run_stop.h"
 #include "program/headless_app.h"
+#include "records/run_store.h"
 #include "script/script_runner.h"
 #include "support/fakes.h"
 #include "support/recording_family.h"
@@ -193,6 +194,38 @@ TEST_F(SessionTest, ARunStoppedByTheEndLeavesNothingOpenAndCountsInTheExitCode) 
     EXPECT_EQ(runs.abandoned, 1);
     EXPECT_EQ(s.exitCode(), 2);
     EXPECT_TRUE(notifier.errorReports.empty());
+}
+
+TEST_F(SessionTest, EachRunIsRecordedAndReportedWithItsFailingLine) {
+    writeScript("exec a\nconectar nowhere\nexec never\n");
+    telnet.endRunOn = "nowhere";
+    test::TempDir state;
+    RunStore store(state.path());
+    session = std::make_unique<Session>(
+        SessionLinks{clock, runs, notifier, RegionalTimeFormat{}, &store, runner.scriptPath()},
+        "07:45");
+    session->setView(view);
+    session->start();
+    session->runNow();
+
+    ASSERT_TRUE(session->lastReport());
+    EXPECT_TRUE(session->lastReport()->failed);
+    EXPECT_THAT(session->lastReport()->summary, HasSubstr("falhou na linha 2 (conectar)"));
+    EXPECT_EQ(session->lastReport()->trigger, "tray menu");
+    std::string error;
+    const auto records = store.read(error);
+    ASSERT_TRUE(records) << error;
+    ASSERT_EQ(records->runs.size(), 1u);
+    EXPECT_EQ(records->runs[0].outcome, RecordedOutcome::EndedEarly);
+    EXPECT_EQ(records->runs[0].line, 2);
+    EXPECT_EQ(records->runs[0].command, "conectar");
+    EXPECT_EQ(records->runs[0].trigger, "tray menu");
+
+    writeScript("exec a\n");
+    session->runNow();
+    EXPECT_FALSE(session->lastReport()->failed);
+    EXPECT_THAT(session->lastReport()->summary, HasSubstr("concluída"));
+    EXPECT_EQ(store.read(error)->runs.size(), 2u);
 }
 
 // The headless program's scheduled path, on the virtual clock: an entry comes due, the

@@ -1,0 +1,63 @@
+#include "session/run_recorder.h"
+
+#include "records/last_run_summary.h"
+#include "records/record_time.h"
+
+namespace vintalo {
+
+namespace {
+
+RecordedOutcome recordedOutcome(RunOutcome outcome) {
+    switch (outcome) {
+        case RunOutcome::Completed:
+        case RunOutcome::None:
+            return RecordedOutcome::Completed;
+        case RunOutcome::HttpFailed:
+            return RecordedOutcome::HttpFailed;
+        case RunOutcome::EndedEarly:
+            return RecordedOutcome::EndedEarly;
+        case RunOutcome::Error:
+            return RecordedOutcome::Error;
+        case RunOutcome::NoScript:
+            return RecordedOutcome::NoScript;
+    }
+    return RecordedOutcome::Error;
+}
+
+}  // namespace
+
+void RunRecorder::begin(const std::string& trigger) {
+    trigger_ = trigger;
+    startMs_ = currentEpochMs();
+    run_ = store_ != nullptr ? store_->begin({startMs_, scriptPath_, trigger}) : RunId{};
+}
+
+RunReport RunRecorder::end(const RunResult& result) {
+    RunRecord record;
+    record.startMs = startMs_;
+    record.outcome = recordedOutcome(result.outcome);
+    record.ended = true;
+    record.endMs = currentEpochMs();
+    record.durationMs = result.durationMs;
+    const bool failedAtLine =
+        result.outcome == RunOutcome::EndedEarly || result.outcome == RunOutcome::Error;
+    if (failedAtLine) {
+        record.line = result.line;
+        record.command = result.endedAt ? std::string(keywordName(*result.endedAt)) : "";
+    }
+    record.error = result.errorText;
+    if (store_ != nullptr) {
+        RunEnd end(record.endMs, record.outcome, record.line, record.command, record.error);
+        end.durationMs = record.durationMs;
+        store_->end(run_, end);
+    }
+    return {trigger_, result, runSummary(record), result.outcome != RunOutcome::Completed};
+}
+
+void RunRecorder::addVerification(const std::string& text) {
+    if (store_ != nullptr) {
+        store_->addVerification(run_, text);
+    }
+}
+
+}  // namespace vintalo

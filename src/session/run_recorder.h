@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+
+#include "records/run_store.h"
+#include "script/run_outcome.h"
+
+namespace vintalo {
+
+// What a run came to, as the views show it.
+struct RunReport {
+    std::string trigger;
+    RunResult result;
+    // "03:00 concluída", "03:00 falhou na linha 2 (conectar)", ...
+    std::string summary;
+    // Anything but a run that got through every line.
+    bool failed = false;
+};
+
+// Writes each run of one script to the run records (when there is a store) and words its
+// outcome for the views.
+class RunRecorder {
+  public:
+    // `store` may be null: nothing is written, the reports are made all the same.
+    RunRecorder(RunStore* store, std::string scriptPath)
+        : store_(store), scriptPath_(std::move(scriptPath)) {}
+
+    void begin(const std::string& trigger);
+    RunReport end(const RunResult& result);
+    // The verification after the last run ("recovered after 47 s", "still down").
+    void addVerification(const std::string& text);
+    const RunId& lastRun() const { return run_; }
+
+  private:
+    RunStore* store_;
+    std::string scriptPath_;
+    std::string trigger_;
+    std::int64_t startMs_ = 0;
+    RunId run_;
+};
+
+}  // namespace vintalo
