@@ -105,7 +105,7 @@ UniqueFd openFile(int folder, const std::string& path, const char* name, int fla
     return file;
 }
 
-// The folder's lock, shared (appends) or exclusive (compaction); released when the
+// The folder's lock (`operation` as flock takes it); released when the
 // returned descriptor closes.
 UniqueFd lockFolder(int folder, const std::string& directory, int operation, std::string& error) {
     const std::string path = directory + "/" + kLockName;
@@ -214,7 +214,7 @@ bool StoreFolder::appendLine(const char* name, std::string_view line, std::strin
     if (!folder.valid()) {
         return false;
     }
-    const UniqueFd lock = lockFolder(folder.get(), directory_, LOCK_SH, error);
+    const UniqueFd lock = lockFolder(folder.get(), directory_, LOCK_EX, error);
     if (!lock.valid()) {
         return false;
     }

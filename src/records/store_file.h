@@ -45,8 +45,10 @@ class StoreFolder {
 
     const std::string& path() const { return directory_; }
 
-    // Appends `line` (a whole line with its '\n') to `name` in one write, under a shared
-    // lock of the folder's lock file, so that no compaction replaces the file meanwhile.
+    // Appends `line` (a whole line with its '\n') to `name` in one write, under the folder's
+    // lock, so that no compaction replaces the file meanwhile and no other writer's line
+    // is half there when the last byte is looked at (appends are a few a run: taking the
+    // lock alone costs nothing that matters).
     // When the file does not end in a line end (a writer that crashed mid-line), a '\n'
     // goes first, so that the damaged line does not swallow this one. Makes the folder
     // (0700) and the file (0600) when they are not there. `after`, when given, gets the

@@ -6,7 +6,7 @@ example_script_for 127.0.0.1
 chmod 600 "$work/vintalo_router.txt"
 out=$(headless timeout 10 "$work/vintalo_router" --check '07:45;now') || fail "exit status $?: $out"
 for line in "script: $work/vintalo_router.txt" '  line 13: conectar "127.0.0.1"' \
-    '  line 26: httppass "****"' '  line 21: disconectar' '"07:45": next due '; do
+    '  line 39: httppass "****"' '  line 21: disconectar' '"07:45": next due '; do
     grep -qF "$line" <<<"$out" || fail "no '$line' in: $out"
 done
 [ ! -e "$log_file" ] || fail "--check wrote a run log"
@@ -16,7 +16,7 @@ install -m 600 "$(dirname "$0")/../../examples/vintalo_router.txt" "$work/vintal
 code=0
 out=$(headless "$work/vintalo_router" --check '07:45') || code=$?
 [ "$code" = 1 ] || fail "the example unchanged ended with $code: $out"
-for line in 13 27 30 33; do
+for line in 13 40 43 46; do
     grep -qF "line $line: 192.0.2.1 is an example address" <<<"$out" || fail "no line $line: $out"
 done
 example_script_for 127.0.0.1
