@@ -12,6 +12,7 @@ ScriptEngine::ScriptEngine(const std::string& scriptPath, RunHost& host, EngineL
     runner_.addFamily(telnetCommands_);
     runner_.addFamily(httpCommands_);
     runner_.addFamily(localCommands_);
+    runner_.setPeerLastLine([this] { return receiveBuffer_.lastLine(); });
 }
 
 }  // namespace vintalo
