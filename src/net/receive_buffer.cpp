@@ -96,6 +96,11 @@ bool ReceiveBuffer::findAndClear(std::string_view text) {
     return false;
 }
 
+void ReceiveBuffer::noteSent() {
+    const std::lock_guard<ReceiveBufferLock> hold(lock_);
+    tail_.clear();
+}
+
 std::string ReceiveBuffer::lastLine() const {
     std::string tail;
     {

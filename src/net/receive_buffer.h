@@ -35,11 +35,13 @@ class ReceiveBuffer {
     // came since plus the text's length less one before them, so the passes of a long
     // wait cost in all what the received bytes cost once.
     bool findAndClear(std::string_view text);
-    // The last line the peer sent, of at most kLastLineBytes, with the line end and
-    // trailing blanks left off: the prompt that a text sent next may answer. A search
-    // that finds its text keeps it (the prompt found is still the last line); clear()
-    // forgets it.
+    // The last line the peer sent since the script last sent something (noteSent), of
+    // at most kLastLineBytes, with the line end and trailing blanks left off: the prompt
+    // that a text sent next answers. A search that finds its text keeps it (the prompt
+    // found is still the last line); clear() forgets it.
     std::string lastLine() const;
+    // The script is about to send: what the peer says from now on answers that.
+    void noteSent();
     // A copy of the contents, for tests and diagnostics.
     std::string contents() const;
     std::size_t size() const;
@@ -60,7 +62,8 @@ class ReceiveBuffer {
     std::uint64_t appended_ = 0;
     std::uint64_t searchedTo_ = 0;
     std::string searchedText_;
-    // The last bytes received, at most kLastLineBytes of them, kept across a search.
+    // The last bytes received since the last send, at most kLastLineBytes of them, kept
+    // across a search.
     std::string tail_;
 };
 

@@ -43,6 +43,7 @@ CommandOutcome TelnetCommands::execute(Keyword keyword, const std::string& argum
         case Keyword::Enviar:
             // Not caught: without a connection, or when the peer takes nothing for the
             // client's send limit, the run stops with the client's error.
+            received_.noteSent();
             client_.writeLine(argument, [this] { pump_.pump(); });
             logEvent("  sent " + std::to_string(argument.size() + 2) + " bytes");
             return CommandOutcome::Continue;

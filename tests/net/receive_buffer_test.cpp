@@ -127,5 +127,18 @@ TEST(ReceiveBuffer, TheLastLineOutlivesTheSearchThatFoundItButNotAClear) {
     EXPECT_EQ(buffer.lastLine(), "");
 }
 
+TEST(ReceiveBuffer, TheLastLineIsWhatThePeerSaidSinceTheScriptLastSent) {
+    // A peer that echoes nothing and ends no prompt with a line end.
+    ReceiveBuffer buffer;
+    buffer.append("login: ");
+    buffer.noteSent();
+    buffer.append("Password: ");
+    EXPECT_EQ(buffer.lastLine(), "Password:");
+    buffer.noteSent();
+    EXPECT_EQ(buffer.lastLine(), "");
+    buffer.append("router> ");
+    EXPECT_EQ(buffer.lastLine(), "router>");
+}
+
 }  // namespace
 }  // namespace vintalo

@@ -245,6 +245,15 @@ TEST_F(TelnetCommandsTest, EnviarWritesTheArgumentAndCrLf) {
     EXPECT_THAT(clock.sleeps, IsEmpty());
 }
 
+TEST_F(TelnetCommandsTest, EnviarStartsANewLastLineForTheNextPrompt) {
+    connect();
+    buffer.append("login: ");
+    EXPECT_EQ(run(Keyword::Enviar, "admin"), CommandOutcome::Continue);
+    EXPECT_EQ(buffer.lastLine(), "");
+    buffer.append("Password: ");
+    EXPECT_EQ(buffer.lastLine(), "Password:");
+}
+
 TEST_F(TelnetCommandsTest, EnviarWithoutConnectionThrowsTheNotConnectedText) {
     expectEnviarFailsWith("Not connected.");
 
