@@ -35,6 +35,9 @@ class FileRunLog final : public RunLog {
     ~FileRunLog() override;
 
     void write(const std::string& line) override;
+    // Text that is no event of the run (Qt's own warnings): to standard error only, as it
+    // is, through the same sink.
+    void passOnToStandardError(std::string text) { stderr_.write(std::move(text)); }
     const std::string& filePath() const { return filePath_; }
 
   private:
