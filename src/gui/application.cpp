@@ -3,6 +3,8 @@
 #include <QApplication>
 
 #include "common/error_guard.h"
+#include "common/run_log.h"
+#include "common/run_stop.h"
 #include "gui/countdown_window.h"
 #include "schedule/schedule_flags.h"
 
@@ -53,7 +55,13 @@ int Application::exec() {
         QApplication::exec();
     }
     // A program that waits for its schedule ends normally whatever its runs did.
-    return nowMode() ? exitCodeFor(engine_.runner().lastOutcome()) : kExitOk;
+    return programExitCode(nowMode(), engine_.runner().lastOutcome(), endedBySignal_, runStopped_);
+}
+
+void Application::endForSignal(const std::string& why) {
+    logEvent(why + ": ending");
+    endedBySignal_ = true;
+    requestEnd();
 }
 
 void Application::resetCountdown() {
@@ -87,6 +95,15 @@ void Application::runScriptFor(const char* trigger) {
     const bool outermost = !engine_.runner().running();
     try {
         engine_.runner().run(trigger);
+    } catch (const RunStopped&) {
+        // A stop signal: the program is on its way out, so no pause before closing.
+        runStopped_ = true;
+        if (engine_.telnet().isOpen()) {
+            engine_.telnet().close();
+            logEvent("telnet connection closed");
+        }
+        requestEnd();
+        return;
     } catch (...) {
         if (outermost) {
             endOneShotMode();

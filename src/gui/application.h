@@ -50,8 +50,10 @@ class Application final : public RunHost, public CountdownHost, public TrayHost 
     // schedule text from the first argument (`args` excludes the program name).
     void startUp(const std::vector<std::string>& args);
     // Runs the message loop until the end request; returns at once when the request
-    // came during start-up. In the "now" mode the exit code is the last run's; else 0.
+    // came during start-up. The exit code is as programExitCode() gives it.
     int exec();
+    // The end request of a stop signal; a run in progress is stopped by the pump.
+    void endForSignal(const std::string& why);
 
     AppState& state() { return state_; }
     CountdownWindow& countdownWindow() { return *countdownWindow_; }
@@ -87,6 +89,8 @@ class Application final : public RunHost, public CountdownHost, public TrayHost 
     Environment env_;
     AppState state_;
     EndRequest end_;
+    bool endedBySignal_ = false;
+    bool runStopped_ = false;
     ScriptEngine engine_;
     // Destroyed in reverse: the dialog, then the tray icon, then the countdown window.
     std::unique_ptr<CountdownWindow> countdownWindow_;

@@ -38,14 +38,12 @@ int HeadlessApp::exec() {
         QCoreApplication::exec();
     }
     // As on the desktop; a run cut short by a signal counts in every mode.
-    if (nowMode() || runStopped_) {
-        return exitCodeFor(engine_.runner().lastOutcome());
-    }
-    return kExitOk;
+    return programExitCode(nowMode(), engine_.runner().lastOutcome(), endedBySignal_, runStopped_);
 }
 
 void HeadlessApp::endForSignal(const std::string& why) {
     logEvent(why + ": ending");
+    endedBySignal_ = true;
     if (countdownActive_) {
         countdownActive_ = false;
         logEvent("countdown cancelled");

@@ -43,8 +43,8 @@ class HeadlessApp final : public RunHost {
 
     explicit HeadlessApp(HeadlessEnvironment environment);
 
-    // Start-up, then the event loop until the end request; returns the exit code: in the
-    // "now" mode the last run's, else 0 unless a signal stopped a run.
+    // Start-up, then the event loop until the end request; returns the exit code as
+    // programExitCode() gives it.
     int exec();
     // The end request of a signal: a run in progress is stopped by the pump.
     void endForSignal(const std::string& why);
@@ -71,6 +71,7 @@ class HeadlessApp final : public RunHost {
     QTimer timer_;
     bool endRequested_ = false;
     bool runStopped_ = false;
+    bool endedBySignal_ = false;
     bool countdownActive_ = false;
     int countdownValue_ = 0;
     int announcedSeconds_ = 0;
