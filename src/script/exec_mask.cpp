@@ -74,10 +74,18 @@ std::string masked(std::string_view kept) {
     return std::string(kept) + std::string(kSecretMask);
 }
 
-// "user:pw" as "user:****"; a text without ":" stays.
+// "user:pw" as "user:****"; a text without ":" stays. A "user" with blanks is no user
+// name but quoted words, which go whole.
 std::string maskedUserAndPassword(const std::string& text) {
     const std::size_t colon = text.find(':');
-    return colon == std::string::npos ? text : masked(std::string_view(text).substr(0, colon + 1));
+    if (colon == std::string::npos) {
+        return text;
+    }
+    const std::string_view user = std::string_view(text).substr(0, colon);
+    if (user.find_first_of(" \t\n\r\v\f") != std::string_view::npos) {
+        return std::string(kSecretMask);
+    }
+    return masked(text.substr(0, colon + 1));
 }
 
 // What a word is shown as (nothing when it stays as written) and what the next one is.
@@ -86,14 +94,43 @@ struct WordMask {
     Next next = Next::Plain;
 };
 
-WordMask maskWord(const std::string& text, Next previous, bool program) {
+std::string maskWords(std::string_view commandLine, int depth);
+
+// How deep quoted words are looked into ("sh -c \"tool --password=x\"").
+constexpr int kMaxDepth = 4;
+
+WordMask maskOwnWord(const std::string& text, bool program);
+
+WordMask maskWord(const std::string& text, Next previous, bool program, int depth) {
     if (previous == Next::Secret ||
         (previous == Next::SecretUnlessOption && text.substr(0, 1) != "-")) {
         return {std::string(kSecretMask)};
     }
-    if (previous == Next::UserAndPassword) {
-        return {maskedUserAndPassword(text)};
+    WordMask mask = previous == Next::UserAndPassword && text.find(':') != std::string::npos
+                        ? WordMask{maskedUserAndPassword(text)}
+                        : maskOwnWord(text, program);
+    // A quoted word with blanks may be a command line of its own for a shell or the like:
+    // what the rules above left of it is looked into as one; a word nested deeper than
+    // that goes whole if it names a secret.
+    const std::string& shown = mask.shown ? *mask.shown : text;
+    if (shown.find_first_of(" \t\n\r\v\f") == std::string::npos) {
+        return mask;
     }
+    if (depth >= kMaxDepth) {
+        if (looksLikeSecret(shown)) {
+            mask.shown = std::string(kSecretMask);
+        }
+        return mask;
+    }
+    std::string inner = maskWords(shown, depth + 1);
+    if (inner != shown) {
+        mask.shown = std::move(inner);
+    }
+    return mask;
+}
+
+// The rules for one word by itself.
+WordMask maskOwnWord(const std::string& text, bool program) {
     const std::size_t equals = text.find('=');
     const std::size_t dashes = std::min(text.find_first_not_of('-'), text.size());
     const std::string_view name = std::string_view(text).substr(0, equals).substr(
@@ -129,15 +166,13 @@ WordMask maskWord(const std::string& text, Next previous, bool program) {
     return {};
 }
 
-}  // namespace
-
-std::string maskExecSecrets(std::string_view commandLine, TextEnd end) {
+std::string maskWords(std::string_view commandLine, int depth) {
     std::string out;
     std::size_t copied = 0;
     Next next = Next::Plain;
     bool program = true;
     for (const Word& word : splitWords(commandLine)) {
-        const WordMask mask = maskWord(word.text, next, program);
+        const WordMask mask = maskWord(word.text, next, program, depth);
         program = false;
         next = mask.next;
         if (mask.shown) {
@@ -147,7 +182,13 @@ std::string maskExecSecrets(std::string_view commandLine, TextEnd end) {
         }
     }
     out.append(commandLine.substr(copied));
-    return maskSecrets(out, end);
+    return out;
+}
+
+}  // namespace
+
+std::string maskExecSecrets(std::string_view commandLine, TextEnd end) {
+    return maskSecrets(maskWords(commandLine, 0), end);
 }
 
 }  // namespace vintalo

@@ -30,6 +30,12 @@ TEST(ExecMaskTest, MasksSecretsInTheCommandLineOfExec) {
          "nmcli dev wifi connect Casa password ****"},
         {"openssl enc -pass pass:segredo", "openssl enc -p**** ****"},
         {"tool -p", "tool -p"},
+        // A quoted command line: the rest of the word after an assignment goes too.
+        {"sh -c \"tool --password=segredo && logger ok\"", "sh -c tool --password=****"},
+        {"sh -c \"tool -p segredo && logger ok\"", "sh -c tool -p **** && logger ok"},
+        {"tool \"a=b --token=segredo\"", "tool a=b --token=****"},
+        {"tool -u --password=segredo", "tool -u --password=****"},
+        {"tool -u \"a --password=segredo b:c\"", "tool -u ****"},
         {"touch \"/tmp/a b\"", "touch \"/tmp/a b\""},
     };
     for (const auto& [line, masked] : cases) {
