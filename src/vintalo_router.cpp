@@ -1,8 +1,6 @@
 #include <dlfcn.h>
 
 #include <QCoreApplication>
-#include <QSocketNotifier>
-#include <csignal>
 #include <ctime>
 #include <filesystem>
 #include <iostream>
@@ -21,9 +19,12 @@
 #include "program/headless_app.h"
 #include "program/interruptible_clock.h"
 #include "program/logging_notifier.h"
+#include "program/qt_messages.h"
 #include "program/script_check.h"
 #include "program/script_location.h"
+#include "program/standard_descriptors.h"
 #include "program/stop_signal.h"
+#include "program/stop_signal_notifier.h"
 #include "program/stopping_pump.h"
 #include "program/systemd_timer.h"
 #include "records/record_commands.h"
@@ -55,11 +56,8 @@ int runHeadless(int argc, char** argv, const vintalo::CommandLine& line,
                                    vintalo::systemTimeFormat(), &records});
     headless.runner().setMissingScriptHint(
         vintalo::missingScriptHint(vintalo::executableDirectory()));
-    QSocketNotifier wake(stop.wakeFd(), QSocketNotifier::Read);
-    QObject::connect(&wake, &QSocketNotifier::activated, [&] {
-        stop.drain();
-        headless.session().endForSignal(stop.signalNumber() == SIGINT ? "SIGINT" : "SIGTERM");
-    });
+    const auto wake = vintalo::endOnStopSignal(
+        stop, [&](const std::string& name) { headless.session().endForSignal(name); });
     return headless.exec();
 }
 
@@ -97,6 +95,7 @@ int startHeadless(int argc, char** argv, const vintalo::CommandLine& line,
 }  // namespace
 
 int main(int argc, char** argv) {
+    vintalo::keepStandardDescriptorsOpen();
     // Read before Qt sees the command line, which would eat options such as "-style".
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     const vintalo::CommandLine line = vintalo::parseCommandLine(args);
@@ -150,6 +149,7 @@ int main(int argc, char** argv) {
 
     vintalo::FileRunLog log(vintalo::stateDirectory());
     vintalo::installRunLog(&log);
+    const vintalo::QtMessagesToLog qtMessages(log);
     struct Uninstall {
         ~Uninstall() { vintalo::installRunLog(nullptr); }
     } uninstall;

@@ -1,6 +1,6 @@
 #include "common/run_log.h"
 
-#include "common/secret_mask.h"
+#include "common/log_line.h"
 
 namespace vintalo {
 
@@ -16,7 +16,7 @@ void installRunLog(RunLog* log) {
 
 void logEvent(const std::string& line) {
     if (installedLog != nullptr) {
-        installedLog->write(maskSecrets(line));
+        installedLog->write(logLine(line));
     }
 }
 

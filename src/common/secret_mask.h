@@ -8,17 +8,29 @@ namespace vintalo {
 // What a secret is written as in the log and in the check's listing.
 inline constexpr std::string_view kSecretMask = "****";
 
-// The password of every URL's user information ("http://user:****@host/").
-std::string maskUrlPasswords(std::string_view text);
+// Whether a text given to a mask is whole, or only the front of a longer one (a long
+// log line cut short). A secret whose end lies past the cut is masked up to the cut.
+enum class TextEnd { Whole, Cut };
+
+// The one table of what stands for a secret: a name (form field, query parameter,
+// option, variable) or a prompt that holds "pass", "pwd", "pswd", "word", "senha",
+// "palavra", "kennwort", "secret", "token", "key", "psk", "auth" or "credential" in any
+// letter case ("loginPwd", "wpa_psk", "Kennwort:", "Key:"), or "pin" or "pw" as a word
+// of its own ("PIN:", "simPin", but not "ping").
+bool looksLikeSecret(std::string_view text);
+
+// The password of every URL's user information, also where the password holds a blank,
+// "#", "/" or "?", where the scheme has one slash ("http:/user:****@host") or none is
+// written ("//user:****@host").
+std::string maskUrlPasswords(std::string_view text, TextEnd end = TextEnd::Whole);
 
 // Everything after "Authorization:" (in any letter case) up to the end of its line.
 std::string maskAuthorization(std::string_view text);
 
-// Both of the above.
-std::string maskSecrets(std::string_view text);
+// The value of every query parameter named like a secret ("?password=****&user=x").
+std::string maskQuerySecrets(std::string_view text);
 
-// A text waited for that asks for a password: it holds "pass", "senha", "pin" or
-// "palavra" in any letter case. Also used for the name of a form field.
-bool looksLikePasswordPrompt(std::string_view text);
+// All of the above.
+std::string maskSecrets(std::string_view text, TextEnd end = TextEnd::Whole);
 
 }  // namespace vintalo

@@ -52,6 +52,12 @@ int Application::exec() {
     return session_->exitCode();
 }
 
+void Application::endForSignal(const std::string& why) {
+    if (session_) {
+        session_->endForSignal(why);
+    }
+}
+
 void Application::showCountdown() {
     countdownWindow_->showOnTop();
 }

@@ -56,6 +56,8 @@ class Application final : public SessionView, public CountdownHost, public TrayH
     // Runs the message loop until the end request; returns at once when the request
     // came during start-up. Returns the session's exit code.
     int exec();
+    // The end request of a stop signal; a run in progress is stopped by the pump.
+    void endForSignal(const std::string& why);
 
     Session& session() { return *session_; }
     CountdownWindow& countdownWindow() { return *countdownWindow_; }

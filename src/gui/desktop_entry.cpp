@@ -4,15 +4,17 @@
 #include <string>
 #include <vector>
 
-#include "common/clock.h"
 #include "common/xdg_paths.h"
 #include "gui/application.h"
 #include "gui/message_boxes.h"
+#include "program/interruptible_clock.h"
 #include "program/logging_notifier.h"
 #include "program/script_location.h"
+#include "program/stop_signal.h"
+#include "program/stop_signal_notifier.h"
+#include "program/stopping_pump.h"
 #include "records/run_store.h"
 #include "script/local_commands.h"
-#include "script/qt_message_pump.h"
 
 extern "C" __attribute__((visibility("default"))) int vintaloRunDesktop(
     const VintaloDesktopStart* start) {
@@ -21,10 +23,12 @@ extern "C" __attribute__((visibility("default"))) int vintaloRunDesktop(
         ~Uninstall() { vintalo::installRunLog(nullptr); }
     } uninstall;
 
+    // Before the application object, as headless: a signal ends the desktop the same way.
+    vintalo::StopSignal stop;
     QApplication app(*start->argc, start->argv);
 
-    vintalo::SystemClock clock;
-    vintalo::QtMessagePump pump;
+    vintalo::InterruptibleClock clock(stop);
+    vintalo::StoppingPump pump(stop);
     vintalo::MessageBoxes messageBoxes;
     vintalo::LoggingNotifier notifier(&messageBoxes);
     vintalo::DetachedProcessStarter processStarter;
@@ -42,6 +46,8 @@ extern "C" __attribute__((visibility("default"))) int vintaloRunDesktop(
     vintalo::Application vintalo(std::move(environment));
     vintalo.runner().setMissingScriptHint(
         vintalo::missingScriptHint(vintalo::executableDirectory()));
+    const auto wake = vintalo::endOnStopSignal(
+        stop, [&](const std::string& name) { vintalo.endForSignal(name); });
     vintalo.startUp(start->scheduleText != nullptr ? std::vector<std::string>{start->scheduleText}
                                                    : std::vector<std::string>{});
     return vintalo.exec();

@@ -1,6 +1,7 @@
 #include "http/http_transfer.h"
 
 #include <curl/header.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <initializer_list>
@@ -81,6 +82,12 @@ CURLM* newMultiHandle() {
     return multi;
 }
 
+// libcurl's own sockets are inherited by a program that "exec " starts, which would
+// hold a kept-alive connection open after the program ended.
+curl_socket_t openCloseOnExecSocket(void*, curlsocktype, curl_sockaddr* address) {
+    return ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+}
+
 curl_slist* headerList(std::initializer_list<const char*> headers) {
     curl_slist* list = nullptr;
     for (const char* header : headers) {
@@ -108,6 +115,7 @@ HttpTransfer::HttpTransfer()
     CURL* const easy = easy_.get();
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText_);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, &openCloseOnExecSocket);
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     // An empty proxy turns proxies off, the environment's variables included.
     curl_easy_setopt(easy, CURLOPT_PROXY, "");

@@ -18,6 +18,14 @@ ReceiveBuffer::ReceiveBuffer(std::size_t capacity)
 
 void ReceiveBuffer::append(std::string_view bytes) {
     const std::lock_guard<ReceiveBufferLock> hold(lock_);
+    if (bytes.size() >= kLastLineBytes) {
+        tail_.assign(bytes.substr(bytes.size() - kLastLineBytes));
+    } else {
+        tail_.append(bytes);
+        if (tail_.size() > kLastLineBytes) {
+            tail_.erase(0, tail_.size() - kLastLineBytes);
+        }
+    }
     appended_ += bytes.size();
     if (bytes.size() >= capacity_) {
         bytes.remove_prefix(bytes.size() - capacity_);
@@ -46,6 +54,7 @@ void ReceiveBuffer::append(std::string_view bytes) {
 void ReceiveBuffer::clear() {
     const std::lock_guard<ReceiveBufferLock> hold(lock_);
     clearLocked();
+    tail_.clear();
 }
 
 void ReceiveBuffer::clearLocked() {
@@ -85,6 +94,28 @@ bool ReceiveBuffer::findAndClear(std::string_view text) {
     }
     searchedTo_ = appended_;
     return false;
+}
+
+void ReceiveBuffer::noteSent() {
+    const std::lock_guard<ReceiveBufferLock> hold(lock_);
+    tail_.clear();
+}
+
+std::string ReceiveBuffer::lastLine() const {
+    std::string tail;
+    {
+        const std::lock_guard<ReceiveBufferLock> hold(lock_);
+        tail = tail_;
+    }
+    // Telnet ends a line with CR LF or CR NUL.
+    static constexpr std::string_view kLineEnds("\r\n\0", 3);
+    const std::size_t end = tail.find_last_not_of(std::string_view(" \t\r\n\0", 5));
+    if (end == std::string::npos) {
+        return {};
+    }
+    tail.resize(end + 1);
+    const std::size_t lineEnd = tail.find_last_of(kLineEnds);
+    return lineEnd == std::string::npos ? tail : tail.substr(lineEnd + 1);
 }
 
 std::string ReceiveBuffer::contents() const {

@@ -22,6 +22,7 @@ using ReceiveBufferLock = std::mutex;
 class ReceiveBuffer {
   public:
     static constexpr std::size_t kCapacity = 4u << 20;
+    static constexpr std::size_t kLastLineBytes = 256;
 
     explicit ReceiveBuffer(std::size_t capacity = kCapacity);
 
@@ -34,6 +35,13 @@ class ReceiveBuffer {
     // came since plus the text's length less one before them, so the passes of a long
     // wait cost in all what the received bytes cost once.
     bool findAndClear(std::string_view text);
+    // The last line the peer sent since the script last sent something (noteSent), of
+    // at most kLastLineBytes, with the line end and trailing blanks left off: the prompt
+    // that a text sent next answers. A search that finds its text keeps it (the prompt
+    // found is still the last line); clear() forgets it.
+    std::string lastLine() const;
+    // The script is about to send: what the peer says from now on answers that.
+    void noteSent();
     // A copy of the contents, for tests and diagnostics.
     std::string contents() const;
     std::size_t size() const;
@@ -54,6 +62,9 @@ class ReceiveBuffer {
     std::uint64_t appended_ = 0;
     std::uint64_t searchedTo_ = 0;
     std::string searchedText_;
+    // The last bytes received since the last send, at most kLastLineBytes of them, kept
+    // across a search.
+    std::string tail_;
 };
 
 }  // namespace vintalo

@@ -18,6 +18,9 @@ std::uint64_t SendQueue::enqueue(std::string_view bytes, std::string_view more) 
         pending_.clear();
         begin_ = 0;
     }
+    // One allocation for both parts: appending the line end alone would regrow a huge
+    // line, holding it twice for a moment.
+    pending_.reserve(pending_.size() + bytes.size() + more.size());
     pending_.append(bytes);
     pending_.append(more);
     return sent_ + (pending_.size() - begin_);

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <initializer_list>
 
 #include "script/run_outcome.h"
 
@@ -43,11 +44,19 @@ StopSignal::StopSignal() {
     action.sa_flags = SA_RESTART;
     ::sigaction(SIGINT, &action, nullptr);
     ::sigaction(SIGTERM, &action, nullptr);
+    struct sigaction hangUp = {};
+    if (::sigaction(SIGHUP, nullptr, &hangUp) == 0 && hangUp.sa_handler != SIG_IGN) {
+        ::sigaction(SIGHUP, &action, nullptr);
+    }
 }
 
 StopSignal::~StopSignal() {
-    ::signal(SIGINT, SIG_DFL);
-    ::signal(SIGTERM, SIG_DFL);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction current = {};
+        if (::sigaction(signal, nullptr, &current) == 0 && current.sa_handler == onStopSignal) {
+            ::signal(signal, SIG_DFL);
+        }
+    }
     for (int& fd : wakePipe) {
         if (fd >= 0) {
             ::close(fd);
@@ -62,6 +71,19 @@ bool StopSignal::requested() const {
 
 int StopSignal::signalNumber() const {
     return firstSignal.load();
+}
+
+const char* StopSignal::signalName() const {
+    switch (firstSignal.load()) {
+        case SIGINT:
+            return "SIGINT";
+        case SIGTERM:
+            return "SIGTERM";
+        case SIGHUP:
+            return "SIGHUP";
+        default:
+            return "no signal";
+    }
 }
 
 int StopSignal::wakeFd() const {

@@ -4,9 +4,11 @@
 
 namespace vintalo {
 
-// SIGINT and SIGTERM as the end request of the headless program. The first signal sets
-// a flag and makes a pipe readable (which wakes the event loop and any sleep below); a
-// second one ends the process at once with exit code 2. One object a process.
+// SIGINT, SIGTERM and SIGHUP as the end request of the program, headless or on the
+// desktop. The first signal sets a flag and makes a pipe readable (which wakes the event
+// loop and any sleep below); a second one ends the process at once with exit code 2.
+// SIGHUP that the program was started with ignored (nohup) stays ignored. One object a
+// process.
 class StopSignal {
   public:
     StopSignal();
@@ -17,6 +19,8 @@ class StopSignal {
     bool requested() const;
     // The signal that came first, 0 before one came.
     int signalNumber() const;
+    // "SIGINT", "SIGTERM" or "SIGHUP" for the signal that came first.
+    const char* signalName() const;
     // Readable once a signal has come; read it empty with drain().
     int wakeFd() const;
     void drain();

@@ -8,6 +8,10 @@ namespace vintalo {
 
 void StoppingPump::pump() {
     QCoreApplication::processEvents();
+    stopIfRequested();
+}
+
+void StoppingPump::stopIfRequested() {
     if (stop_.requested()) {
         throw RunStopped();
     }

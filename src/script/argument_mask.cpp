@@ -1,28 +1,43 @@
 #include "script/argument_mask.h"
 
-#include "common/secret_mask.h"
+#include "common/log_line.h"
+#include "script/exec_mask.h"
 
 namespace vintalo {
 
-std::string maskedArgument(Keyword keyword, const std::string& argument,
-                           const std::string& lastAwaited) {
+std::string maskedArgument(Keyword keyword, std::string_view argument, std::string_view lastAwaited,
+                           std::string_view peerLastLine, TextEnd end) {
     switch (keywordFacts(keyword).mask) {
         case ArgumentMask::Whole:
             return std::string(kSecretMask);
         case ArgumentMask::AfterPrompt:
-            return looksLikePasswordPrompt(lastAwaited) ? std::string(kSecretMask) : argument;
+            if (looksLikeSecret(lastAwaited) || looksLikeSecret(peerLastLine)) {
+                return std::string(kSecretMask);
+            }
+            return std::string(argument);
         case ArgumentMask::FormField: {
             const std::size_t equals = argument.find('=');
-            if (equals != std::string::npos &&
-                looksLikePasswordPrompt(std::string_view(argument).substr(0, equals))) {
-                return argument.substr(0, equals + 1) + std::string(kSecretMask);
+            if (equals != std::string_view::npos && looksLikeSecret(argument.substr(0, equals))) {
+                return std::string(argument.substr(0, equals + 1)) + std::string(kSecretMask);
             }
-            return argument;
+            return maskSecrets(argument, end);
         }
+        case ArgumentMask::CommandLine:
+            return maskExecSecrets(argument, end);
         case ArgumentMask::Secrets:
             break;
     }
-    return maskSecrets(argument);
+    return maskSecrets(argument, end);
+}
+
+std::string loggedArgument(Keyword keyword, std::string_view argument, std::string_view lastAwaited,
+                           std::string_view peerLastLine) {
+    if (argument.size() <= kShownArgumentBytes) {
+        return maskedArgument(keyword, argument, lastAwaited, peerLastLine);
+    }
+    const std::string_view front = utf8Front(argument, kShownArgumentBytes);
+    return maskedArgument(keyword, front, lastAwaited, peerLastLine, TextEnd::Cut) +
+           cutMark(argument.size());
 }
 
 }  // namespace vintalo

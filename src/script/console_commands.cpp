@@ -34,6 +34,7 @@ CommandOutcome ConsoleCommands::execute(Keyword keyword, const std::string& argu
         case Keyword::Enviar:
             // Not caught: without a connection, or when the peer takes nothing for the
             // client's send limit, the run stops with the client's error.
+            received_.noteSent();
             console().writeLine(argument, [this] { pump_.pump(); });
             logEvent("  sent " + std::to_string(argument.size() + 2) + " bytes");
             return CommandOutcome::Continue;
@@ -129,8 +130,8 @@ CommandOutcome ConsoleCommands::await(const std::string& text, RunState& run) {
         }
         received_.clear();
         logEvent("  not found: no connection is open");
-        tell(run, "sem ligação aberta enquanto esperava \"" + text + "\" (linha: " +
-                      std::to_string(run.lineNumber) + "), script abortado.");
+        tell(run, "sem ligação aberta enquanto esperava \"" + text +
+                      "\" (linha: " + std::to_string(run.lineNumber) + "), script abortado.");
         return CommandOutcome::EndRun;
     }
     for (int search = 0; search < kMaxSearches; ++search) {

@@ -20,7 +20,7 @@ const std::vector<KeywordFacts>& keywordTable() {
         {Keyword::HttpGet, "httpget ", true, G::Http, M::Secrets},
         {Keyword::PostVar, "postvar ", true, G::Http, M::FormField},
         {Keyword::HttpPost, "httppost ", true, G::Http, M::Secrets},
-        {Keyword::Exec, "exec ", true, G::Local, M::Secrets},
+        {Keyword::Exec, "exec ", true, G::Local, M::CommandLine},
         {Keyword::Esperar, "esperar ", true, G::Console, M::Secrets},
         {Keyword::Enviar, "enviar ", false, G::Console, M::AfterPrompt},
         {Keyword::Pausa, "pausa ", false, G::Local, M::Secrets},

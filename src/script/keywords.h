@@ -40,6 +40,7 @@ enum class ArgumentMask {
     Whole,        // the whole argument is a secret
     AfterPrompt,  // the whole argument, when it answers a password prompt
     FormField,    // the value, when the field is named like a secret
+    CommandLine,  // the values of secret-looking options and words of a command line
 };
 
 // What the program knows of one keyword; adding a command is one row of the table plus

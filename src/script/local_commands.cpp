@@ -2,24 +2,30 @@
 
 #include <QProcess>
 #include <QStringList>
+#include <vector>
 
 #include "common/run_log.h"
+#include "script/detached_spawn.h"
+#include "script/exec_mask.h"
 #include "script/script_number.h"
 
 namespace vintalo {
 
 void DetachedProcessStarter::start(const std::string& commandLine) {
-    QStringList words = QProcess::splitCommand(QString::fromLocal8Bit(commandLine));
-    if (words.isEmpty()) {
+    std::vector<std::string> words;
+    for (const QString& word : QProcess::splitCommand(QString::fromLocal8Bit(commandLine))) {
+        words.push_back(word.toLocal8Bit().toStdString());
+    }
+    if (words.empty()) {
         logEvent("  nothing to start");
         return;
     }
-    const QString program = words.takeFirst();
-    qint64 pid = 0;
-    if (QProcess::startDetached(program, words, QString(), &pid)) {
-        logEvent("  started " + program.toStdString() + " with pid " + std::to_string(pid));
+    const std::string program = maskExecSecrets(words.front());
+    const SpawnResult started = spawnDetached(words);
+    if (started.pid > 0) {
+        logEvent("  started " + program + " with pid " + std::to_string(started.pid));
     } else {
-        logEvent("  could not start " + program.toStdString());
+        logEvent("  could not start " + program + ": " + started.error);
     }
 }
 

@@ -17,7 +17,8 @@ class ProcessStarter {
 };
 
 // Splits the command line as a shell would split words and quotes, without a shell,
-// and starts the program detached, so no zombie is left behind.
+// and starts the program detached (spawnDetached), so no zombie is left behind and no
+// descriptor of ours but standard input, output and error reaches it.
 class DetachedProcessStarter final : public ProcessStarter {
   public:
     void start(const std::string& commandLine) override;

@@ -18,4 +18,17 @@ int exitCodeFor(RunOutcome outcome) {
     return kExitOk;
 }
 
+int programExitCode(bool nowMode, RunOutcome lastOutcome, bool endedBySignal, bool runStopped) {
+    if (runStopped) {
+        return kExitEndedEarly;
+    }
+    if (!nowMode) {
+        return kExitOk;
+    }
+    if (endedBySignal && lastOutcome == RunOutcome::None) {
+        return kExitEndedEarly;
+    }
+    return exitCodeFor(lastOutcome);
+}
+
 }  // namespace vintalo

@@ -39,4 +39,8 @@ inline constexpr int kExitNoScript = 66;
 
 int exitCodeFor(RunOutcome outcome);
 
+// The program's exit code at its end: 2 when a stop signal cut a run short; in the "now"
+// mode the last run's, or 2 when a signal ended the program before the run; else 0.
+int programExitCode(bool nowMode, RunOutcome lastOutcome, bool endedBySignal, bool runStopped);
+
 }  // namespace vintalo

@@ -16,6 +16,7 @@ ScriptEngine::ScriptEngine(const std::string& scriptPath, EngineLinks links)
     runner_.addFamily(consoleCommands_);
     runner_.addFamily(httpCommands_);
     runner_.addFamily(localCommands_);
+    runner_.setPeerLastLine([this] { return receiveBuffer_.lastLine(); });
     runner_.checkEveryKeywordHasOneFamily();
 }
 

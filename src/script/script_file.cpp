@@ -21,7 +21,9 @@ std::runtime_error fileError(const char* what, const std::string& path, int erro
 }  // namespace
 
 ScriptFile::ScriptFile(const std::string& path) : path_(path), buffer_(kChunk) {
-    file_ = std::fopen(path.c_str(), "rb");
+    // "e": closed on exec, so that no program the script starts inherits the script,
+    // which may hold a password.
+    file_ = std::fopen(path.c_str(), "rbe");
     if (file_ == nullptr) {
         throw fileError("Cannot open file", path_, errno);
     }

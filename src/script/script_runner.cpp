@@ -164,7 +164,9 @@ void ScriptRunner::runLines(RunState& state) {
         std::string event =
             "line " + std::to_string(state.lineNumber) + ": " + std::string(keywordName(*keyword));
         if (*keyword != Keyword::Disconectar) {
-            event += " \"" + maskedArgument(*keyword, argument, lastAwaited) + "\"";
+            const std::string peerLine =
+                *keyword == Keyword::Enviar && peerLastLine_ ? peerLastLine_() : std::string();
+            event += " \"" + loggedArgument(*keyword, argument, lastAwaited, peerLine) + "\"";
         }
         logEvent(event);
         if (*keyword == Keyword::Esperar) {
@@ -177,6 +179,9 @@ void ScriptRunner::runLines(RunState& state) {
             state.endedAt = *keyword;
             break;
         }
+        // A stop that came during the line (a signal during a request, say) ends the
+        // run at that line, the last one included.
+        pump_.stopIfRequested();
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,12 @@ class ScriptRunner {
     const std::string& scriptPath() const { return scriptPath_; }
     // Added to the message of a missing script file: where else the program looks.
     void setMissingScriptHint(std::string hint) { missingScriptHint_ = std::move(hint); }
+    // The last line the console peer sent, read when an "enviar " line is logged: a
+    // text sent in answer to a password prompt is masked even where no "esperar "
+    // waited for the prompt.
+    void setPeerLastLine(std::function<std::string()> lastLine) {
+        peerLastLine_ = std::move(lastLine);
+    }
 
   private:
     void runOnce(const std::string& trigger);
@@ -49,6 +56,7 @@ class ScriptRunner {
 
     std::string scriptPath_;
     std::string missingScriptHint_;
+    std::function<std::string()> peerLastLine_;
     MessagePump& pump_;
     Notifier& notifier_;
     std::vector<CommandFamily*> families_;

@@ -107,6 +107,7 @@ void Session::runNow() {
 
 void Session::endForSignal(const std::string& why) {
     logEvent(why + ": ending");
+    endedBySignal_ = true;
     if (countdownActive_) {
         countdownActive_ = false;
         logEvent("countdown cancelled");
@@ -122,12 +123,7 @@ void Session::requestEnd() {
 }
 
 int Session::exitCode() const {
-    // A program that waits for its schedule ends normally whatever its runs did; a run cut
-    // short by the end counts in every mode.
-    if (schedule_.now || runStopped_) {
-        return exitCodeFor(lastOutcome());
-    }
-    return kExitOk;
+    return programExitCode(schedule_.now, lastOutcome(), endedBySignal_, runStopped_);
 }
 
 void Session::setScheduleText(const std::string& text) {

@@ -74,7 +74,8 @@ class Session {
 
     void requestEnd();
     bool endRequested() const { return endRequested_; }
-    // In the "now" mode the last run's code; else 0, unless the end cut a run short.
+    // As programExitCode() gives it: in the "now" mode the last run's code; else 0, unless
+    // a signal cut a run short.
     int exitCode() const;
 
     const Schedule& schedule() const { return schedule_; }
@@ -115,6 +116,7 @@ class Session {
     bool running_ = false;
     bool runPending_ = false;
     bool runStopped_ = false;
+    bool endedBySignal_ = false;
     bool endRequested_ = false;
 };
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace vintalo {
 namespace {
@@ -93,6 +94,50 @@ TEST(ReceiveBuffer, EmptyingGivesTheMemoryBack) {
         EXPECT_EQ(buffer.size(), 0u);
         EXPECT_LT(buffer.storageBytes(), 64u << 10);
     }
+}
+
+TEST(ReceiveBuffer, TellsTheLastLineThePeerSent) {
+    // what came, in pieces | the last line
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"Welcome\r\nlogin: "}, "login:"},
+        {{"Welcome\r\nPass", "word: "}, "Password:"},
+        {{"Password:\r\n"}, "Password:"},
+        {{std::string("Senha:\r\0", 8)}, "Senha:"},
+        {{"a\r\n\r\n  \r\n"}, "a"},
+        {{"one line without an end"}, "one line without an end"},
+        {{""}, ""},
+        {{std::string(5000, 'x') + "\nKey: "}, "Key:"},
+        {{std::string(5000, 'x')}, std::string(ReceiveBuffer::kLastLineBytes, 'x')},
+    };
+    for (const auto& [pieces, line] : cases) {
+        ReceiveBuffer buffer;
+        for (const std::string& piece : pieces) {
+            buffer.append(piece);
+        }
+        EXPECT_EQ(buffer.lastLine(), line) << pieces.front().substr(0, 40);
+    }
+}
+
+TEST(ReceiveBuffer, TheLastLineOutlivesTheSearchThatFoundItButNotAClear) {
+    ReceiveBuffer buffer;
+    buffer.append("login: admin\r\nPassword: ");
+    EXPECT_TRUE(buffer.findAndClear("Password:"));
+    EXPECT_EQ(buffer.lastLine(), "Password:");
+    buffer.clear();
+    EXPECT_EQ(buffer.lastLine(), "");
+}
+
+TEST(ReceiveBuffer, TheLastLineIsWhatThePeerSaidSinceTheScriptLastSent) {
+    // A peer that echoes nothing and ends no prompt with a line end.
+    ReceiveBuffer buffer;
+    buffer.append("login: ");
+    buffer.noteSent();
+    buffer.append("Password: ");
+    EXPECT_EQ(buffer.lastLine(), "Password:");
+    buffer.noteSent();
+    EXPECT_EQ(buffer.lastLine(), "");
+    buffer.append("router> ");
+    EXPECT_EQ(buffer.lastLine(), "router>");
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ TEST(RecordTextTest, EscapesEveryControlCharacterAndNothingElse) {
         {std::string("nul\0bell\x07", 9), "nul\\x00bell\\x07"},
         {"\x1b[2Jclear", "\\x1b[2Jclear"},
         {"del\x7f", "del\\x7f"},
-        {"csi \xc2\x9b and nel \xc2\x85", "csi \\u009b and nel \\u0085"},
+        {"csi \xc2\x9b and nel \xc2\x85", "csi \\xc2\\x9b and nel \\xc2\\x85"},
         {"ligação recusada £ \xc2\xa0", "ligação recusada £ \xc2\xa0"},
         {"a lone \xc2", "a lone \xc2"},
         {"back\\slash \\n stays", "back\\slash \\n stays"},

@@ -116,7 +116,7 @@ TEST(StoreContentsTest, TextsReadFromAHandEditedLineHaveNoControlCharacters) {
     const StoreRecords records = readStoreText(text, nothingRuns);
     ASSERT_EQ(records.runs.size(), 1u);
     EXPECT_EQ(records.runs[0].command, "\\x1b[31mconectar");
-    EXPECT_EQ(records.runs[0].error, "a\\nb\\u009bc");
+    EXPECT_EQ(records.runs[0].error, "a\\nb\\xc2\\x9bc");
     EXPECT_EQ(records.runs[0].verification, "raw \\x07\\x00");
 }
 

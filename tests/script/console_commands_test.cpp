@@ -249,6 +249,15 @@ TEST_F(ConsoleCommandsTest, EnviarWritesTheArgumentAndCrLf) {
     EXPECT_THAT(clock.sleeps, IsEmpty());
 }
 
+TEST_F(ConsoleCommandsTest, EnviarStartsANewLastLineForTheNextPrompt) {
+    connect();
+    buffer.append("login: ");
+    EXPECT_EQ(run(Keyword::Enviar, "admin"), CommandOutcome::Continue);
+    EXPECT_EQ(buffer.lastLine(), "");
+    buffer.append("Password: ");
+    EXPECT_EQ(buffer.lastLine(), "Password:");
+}
+
 TEST_F(ConsoleCommandsTest, EnviarWithoutConnectionThrowsTheNotConnectedText) {
     expectEnviarFailsWith("Not connected.");
 

@@ -1,16 +1,21 @@
 #include "script/local_commands.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
 #include "support/fakes.h"
+#include "support/recording_run_log.h"
 #include "support/recording_starter.h"
 #include "support/temp_dir.h"
 
@@ -110,6 +115,73 @@ TEST(DetachedProcessStarter, StartsTheProgramWithQuotedArgumentsAndLeavesNoZombi
     }
     EXPECT_TRUE(std::filesystem::exists(target));
     EXPECT_FALSE(hasZombieChild());
+}
+
+std::string waitForFile(const std::string& path) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!std::filesystem::exists(path) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(DetachedProcessStarter, TheProgramGetsOnlyTheStandardDescriptorsAndDefaultSignals) {
+    test::TempDir dir;
+    // Descriptors a careless opening would pass on, and signal settings a child keeps.
+    int leaky[2];
+    ASSERT_EQ(::pipe(leaky), 0);
+    const int file = ::open(dir.write("script", "httppass x\n").c_str(), O_RDONLY);
+    ASSERT_GE(file, 0);
+    const auto oldPipe = ::signal(SIGPIPE, SIG_IGN);
+    sigset_t usr1;
+    sigemptyset(&usr1);
+    sigaddset(&usr1, SIGUSR1);
+    ::pthread_sigmask(SIG_BLOCK, &usr1, nullptr);
+
+    DetachedProcessStarter starter;
+    const std::string out = dir.file("out");
+    starter.start("sh -c \"ls -l /proc/self/fd > " + out + ".tmp; grep -E '^Sig(Ign|Blk)' " +
+                  "/proc/self/status >> " + out + ".tmp; mv " + out + ".tmp " + out + "\"");
+    const std::string listing = waitForFile(out);
+
+    ::pthread_sigmask(SIG_UNBLOCK, &usr1, nullptr);
+    ::signal(SIGPIPE, oldPipe);
+    ::close(leaky[0]);
+    ::close(leaky[1]);
+    ::close(file);
+
+    // "... 3 -> /proc/1234/fd" is the listing's own look at the folder.
+    const std::regex entry(" ([0-9]+) -> (.*)");
+    std::vector<std::string> others;
+    std::istringstream lines(listing);
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch match;
+        if (std::regex_search(line, match, entry) && std::stoi(match[1]) > 2 &&
+            !std::regex_match(match[2].str(), std::regex("/proc/[0-9]+/fd"))) {
+            others.push_back(line);
+        }
+    }
+    EXPECT_TRUE(others.empty()) << listing;
+    EXPECT_NE(listing.find("SigIgn:\t0000000000000000"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("SigBlk:\t0000000000000000"), std::string::npos) << listing;
+}
+
+TEST(DetachedProcessStarter, SaysWhyAProgramCannotStart) {
+    test::RecordingRunLog log;
+    DetachedProcessStarter starter;
+    starter.start("/no/such/program --at-all");
+    starter.start("no-such-program-anywhere");
+    starter.start("PASSWORD=segredo tool");
+    EXPECT_NE(log.all().find("could not start /no/such/program: No such file or directory"),
+              std::string::npos)
+        << log.all();
+    EXPECT_NE(log.all().find("could not start no-such-program-anywhere: not found on PATH"),
+              std::string::npos)
+        << log.all();
+    EXPECT_EQ(log.all().find("segredo"), std::string::npos) << log.all();
 }
 
 }  // namespace

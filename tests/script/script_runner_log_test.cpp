@@ -1,7 +1,10 @@
 // What a run writes to the run log, and the outcome it leaves for the exit code.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "common/run_stop.h"
+#include "script/argument_mask.h"
 #include "script/script_runner.h"
 #include "support/fakes.h"
 #include "support/recording_family.h"
@@ -134,6 +137,78 @@ TEST(ScriptRunnerLogTest, AStopFromThePumpEndsTheRunEarlyAndReachesTheCaller) {
     EXPECT_EQ(runner.lastOutcome(), RunOutcome::EndedEarly);
     EXPECT_NE(log.all().find("run ended early at line 2 after "), std::string::npos) << log.all();
     EXPECT_TRUE(family.events == std::vector<std::string>{"start"}) << "no end-of-run duty";
+}
+
+TEST(ScriptRunnerLogTest, AStopDuringALineEndsTheRunAtThatLineTheLastOneIncluded) {
+    // script | the line the run ends at
+    const std::pair<const char*, const char*> cases[] = {
+        {"exec a\nhttpget slow\nexec c\n", "run ended early at line 2 after "},
+        {"exec a\nhttpget slow\n", "run ended early at line 2 after "},
+    };
+    for (const auto& [script, expected] : cases) {
+        test::TempDir dir;
+        dir.write("vintalo_router.txt", script);
+        test::FakePump pump;
+        test::RecordingNotifier notifier;
+        test::RecordingFamily family{{Keyword::Exec, Keyword::HttpGet}};
+        ScriptRunner runner(scriptPathInDirectory(dir.path()), pump, notifier);
+        runner.addFamily(family);
+        bool stopped = false;
+        family.onExecute = [&](Keyword, const std::string& argument) {
+            stopped = stopped || argument == "slow";
+        };
+        pump.onStopCheck = [&] {
+            if (stopped) {
+                throw RunStopped();
+            }
+        };
+        test::RecordingRunLog log;
+        EXPECT_THROW(runner.run("test"), RunStopped) << script;
+        EXPECT_EQ(family.calls.size(), 2u) << script;
+        EXPECT_EQ(runner.lastOutcome(), RunOutcome::EndedEarly) << script;
+        EXPECT_NE(log.all().find(expected), std::string::npos) << script << log.all();
+    }
+}
+
+TEST(ScriptRunnerLogTest, MasksWhatAnswersThePeersPasswordPromptWithoutAnEsperar) {
+    test::TempDir dir;
+    dir.write("vintalo_router.txt", "enviar admin\nenviar hunter7\nenviar reconnect\n");
+    test::FakePump pump;
+    test::RecordingNotifier notifier;
+    test::RecordingFamily family{{Keyword::Enviar}};
+    ScriptRunner runner(scriptPathInDirectory(dir.path()), pump, notifier);
+    runner.addFamily(family);
+    // The peer's prompt after each line sent.
+    const std::vector<std::string> prompts = {"login:", "Password: ", "router>"};
+    runner.setPeerLastLine([&] { return prompts.at(family.calls.size()); });
+    test::RecordingRunLog log;
+    runner.run("test");
+
+    const std::string text = log.all();
+    EXPECT_EQ(text.find("hunter"), std::string::npos) << text;
+    for (const char* expected :
+         {"line 1: enviar \"admin\"", "line 2: enviar \"****\"", "line 3: enviar \"reconnect\""}) {
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << " not in\n" << text;
+    }
+}
+
+TEST(ScriptRunnerLogTest, LogsTheFrontOfAHugeArgumentWithItsSize) {
+    test::TempDir dir;
+    dir.write("vintalo_router.txt", "enviar " + std::string(1048576, 'x') + "\nexec a\n");
+    test::FakePump pump;
+    test::RecordingNotifier notifier;
+    test::RecordingFamily family{{Keyword::Enviar, Keyword::Exec}};
+    ScriptRunner runner(scriptPathInDirectory(dir.path()), pump, notifier);
+    runner.addFamily(family);
+    test::RecordingRunLog log;
+    runner.run("test");
+
+    ASSERT_EQ(family.calls.size(), 2u);
+    EXPECT_EQ(family.calls[0].argument.size(), 1048576u) << "the command still gets it whole";
+    const std::string expected = "line 1: enviar \"" + std::string(kShownArgumentBytes, 'x') +
+                                 "\xE2\x80\xA6 (1048576 bytes)\"";
+    EXPECT_NE(std::find(log.lines.begin(), log.lines.end(), expected), log.lines.end())
+        << log.all().substr(0, 500);
 }
 
 }  // namespace

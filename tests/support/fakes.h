@@ -53,8 +53,15 @@ class FakePump final : public MessagePump {
             onPump();
         }
     }
+    void stopIfRequested() override {
+        if (onStopCheck) {
+            onStopCheck();
+        }
+    }
     int count = 0;
     std::function<void()> onPump;
+    // Called where the runner asks whether to stop; may throw RunStopped.
+    std::function<void()> onStopCheck;
 };
 
 class RecordingNotifier final : public Notifier {
