@@ -49,9 +49,9 @@ class BenchClock final : public Clock {
 
 class NoSink final : public OutageSink {
   public:
-    void outageStarted(const OutageStarted&) override {}
-    void runMade(const OutageRun&) override {}
-    void outageEnded(const OutageEnded&) override {}
+    void outageStarted(const OutageConfirmed&) override {}
+    void runMade(const OutageRunVerified&) override {}
+    void outageEnded(const OutageRecovered&) override {}
 };
 
 double cpuSeconds() {

@@ -19,6 +19,8 @@
 #include <utility>
 #include <vector>
 
+#include "common/duration_text.h"
+
 namespace vintalo {
 
 namespace {
@@ -30,10 +32,6 @@ using SteadyClock = std::chrono::steady_clock;
 
 std::string errnoText(int error) {
     return std::system_category().message(error);
-}
-
-std::string durationText(int ms) {
-    return ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms";
 }
 
 int remainingMs(SteadyClock::time_point deadline) {

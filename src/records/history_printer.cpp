@@ -44,7 +44,7 @@ std::string historyLine(const RunRecord& run) {
     std::string line = localDateTime(run.startMs) + "  " + padColumn(run.trigger, 10) + "  " +
                        padColumn(outcomeWord(run.outcome), 11) + "  " +
                        padColumn(place.empty() ? "-" : place, 20) + "  " +
-                       padColumn(run.ended ? durationText(run.durationMs) : "-", 10);
+                       padColumn(run.ended ? durationColumnText(run.durationMs) : "-", 10);
     if (!run.verification.empty()) {
         line += "  " + run.verification;
     }

@@ -61,8 +61,9 @@ std::string outageLine(const OutageRecord& outage) {
     const std::string probes = probesText(outage);
     std::string line =
         localDateTime(outage.startMs) + "  " + padColumn(endText(outage), 19) + "  " +
-        padColumn(outage.state == OutageState::Ended ? durationText(outage.durationMs()) : "-",
-                  11) +
+        padColumn(
+            outage.state == OutageState::Ended ? durationColumnText(outage.durationMs()) : "-",
+            11) +
         "  runs: " + (runs.empty() ? "none" : runs) +
         "  recovered: " + (outage.recoveredByRun() ? "yes" : "no");
     if (!probes.empty()) {

@@ -88,7 +88,7 @@ std::string localHourMinute(std::int64_t epochMs) {
     return formatLocal(epochMs, "%H:%M");
 }
 
-std::string durationText(std::int64_t ms) {
+std::string durationColumnText(std::int64_t ms) {
     const std::int64_t seconds = ms > 0 ? ms / 1000 : 0;
     if (seconds < 60) {
         return std::to_string(seconds) + " s";

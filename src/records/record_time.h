@@ -29,7 +29,7 @@ std::string localTimeOfDay(std::int64_t epochMs);
 std::string localHourMinute(std::int64_t epochMs);
 
 // "0 s", "47 s", "2 min 05 s", "1 h 02 min"; whole seconds, rounded down.
-std::string durationText(std::int64_t ms);
+std::string durationColumnText(std::int64_t ms);
 
 // A local date "YYYY-MM-DD" (its midnight) or date and time "YYYY-MM-DDTHH:MM", as
 // milliseconds since the epoch; nullopt for anything else or a day the calendar lacks.

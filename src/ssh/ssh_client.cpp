@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/duration_text.h"
 #include "net/read_rate_limit.h"
 #include "ssh/ssh_host_key.h"
 #include "ssh/ssh_session.h"
@@ -28,10 +29,6 @@ constexpr std::size_t kWriteChunk = 32768;
 // Seconds libssh itself waits in one call while opening, beyond the connect limit:
 // the limit is kept by shutting the socket down, libssh's own wait only backs it up.
 constexpr int kLibraryWaitMarginSeconds = 5;
-
-std::string durationText(int ms) {
-    return ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms";
-}
 
 std::int64_t steadyMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(

@@ -7,16 +7,13 @@
 #include <thread>
 #include <utility>
 
+#include "common/duration_text.h"
 #include "net/read_rate_limit.h"
 #include "telnet/telnet_parser.h"
 
 namespace vintalo {
 
 namespace {
-
-std::string durationText(int ms) {
-    return ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms";
-}
 
 std::int64_t steadyMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(

@@ -9,7 +9,7 @@
 #include <system_error>
 #include <thread>
 
-#include "watch/duration_text.h"
+#include "common/duration_text.h"
 
 namespace vintalo {
 

@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "http/http_error.h"
-#include "watch/duration_text.h"
+#include "common/duration_text.h"
 
 namespace vintalo {
 

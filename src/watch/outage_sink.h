@@ -12,20 +12,20 @@ namespace vintalo {
 // so the receiver stamps it with the wall clock of the moment and reaches back for the
 // earlier times (failingSinceMs) by their difference.
 
-struct OutageStarted {
+struct OutageConfirmed {
     std::int64_t atMs = 0;            // when the outage was confirmed
     std::int64_t failingSinceMs = 0;  // when the failures that confirmed it began
     std::vector<std::string> errors;  // "PROBE: error" of each probe that failed
 };
 
-struct OutageRun {
+struct OutageRunVerified {
     std::int64_t atMs = 0;  // when its verification ended
     RunTrigger trigger = RunTrigger::Watch;
     bool recovered = false;
     std::string verification;  // "recovered after 47 s" or "still down"
 };
 
-struct OutageEnded {
+struct OutageRecovered {
     std::int64_t atMs = 0;
     std::int64_t durationMs = 0;  // from failingSinceMs of its start to the first passing round
 };
@@ -34,9 +34,9 @@ struct OutageEnded {
 class OutageSink {
   public:
     virtual ~OutageSink() = default;
-    virtual void outageStarted(const OutageStarted& event) = 0;
-    virtual void runMade(const OutageRun& event) = 0;
-    virtual void outageEnded(const OutageEnded& event) = 0;
+    virtual void outageStarted(const OutageConfirmed& event) = 0;
+    virtual void runMade(const OutageRunVerified& event) = 0;
+    virtual void outageEnded(const OutageRecovered& event) = 0;
 };
 
 }  // namespace vintalo

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "watch/duration_text.h"
+#include "common/duration_text.h"
 
 namespace vintalo {
 

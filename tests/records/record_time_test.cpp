@@ -40,7 +40,7 @@ TEST(RecordTimeTest, WritesDurationsInWholeSeconds) {
         {50 * 3600000LL, "50 h 00 min"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(durationText(c.ms), c.text) << c.ms;
+        EXPECT_EQ(durationColumnText(c.ms), c.text) << c.ms;
     }
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "watch/duration_text.h"
+#include "common/duration_text.h"
 #include "watch/link_state.h"
 #include "watch/outage_sink.h"
 
@@ -38,7 +38,7 @@ class FakeLinkState final : public LinkState {
 // still down", "ended: DURATION".
 class RecordingOutageSink final : public OutageSink {
   public:
-    void outageStarted(const OutageStarted& event) override {
+    void outageStarted(const OutageConfirmed& event) override {
         std::string errors;
         for (const std::string& error : event.errors) {
             errors += (errors.empty() ? "" : "; ") + error;
@@ -46,17 +46,17 @@ class RecordingOutageSink final : public OutageSink {
         events.push_back("started: " + errors);
         started.push_back(event);
     }
-    void runMade(const OutageRun& event) override {
+    void runMade(const OutageRunVerified& event) override {
         events.push_back(std::string("run: ") +
                          (event.trigger == RunTrigger::Watch ? "watch" : "other") + ", " +
                          event.verification);
     }
-    void outageEnded(const OutageEnded& event) override {
+    void outageEnded(const OutageRecovered& event) override {
         events.push_back("ended: " + durationText(event.durationMs));
     }
 
     std::vector<std::string> events;
-    std::vector<OutageStarted> started;
+    std::vector<OutageConfirmed> started;
 };
 
 }  // namespace vintalo::test

@@ -1,4 +1,4 @@
-#include "watch/duration_text.h"
+#include "common/duration_text.h"
 
 #include <cstdio>
 
