@@ -31,6 +31,7 @@
 #include "records/run_store.h"
 #include "script/local_commands.h"
 #include "script/run_outcome.h"
+#include "session/connection_watch.h"
 #include "ssh/ssh_host_key.h"
 
 namespace {
@@ -51,9 +52,11 @@ int runHeadless(int argc, char** argv, const vintalo::CommandLine& line,
     vintalo::LoggingNotifier notifier;
     vintalo::DetachedProcessStarter processStarter;
     vintalo::RunStore records(vintalo::stateDirectory());
+    const auto watch =
+        vintalo::ConnectionWatch::forProbes(clock, line.watchProbes, line.watch, &records);
     vintalo::HeadlessApp headless({clock, pump, notifier, processStarter, scriptPath,
                                    line.scheduleText.value_or(""), vintalo::kTelnetPort,
-                                   vintalo::systemTimeFormat(), &records});
+                                   vintalo::systemTimeFormat(), &records, watch.get()});
     headless.runner().setMissingScriptHint(
         vintalo::missingScriptHint(vintalo::executableDirectory()));
     const auto wake = vintalo::endOnStopSignal(

@@ -19,10 +19,10 @@ void Application::startUp(const std::vector<std::string>& args) {
     QApplication::setApplicationName(QStringLiteral("Vintalo"));
     QApplication::setQuitOnLastWindowClosed(false);
 
-    session_ =
-        std::make_unique<Session>(SessionLinks{env_.clock, engine_, env_.notifier, env_.timeFormat,
-                                               env_.records, engine_.runner().scriptPath()},
-                                  args.empty() ? std::string() : args.front());
+    session_ = std::make_unique<Session>(
+        SessionLinks{env_.clock, engine_, env_.notifier, env_.timeFormat, env_.records,
+                     engine_.runner().scriptPath(), env_.watch},
+        args.empty() ? std::string() : args.front());
     session_->setView(*this);
     session_->setEndHandler([this] { endProgram(); });
 
@@ -41,8 +41,11 @@ void Application::startUp(const std::vector<std::string>& args) {
     scheduleDialog_ = std::make_unique<ScheduleDialog>(
         [this] { return session_->schedule().text; },
         [this](const std::string& text) { session_->setScheduleText(text); }, env_.notifier);
-    guarded(env_.notifier,
-            [&] { scheduleDialog_->promptIfEmpty([this] { session_->requestEnd(); }); });
+    // Watching, the program has work to do without a schedule.
+    if (env_.watch == nullptr) {
+        guarded(env_.notifier,
+                [&] { scheduleDialog_->promptIfEmpty([this] { session_->requestEnd(); }); });
+    }
 }
 
 int Application::exec() {

@@ -41,6 +41,8 @@ struct Environment {
     std::string scriptPath = std::string();
     // Where runs are recorded; null records nothing.
     RunStore* records = nullptr;
+    // Watch mode; null without probes. With it, no schedule need be given.
+    ConnectionWatch* watch = nullptr;
 };
 
 // The desktop around the session: start-up in its fixed order, the countdown window, the

@@ -7,6 +7,7 @@
 #include "common/xdg_paths.h"
 #include "gui/application.h"
 #include "gui/message_boxes.h"
+#include "program/command_line.h"
 #include "program/interruptible_clock.h"
 #include "program/logging_notifier.h"
 #include "program/script_location.h"
@@ -15,6 +16,7 @@
 #include "program/stopping_pump.h"
 #include "records/run_store.h"
 #include "script/local_commands.h"
+#include "session/connection_watch.h"
 
 extern "C" __attribute__((visibility("default"))) int vintaloRunDesktop(
     const VintaloDesktopStart* start) {
@@ -43,6 +45,12 @@ extern "C" __attribute__((visibility("default"))) int vintaloRunDesktop(
     environment.scriptPath = start->scriptPath;
     vintalo::RunStore records(vintalo::stateDirectory());
     environment.records = &records;
+    // The options beyond the script and the schedule come from the command line itself.
+    const vintalo::CommandLine line =
+        vintalo::parseCommandLine({start->argv + 1, start->argv + *start->argc});
+    const auto watch =
+        vintalo::ConnectionWatch::forProbes(clock, line.watchProbes, line.watch, &records);
+    environment.watch = watch.get();
     vintalo::Application vintalo(std::move(environment));
     vintalo.runner().setMissingScriptHint(
         vintalo::missingScriptHint(vintalo::executableDirectory()));

@@ -30,14 +30,16 @@ HeadlessApp::HeadlessApp(HeadlessEnvironment environment)
     : env_(std::move(environment)),
       engine_(env_.scriptPath,
               {env_.clock, env_.pump, env_.notifier, env_.processStarter, env_.telnetPort}),
-      session_({env_.clock, engine_, env_.notifier, env_.timeFormat, env_.records, env_.scriptPath},
+      session_({env_.clock, engine_, env_.notifier, env_.timeFormat, env_.records, env_.scriptPath,
+                env_.watch, true},
                env_.scheduleText) {
     session_.setView(view_);
     session_.setEndHandler([] { QCoreApplication::quit(); });
 }
 
 int HeadlessApp::exec() {
-    if (!session_.schedule().now && !session_.schedule().hasReadableEntry()) {
+    if (!session_.schedule().now && !session_.schedule().hasReadableEntry() &&
+        env_.watch == nullptr) {
         logEvent("no schedule entry can be read: nothing runs until the program is ended");
     }
     session_.start();

@@ -25,6 +25,8 @@ struct HeadlessEnvironment {
     RegionalTimeFormat timeFormat;
     // Where runs are recorded; null records nothing.
     RunStore* records = nullptr;
+    // Watch mode; null without probes.
+    ConnectionWatch* watch = nullptr;
 };
 
 // The session's view without windows: the countdown is told in the run log.

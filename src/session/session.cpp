@@ -43,6 +43,9 @@ void Session::start() {
 void Session::tick() {
     try {
         testSchedule(schedule_, links_.clock, lastCheck_, [this] { startCountdown(); });
+        if (links_.watch != nullptr) {
+            act(links_.watch->tick());
+        }
         view_->statusChanged();
         // Tested only now, so that the tick that started the countdown takes its first step.
         if (countdownActive_) {
@@ -57,13 +60,18 @@ std::int64_t Session::msUntilNextTick() {
     if (countdownActive_) {
         return kTickMs;
     }
-    const std::optional<std::int64_t> untilMs = msUntilNextDue(schedule_, links_.clock.timeOfDay());
-    return std::clamp<std::int64_t>(untilMs.value_or(kIdleTickMs), kTickMs, kIdleTickMs);
+    std::int64_t untilMs =
+        msUntilNextDue(schedule_, links_.clock.timeOfDay()).value_or(kIdleTickMs);
+    if (links_.watch != nullptr) {
+        untilMs = std::min(untilMs, links_.watch->msUntilNextTick().value_or(kIdleTickMs));
+    }
+    return std::clamp<std::int64_t>(untilMs, kTickMs, kIdleTickMs);
 }
 
-void Session::startCountdown() {
+void Session::startCountdown(const std::string& trigger) {
     if (!countdownActive_) {
         countdownActive_ = true;
+        countdownTrigger_ = trigger;
         logEvent("countdown shown: the script runs in " +
                  std::to_string(kCountdownSteps * kTickMs / 1000) + " s");
     }
@@ -78,7 +86,7 @@ void Session::countdownStep() {
     view_->stepCountdown(countdownValue_, !schedule_.silent);
     if (full) {
         logEvent("countdown ran out");
-        runFor(schedule_.now ? "now" : "schedule");
+        runFor(schedule_.now ? "now" : countdownTrigger_);
     }
 }
 
@@ -95,7 +103,11 @@ void Session::confirmCountdown() {
 
 void Session::cancelCountdown() {
     logEvent("countdown cancelled");
+    const bool watchRun = countdownActive_ && countdownTrigger_ == "watch";
     resetCountdown();
+    if (watchRun && links_.watch != nullptr) {
+        act(links_.watch->runCancelled());
+    }
     if (schedule_.now) {
         requestEnd();
     }
@@ -134,6 +146,9 @@ void Session::setScheduleText(const std::string& text) {
 void Session::runOnce(const std::string& trigger, std::string& error) {
     error.clear();
     recorder_.begin(trigger);
+    if (links_.watch != nullptr) {
+        act(links_.watch->runStarted(trigger == "watch", recorder_.lastRun()));
+    }
     view_->runStarted();
     try {
         links_.runs.run(trigger);
@@ -146,6 +161,29 @@ void Session::runOnce(const std::string& trigger, std::string& error) {
     }
     lastReport_ = recorder_.end(links_.runs.lastResult());
     view_->runEnded(*lastReport_);
+    if (links_.watch != nullptr) {
+        act(links_.watch->runEnded());
+    }
+}
+
+void Session::act(const WatchDecision& decision) {
+    for (const std::string& line : decision.logLines) {
+        logEvent(line);
+    }
+    if (decision.verification) {
+        recorder_.addVerification(*decision.verification);
+    }
+    if (decision.runNow) {
+        if (links_.watchRunsAtOnce) {
+            runFor("watch");
+        } else {
+            startCountdown("watch");
+        }
+    }
+}
+
+std::string Session::watchNote() const {
+    return links_.watch != nullptr ? links_.watch->nextAttemptText() : std::string();
 }
 
 std::optional<std::time_t> Session::nextDue() const {

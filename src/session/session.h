@@ -13,6 +13,7 @@
 #include "schedule/schedule_watch.h"
 #include "script/run_outcome.h"
 #include "script/script_runs.h"
+#include "session/connection_watch.h"
 #include "session/run_recorder.h"
 #include "session/session_view.h"
 
@@ -28,6 +29,10 @@ struct SessionLinks {
     RunStore* records = nullptr;
     // The script the runs are recorded for.
     std::string scriptPath = std::string();
+    // Watch mode, when probes were given; null without.
+    ConnectionWatch* watch = nullptr;
+    // A run the watch asks for starts at once (headless) rather than after the countdown.
+    bool watchRunsAtOnce = false;
 };
 
 // The program's life between start-up and its end, the same on the desktop and headless:
@@ -89,13 +94,18 @@ class Session {
     const std::optional<RunReport>& lastReport() const { return lastReport_; }
     // The next moment an entry comes due; empty when none can be read.
     std::optional<std::time_t> nextDue() const;
+    // In watch mode while the connection is down and a run is held back: when the next
+    // attempt may come; else empty.
+    std::string watchNote() const;
 
     // An entry came due (or the connection is down): the countdown starts, or, while it
-    // runs, only comes to the front.
-    void startCountdown();
+    // runs, only comes to the front. `trigger` names what starts the run it leads to.
+    void startCountdown(const std::string& trigger = "schedule");
 
   private:
     void countdownStep();
+    // Does what watch mode decided.
+    void act(const WatchDecision& decision);
     void resetCountdown();
     // Runs the script for `trigger`; a request during a run is remembered, and one more
     // run follows it unless the end has been requested by then.
@@ -112,6 +122,7 @@ class Session {
     SessionView* view_ = nullptr;
     std::function<void()> onEnd_;
     bool countdownActive_ = false;
+    std::string countdownTrigger_ = "schedule";
     int countdownValue_ = 0;
     bool running_ = false;
     bool runPending_ = false;

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/clock.h"
+#include "records/run_store.h"
+#include "watch/link_state.h"
+#include "watch/outage_sink.h"
+#include "watch/probe_check.h"
+#include "watch/probe_rounds.h"
+#include "watch/watch_loop.h"
+#include "watch/watch_policy.h"
+
+namespace vintalo {
+
+// Watch mode as the session uses it: the probe rounds on their thread, the policy, and
+// the outage ledger in the run records. Everything but the rounds runs on the session's
+// thread, from its tick.
+class ConnectionWatch final : private OutageSink {
+  public:
+    // `names` name the checks for the log and the ledger, in the same order. `clock`,
+    // `link` and `records` (which may be null) must outlive the watch.
+    ConnectionWatch(Clock& clock, std::vector<std::unique_ptr<ProbeCheck>> checks,
+                    std::vector<std::string> names, const WatchSettings& settings, LinkState& link,
+                    RunStore* records);
+
+    // Hands a finished round to the policy and starts the next one when it is due.
+    WatchDecision tick();
+    // Milliseconds until the session should tick again for the watch's sake: soon while a
+    // round is under way, else when the next one is due; empty while none is due.
+    std::optional<std::int64_t> msUntilNextTick() const;
+
+    // A run starts (by the watch's decision or not), ends, or the countdown of a run the
+    // watch decided was cancelled.
+    WatchDecision runStarted(bool byWatch, const RunId& run);
+    WatchDecision runEnded();
+    WatchDecision runCancelled();
+
+    // When the next attempt may come while the budget or the back-off holds it back.
+    std::string nextAttemptText() const { return policy_.nextAttemptText(); }
+
+    // Watch mode for `probes` on this machine's own link; null without probes.
+    static std::unique_ptr<ConnectionWatch> forProbes(Clock& clock,
+                                                      const std::vector<Probe>& probes,
+                                                      const WatchSettings& settings,
+                                                      RunStore* records);
+
+  private:
+    // OutageSink: the ledger in the run records.
+    void outageStarted(const OutageConfirmed& event) override;
+    void runMade(const OutageRunVerified& event) override;
+    void outageEnded(const OutageRecovered& event) override;
+
+    // The link state of forProbes, declared first so that it outlives the rounds.
+    std::unique_ptr<LinkState> ownLink_;
+    Clock& clock_;
+    RunStore* records_;
+    ProbeRounds rounds_;
+    WatchPolicy policy_;
+    WatchLoop loop_;
+    OutageId outage_;
+    // The run the ledger's next "run made" is about.
+    RunId run_;
+};
+
+}  // namespace vintalo

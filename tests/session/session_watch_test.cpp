@@ -1,0 +1,131 @@
+// Watch mode in the session: probes that fail for the period start one run, its
+// verification and the outage reach the run records, and nothing runs while the
+// machine's own link is down.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "records/run_store.h"
+#include "script/script_runner.h"
+#include "session/connection_watch.h"
+#include "session/session.h"
+#include "support/fakes.h"
+#include "support/recording_family.h"
+#include "support/recording_run_log.h"
+#include "support/temp_dir.h"
+#include "support/watch_fakes.h"
+
+namespace vintalo {
+namespace {
+
+using ::testing::HasSubstr;
+
+// A probe that passes or fails as the test says, at once.
+class SwitchedCheck final : public ProbeCheck {
+  public:
+    explicit SwitchedCheck(std::atomic<bool>& passing) : passing_(passing) {}
+    ProbeOutcome run() override {
+        return passing_.load() ? ProbeOutcome{true, "", 1} : ProbeOutcome{false, "refused", 1};
+    }
+
+  private:
+    std::atomic<bool>& passing_;
+};
+
+class RunnerRuns final : public ScriptRuns {
+  public:
+    explicit RunnerRuns(ScriptRunner& runner) : runner_(runner) {}
+    RunResult run(const std::string& trigger) override { return runner_.run(trigger); }
+    const RunResult& lastResult() const override { return runner_.lastResult(); }
+    void abandon() override {}
+
+  private:
+    ScriptRunner& runner_;
+};
+
+class SessionWatchTest : public ::testing::Test {
+  protected:
+    SessionWatchTest() {
+        dir.write("vintalo_router.txt", "exec reconnect\n");
+        runner.addFamily(local);
+        local.onExecute = [this](Keyword, const std::string&) { passing = true; };
+        std::vector<std::unique_ptr<ProbeCheck>> checks;
+        checks.push_back(std::make_unique<SwitchedCheck>(passing));
+        checks.push_back(std::make_unique<SwitchedCheck>(passing));
+        WatchSettings settings;
+        settings.probeEverySeconds = 20;
+        settings.downAfterSeconds = 60;
+        settings.recoverWithinSeconds = 120;
+        watch = std::make_unique<ConnectionWatch>(
+            clock, std::move(checks), std::vector<std::string>{"a", "b"}, settings, link, &store);
+        session =
+            std::make_unique<Session>(SessionLinks{clock, runs, notifier, RegionalTimeFormat{},
+                                                   &store, runner.scriptPath(), watch.get(), true},
+                                      "");
+        session->start();
+    }
+    // Ticks as the headless program does for `seconds` of virtual time; each round of the
+    // probing thread is let finish before the next tick.
+    // Returns the number of ticks.
+    int runFor(std::int64_t seconds) {
+        const std::int64_t until = clock.steadyMs + seconds * 1000;
+        int ticks = 0;
+        while (clock.steadyMs < until) {
+            clock.advance(session->msUntilNextTick());
+            session->tick();
+            ++ticks;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return ticks;
+    }
+
+    test::TempDir dir;
+    test::TempDir state;
+    test::VirtualClock clock;
+    test::FakePump pump;
+    test::RecordingNotifier notifier;
+    test::RecordingRunLog log;
+    test::RecordingFamily local{{Keyword::Exec}};
+    ScriptRunner runner{scriptPathInDirectory(dir.path()), pump, notifier};
+    RunnerRuns runs{runner};
+    RunStore store{state.path()};
+    test::FakeLinkState link;
+    std::atomic<bool> passing{true};
+    std::unique_ptr<ConnectionWatch> watch;
+    std::unique_ptr<Session> session;
+};
+
+TEST_F(SessionWatchTest, AnOutageForThePeriodRunsTheScriptOnceAndRecordsItsRecovery) {
+    runFor(120);
+    EXPECT_TRUE(local.calls.empty());
+    passing = false;
+    runFor(300);
+    ASSERT_EQ(local.calls.size(), 1u) << log.all();
+
+    std::string error;
+    const auto records = store.read(error);
+    ASSERT_TRUE(records) << error;
+    ASSERT_EQ(records->runs.size(), 1u);
+    EXPECT_EQ(records->runs[0].trigger, "watch");
+    EXPECT_THAT(records->runs[0].verification, HasSubstr("recovered after"));
+    ASSERT_EQ(records->outages.size(), 1u) << log.all();
+    EXPECT_EQ(records->outages[0].state, OutageState::Ended);
+    ASSERT_EQ(records->outages[0].runs.size(), 1u);
+    EXPECT_TRUE(records->outages[0].runs[0].recovered);
+}
+
+TEST_F(SessionWatchTest, NothingRunsWhileTheMachinesOwnLinkIsDown) {
+    link.set(false);
+    passing = false;
+    const int ticks = runFor(900);
+    EXPECT_TRUE(local.calls.empty());
+    EXPECT_THAT(log.all(), HasSubstr("local link down"));
+    // The idle program wakes for the probes (a round every 20 s), not every 600 ms.
+    EXPECT_LT(ticks, 300);
+}
+
+}  // namespace
+}  // namespace vintalo
