@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <exception>
+#include <sstream>
 #include <string_view>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "http/http_url.h"
 #include "http/tls_policy.h"
 #include "net/console_address.h"
+#include "program/systemd_timer.h"
 #include "schedule/schedule.h"
 #include "script/argument_mask.h"
 #include "script/run_outcome.h"
@@ -276,6 +278,29 @@ std::string localTime(std::time_t time) {
     return text;
 }
 
+// The entries as a systemd timer of --timer would hold them, and the next times systemd
+// itself computes for them where it is installed.
+void listTimerCalendar(std::ostream& out, const std::string& scheduleText,
+                       const RegionalTimeFormat& format) {
+    const TimerCalendar calendar = timerCalendarLines(scheduleText, format);
+    if (calendar.calendars.empty()) {
+        return;
+    }
+    out << "as a systemd timer (--timer):";
+    for (const std::string& line : calendar.calendars) {
+        out << " OnCalendar=" << line;
+    }
+    out << "\n";
+    if (const std::optional<std::string> report = systemdCalendarReport(calendar.calendars)) {
+        std::istringstream lines(*report);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.find_first_not_of(' ') != std::string::npos) {
+                out << "  " << line << "\n";
+            }
+        }
+    }
+}
+
 // Returns the number of entries that cannot be read.
 int listSchedule(std::ostream& out, const CheckInput& input) {
     if (!input.scheduleText) {
@@ -297,6 +322,7 @@ int listSchedule(std::ostream& out, const CheckInput& input) {
             << "\n";
         unreadable += entry.timeOfDay ? 0 : 1;
     }
+    listTimerCalendar(out, schedule.text, input.timeFormat);
     return unreadable;
 }
 

@@ -133,6 +133,14 @@ TEST(ScriptCheckTest, NamesAMalformedPinAClosedConnectionAndTheExampleAddress) {
     }
 }
 
+TEST(ScriptCheckTest, ShowsTheScheduleAsASystemdTimerWouldHoldIt) {
+    int code = 0;
+    const std::string text = checkOf("exec true\n", 0600, code);
+    EXPECT_NE(text.find("as a systemd timer (--timer): OnCalendar=*-*-* 03:00:00\n"),
+              std::string::npos)
+        << text;
+}
+
 TEST(ScriptCheckTest, KnowsTheSshLines) {
     int code = 0;
     const std::string text = checkOf(
