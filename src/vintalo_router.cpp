@@ -10,7 +10,7 @@
 #include "common/ascii.h"
 #include "common/run_log.h"
 #include "common/xdg_paths.h"
-#include "gui/desktop_entry.h"
+#include "desktop_start.h"
 #include "http/server_key.h"
 #include "program/autostart.h"
 #include "program/command_line.h"
@@ -74,7 +74,7 @@ void* loadDesktopModule() {
         if (directory.empty()) {
             continue;
         }
-        const std::string path = directory + "/" + kVintaloDesktopModule;
+        const std::string path = directory + "/" VINTALO_DESKTOP_MODULE;
         std::error_code error;
         if (std::filesystem::is_regular_file(path, error)) {
             return ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -168,7 +168,7 @@ int main(int argc, char** argv) {
     auto runDesktop =
         desktop == nullptr
             ? nullptr
-            : reinterpret_cast<VintaloRunDesktop>(::dlsym(desktop, kVintaloDesktopEntry));
+            : reinterpret_cast<VintaloRunDesktop>(::dlsym(desktop, VINTALO_DESKTOP_ENTRY));
     if (runDesktop == nullptr) {
         const char* why = ::dlerror();
         return startHeadless(
@@ -176,8 +176,13 @@ int main(int argc, char** argv) {
             std::string("the desktop cannot be loaded: ") + (why != nullptr ? why : "no entry"));
     }
     logStart(line, scriptPath, "desktop");
-    const VintaloDesktopStart start{&argc, argv, &log, scriptPath.c_str(),
+    const VintaloDesktopStart start{VINTALO_DESKTOP_START_VERSION, &argc, argv, scriptPath.c_str(),
                                     line.scheduleText ? line.scheduleText->c_str() : nullptr};
     // The module stays loaded: Qt's exit handlers may still run code of it.
-    return runDesktop(&start);
+    const int code = runDesktop(&start);
+    if (code == VINTALO_DESKTOP_WRONG_VERSION) {
+        return startHeadless(argc, argv, line, scriptPath,
+                             "the desktop module is of another version of the program");
+    }
+    return code;
 }

@@ -62,6 +62,11 @@ def violations(source_dir):
                             target = header.split("/", 1)[0]
                             if target == folder:
                                 continue
+                            # A header beside main() is the program's contract with the
+                            # desktop module, which gui/ implements.
+                            if "/" not in header and folder == "gui" and os.path.exists(
+                                    os.path.join(source_dir, header)):
+                                continue
                             if target not in RANK:
                                 found.append(f"{where}: includes {header}, outside the layers")
                             elif RANK[target] >= RANK[folder]:

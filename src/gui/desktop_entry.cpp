@@ -1,4 +1,4 @@
-#include "gui/desktop_entry.h"
+#include "desktop_start.h"
 
 #include <QApplication>
 #include <string>
@@ -20,11 +20,9 @@
 
 extern "C" __attribute__((visibility("default"))) int vintaloRunDesktop(
     const VintaloDesktopStart* start) {
-    vintalo::installRunLog(start->log);
-    struct Uninstall {
-        ~Uninstall() { vintalo::installRunLog(nullptr); }
-    } uninstall;
-
+    if (start == nullptr || start->version != VINTALO_DESKTOP_START_VERSION) {
+        return VINTALO_DESKTOP_WRONG_VERSION;
+    }
     // Before the application object, as headless: a signal ends the desktop the same way.
     vintalo::StopSignal stop;
     QApplication app(*start->argc, start->argv);

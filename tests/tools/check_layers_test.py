@@ -43,10 +43,12 @@ class CheckLayersTest(unittest.TestCase):
             ("common/a.cpp", "#include <QtCore/QTime>", 1),
             ("script/a.cpp", "#include <QWidget>", 1),
             ("shell/a.cpp", "", 1),
+            ("gui/a.cpp", '#include "start.h"', 0),
+            ("script/a.cpp", '#include "start.h"', 1),
         ]
         for path, text, expected in cases:
             with self.subTest(path=path, text=text):
-                self.assertEqual(check({path: text + "\n"}), expected)
+                self.assertEqual(check({path: text + "\n", "start.h": ""}), expected)
 
 
 if __name__ == "__main__":
