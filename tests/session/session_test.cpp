@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "common/run_stop.h"
-#include "program/headless_app.h"
+#include "headless/headless_app.h"
 #include "records/run_store.h"
 #include "script/script_runner.h"
 #include "support/fakes.h"

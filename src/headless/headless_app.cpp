@@ -1,4 +1,4 @@
-#include "program/headless_app.h"
+#include "headless/headless_app.h"
 
 #include <QCoreApplication>
 
