@@ -51,7 +51,10 @@ RunReport RunRecorder::end(const RunResult& result) {
         end.durationMs = record.durationMs;
         store_->end(run_, end);
     }
-    return {trigger_, result, runSummary(record), result.outcome != RunOutcome::Completed};
+    // A run that got through its lines may still have failed quietly (a program that
+    // could not be started).
+    return {trigger_, result, runSummary(record),
+            result.outcome != RunOutcome::Completed || !result.errorText.empty()};
 }
 
 void RunRecorder::addVerification(const std::string& text) {

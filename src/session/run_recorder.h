@@ -13,7 +13,7 @@ struct RunReport {
     RunResult result;
     // "03:00 concluída", "03:00 falhou na linha 2 (conectar)", ...
     std::string summary;
-    // Anything but a run that got through every line.
+    // Anything but a run that got through every line with nothing going wrong.
     bool failed = false;
 };
 

@@ -169,10 +169,17 @@ TEST(DetachedProcessStarter, TheProgramGetsOnlyTheStandardDescriptorsAndDefaultS
     EXPECT_NE(listing.find("SigBlk:\t0000000000000000"), std::string::npos) << listing;
 }
 
+TEST_F(LocalCommandsTest, AProgramThatCannotStartIsTheRunsFailureButTheScriptGoesOn) {
+    EXPECT_EQ(run(Keyword::Exec, "missing"), CommandOutcome::Continue);
+    EXPECT_EQ(run(Keyword::Exec, "touch x"), CommandOutcome::Continue);
+    EXPECT_EQ(state.failure, "could not start missing: No such file or directory");
+}
+
 TEST(DetachedProcessStarter, SaysWhyAProgramCannotStart) {
     test::RecordingRunLog log;
     DetachedProcessStarter starter;
-    starter.start("/no/such/program --at-all");
+    EXPECT_EQ(starter.start("/no/such/program --at-all"),
+              "could not start /no/such/program: No such file or directory");
     starter.start("no-such-program-anywhere");
     starter.start("PASSWORD=segredo tool");
     EXPECT_NE(log.all().find("could not start /no/such/program: No such file or directory"),

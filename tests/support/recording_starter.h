@@ -12,11 +12,12 @@ namespace vintalo::test {
 // unexpected failure inside a command would.
 class RecordingStarter final : public ProcessStarter {
   public:
-    void start(const std::string& commandLine) override {
+    std::string start(const std::string& commandLine) override {
         started.push_back(commandLine);
         if (commandLine == "fail") {
             throw std::runtime_error("falha inesperada");
         }
+        return commandLine == "missing" ? "could not start missing: No such file or directory" : "";
     }
     std::vector<std::string> started;
 };
