@@ -1,5 +1,6 @@
 #include "common/run_log.h"
 
+#include "common/masked_values.h"
 #include "common/secret_mask.h"
 
 namespace vintalo {
@@ -16,7 +17,7 @@ void installRunLog(RunLog* log) {
 
 void logEvent(const std::string& line) {
     if (installedLog != nullptr) {
-        installedLog->write(maskSecrets(line));
+        installedLog->write(maskKnownValues(maskSecrets(line)));
     }
 }
 

@@ -16,8 +16,9 @@ class RunLog {
 // constructor. Not owned; nullptr drops the events.
 void installRunLog(RunLog* log);
 
-// Writes one event to the installed log; URL passwords and Authorization values in the
-// line are masked first, so no caller can leak them by accident.
+// Writes one event to the installed log; URL passwords, Authorization values and the known
+// secret values of the run (maskKnownValues) in the line are masked first, so no caller
+// can leak them by accident.
 void logEvent(const std::string& line);
 
 }  // namespace vintalo

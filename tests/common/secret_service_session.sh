@@ -1,0 +1,23 @@
+# Runs the Secret Service tests of $1 (the common tests' program) in D-Bus sessions of their
+# own, never the desktop's: one with gnome-keyring and an unlocked keyring in a fresh home,
+# one with no service at all, where a test plays a service that never answers. Skipped (77)
+# where dbus-run-session or gnome-keyring-daemon is missing.
+set -euo pipefail
+program=$1
+for tool in dbus-run-session gnome-keyring-daemon; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "skipped: no $tool"
+        exit 77
+    fi
+done
+home=$(mktemp -d)
+trap 'rm -rf "$home"' EXIT
+export HOME=$home XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config XDG_RUNTIME_DIR=$home
+unset DISPLAY WAYLAND_DISPLAY
+
+VINTALO_TEST_SECRET_SERVICE=1 dbus-run-session -- bash -c '
+    printf test | gnome-keyring-daemon --unlock --components=secrets >/dev/null
+    exec "$0" --gtest_filter="SecretServiceStore.*"' "$program"
+
+VINTALO_TEST_SILENT_SECRET_SERVICE=1 dbus-run-session -- \
+    "$program" --gtest_filter="SilentSecretService.*"
