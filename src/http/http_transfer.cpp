@@ -3,7 +3,6 @@
 #include <curl/header.h>
 
 #include <algorithm>
-#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -81,10 +80,42 @@ CURLM* newMultiHandle() {
     return multi;
 }
 
-curl_slist* headerList(std::initializer_list<const char*> headers) {
+constexpr const char* kFormContentType = "application/x-www-form-urlencoded";
+
+// The lower-case name of a header line.
+std::string headerName(std::string_view line) {
+    return lowerAscii(trimmed(line.substr(0, line.find(':'))));
+}
+
+// The program's own header lines for `request`, then the script's; a line of the script
+// replaces the program's line of the same name.
+std::vector<std::string> headerLines(const HttpRequest& request) {
+    std::vector<std::string> own = {"Accept: text/html, */*"};
+    if (request.post) {
+        own.push_back("Content-Type: " + (request.contentType.empty()
+                                              ? std::string(kFormContentType)
+                                              : request.contentType));
+    }
+    // "Expect:" keeps libcurl from asking for "100 Continue" before a large body.
+    own.push_back("Expect:");
+    std::vector<std::string> lines;
+    for (std::string& line : own) {
+        const std::string name = headerName(line);
+        const bool replaced =
+            std::any_of(request.extraHeaders.begin(), request.extraHeaders.end(),
+                        [&](const std::string& extra) { return headerName(extra) == name; });
+        if (!replaced) {
+            lines.push_back(std::move(line));
+        }
+    }
+    lines.insert(lines.end(), request.extraHeaders.begin(), request.extraHeaders.end());
+    return lines;
+}
+
+curl_slist* headerList(const std::vector<std::string>& headers) {
     curl_slist* list = nullptr;
-    for (const char* header : headers) {
-        curl_slist* longer = curl_slist_append(list, header);
+    for (const std::string& header : headers) {
+        curl_slist* longer = curl_slist_append(list, header.c_str());
         if (longer == nullptr) {
             curl_slist_free_all(list);
             throw HttpError("Out of memory");
@@ -99,11 +130,7 @@ curl_slist* headerList(std::initializer_list<const char*> headers) {
 HttpTransfer::HttpTransfer()
     : easy_(newEasyHandle(), &curl_easy_cleanup),
       multi_(newMultiHandle(), &curl_multi_cleanup),
-      // "Expect:" keeps libcurl from asking for "100 Continue" before a large body.
-      getHeaders_(headerList({"Accept: text/html, */*", "Expect:"}), &curl_slist_free_all),
-      postHeaders_(headerList({"Accept: text/html, */*",
-                               "Content-Type: application/x-www-form-urlencoded", "Expect:"}),
-                   &curl_slist_free_all),
+      requestHeaders_(nullptr, &curl_slist_free_all),
       cookies_(easy_.get()) {
     CURL* const easy = easy_.get();
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText_);
@@ -127,15 +154,15 @@ HttpTransfer::~HttpTransfer() = default;
 void HttpTransfer::configure(const HttpRequest& request) {
     CURL* const easy = easy_.get();
     curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
+    requestHeaders_.reset(headerList(headerLines(request)));
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, requestHeaders_.get());
     if (request.post) {
         curl_easy_setopt(easy, CURLOPT_POST, 1L);
         curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
                          static_cast<curl_off_t>(request.body.size()));
         curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.data());
-        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, postHeaders_.get());
     } else {
         curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
-        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, getHeaders_.get());
     }
     if (request.basicAuthentication) {
         curl_easy_setopt(easy, CURLOPT_HTTPAUTH, static_cast<unsigned long>(CURLAUTH_BASIC));
@@ -157,6 +184,7 @@ HttpAnswer HttpTransfer::perform(const HttpRequest& request, const std::function
     setCookie2s_.clear();
     folding_ = nullptr;
     inHead_ = false;
+    forgetLastBody();
 
     HttpAnswer answer;
     CURLcode result = CURLE_OK;
@@ -298,10 +326,33 @@ std::size_t HttpTransfer::onHeader(char* data, std::size_t size, std::size_t cou
     return size * count;
 }
 
-std::size_t HttpTransfer::onBody(char*, std::size_t size, std::size_t count, void* self) {
-    // The answer is read to its end and not kept.
-    static_cast<HttpTransfer*>(self)->lastData_ = std::chrono::steady_clock::now();
+std::size_t HttpTransfer::onBody(char* data, std::size_t size, std::size_t count, void* self) {
+    auto* transfer = static_cast<HttpTransfer*>(self);
+    transfer->lastData_ = std::chrono::steady_clock::now();
+    std::string_view bytes(data, size * count);
+    std::string& body = transfer->body_;
+    if (bytes.size() >= kKeptBodyBytes) {
+        body.assign(bytes.substr(bytes.size() - kKeptBodyBytes));
+        return size * count;
+    }
+    // Dropping the front only when twice the limit has piled up moves each byte at most once.
+    if (body.size() + bytes.size() > 2 * kKeptBodyBytes) {
+        body.erase(0, body.size() - (kKeptBodyBytes - bytes.size()));
+    }
+    body.append(bytes);
     return size * count;
+}
+
+std::string_view HttpTransfer::lastBody() const {
+    std::string_view body = body_;
+    if (body.size() > kKeptBodyBytes) {
+        body.remove_prefix(body.size() - kKeptBodyBytes);
+    }
+    return body;
+}
+
+void HttpTransfer::forgetLastBody() {
+    std::string().swap(body_);
 }
 
 }  // namespace vintalo

@@ -32,8 +32,12 @@ class ReceiveBuffer {
     // the same hold of the lock. An empty text is never found. A search for the same
     // text as the last one, with no clear between them, looks only at the bytes that
     // came since plus the text's length less one before them, so the passes of a long
-    // wait cost in all what the received bytes cost once.
+    // wait cost in all what the received bytes cost once. What was held up to and
+    // including the match is kept as the matched text.
     bool findAndClear(std::string_view text);
+    // The bytes that the last successful findAndClear cleared, up to and including the
+    // text it found (at most the capacity); a later clear() leaves it.
+    std::string matchedText() const;
     // A copy of the contents, for tests and diagnostics.
     std::string contents() const;
     std::size_t size() const;
@@ -54,6 +58,7 @@ class ReceiveBuffer {
     std::uint64_t appended_ = 0;
     std::uint64_t searchedTo_ = 0;
     std::string searchedText_;
+    std::string matched_;
 };
 
 }  // namespace vintalo
