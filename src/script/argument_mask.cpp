@@ -1,6 +1,7 @@
 #include "script/argument_mask.h"
 
 #include "common/secret_mask.h"
+#include "script/secret_member_mask.h"
 
 namespace vintalo {
 
@@ -19,6 +20,10 @@ std::string maskedArgument(Keyword keyword, const std::string& argument,
             }
             return argument;
         }
+        case ArgumentMask::HeaderValue:
+            return maskSecretHeaderValue(argument);
+        case ArgumentMask::JsonMembers:
+            return maskSecretJsonMembers(argument);
         case ArgumentMask::Secrets:
             break;
     }

@@ -20,6 +20,9 @@ enum class Keyword {
     Enviar,
     Pausa,
     Disconectar,
+    Capturar,
+    HttpHeader,
+    HttpJson,
 };
 
 // The family of commands that carries a keyword out; exactly one family of the engine
@@ -28,6 +31,7 @@ enum class CommandGroup {
     Console,  // a remote console: connect, send, wait, close
     Http,     // HTTP requests and their settings
     Local,    // this machine: start a program, pause
+    Capture,  // values taken from what a server or a console answered
 };
 
 // How the log and the check show a command's argument.
@@ -36,6 +40,17 @@ enum class ArgumentMask {
     Whole,        // the whole argument is a secret
     AfterPrompt,  // the whole argument, when it answers a password prompt
     FormField,    // the value, when the field is named like a secret
+    HeaderValue,  // the value, when the header is named like a secret
+    JsonMembers,  // the string values of members named like a secret
+};
+
+// How "${NAME}" is replaced in a command's argument.
+enum class ArgumentSubstitution {
+    Plain,      // by the value as it stands
+    Url,        // percent-encoded as its place in the URL needs
+    FormField,  // in the field's name and value, before their form encoding
+    Json,       // inside string literals only, JSON-escaped
+    Pattern,    // as literal text inside a regular expression
 };
 
 // What the program knows of one keyword; adding a command is one row of the table plus
@@ -49,6 +64,7 @@ struct KeywordFacts {
     bool needsArgument;
     CommandGroup group;
     ArgumentMask mask;
+    ArgumentSubstitution substitution = ArgumentSubstitution::Plain;
 };
 
 // Every keyword, in the order in which lines are tested against them.

@@ -5,6 +5,7 @@
 
 #include "common/message_pump.h"
 #include "common/notifier.h"
+#include "common/secret_store.h"
 #include "script/command_family.h"
 #include "script/run_outcome.h"
 
@@ -52,10 +53,15 @@ class ScriptRunner {
     const std::string& scriptPath() const { return scriptPath_; }
     // Added to the message of a missing script file: where else the program looks.
     void setMissingScriptHint(std::string hint) { missingScriptHint_ = std::move(hint); }
+    // Where "${secret:…}" values come from; none leaves such references as written.
+    void setSecretStore(SecretStore* store) { secretStore_ = store; }
 
   private:
     void runOnce(const std::string& trigger);
     void runLines(RunState& state);
+    // The command with its references replaced; secrets masked in what it throws.
+    CommandOutcome execute(CommandFamily& family, Keyword keyword, const std::string& written,
+                           RunState& state);
     CommandFamily* familyFor(Keyword keyword) const;
 
     std::string scriptPath_;
@@ -64,6 +70,7 @@ class ScriptRunner {
     MessagePump& pump_;
     Notifier& notifier_;
     std::vector<CommandFamily*> families_;
+    SecretStore* secretStore_ = nullptr;
     bool running_ = false;
     bool pending_ = false;
     RunOutcome lastOutcome_ = RunOutcome::None;
