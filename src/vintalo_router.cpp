@@ -1,4 +1,5 @@
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "common/run_log.h"
+#include "common/user_secret_store.h"
 #include "common/xdg_paths.h"
 #include "gui/desktop_entry.h"
 #include "http/server_key.h"
@@ -22,6 +24,7 @@
 #include "program/logging_notifier.h"
 #include "program/script_check.h"
 #include "program/script_location.h"
+#include "program/secret_command.h"
 #include "program/stop_signal.h"
 #include "program/stopping_pump.h"
 #include "program/systemd_timer.h"
@@ -122,6 +125,11 @@ int main(int argc, char** argv) {
     }
     if (line.pinUrl) {
         return vintalo::printServerKey(*line.pinUrl, std::cout, std::cerr);
+    }
+    if (line.secretName) {
+        vintalo::UserSecretStore store;
+        return vintalo::storeSecretCommand(*line.secretName, store, STDIN_FILENO, std::cout,
+                                           std::cerr);
     }
     if (line.historyCount) {
         return vintalo::printHistoryCommand(vintalo::stateDirectory(), *line.historyCount,

@@ -15,6 +15,8 @@
 #include "script/script_file.h"
 #include "script/script_line.h"
 #include "script/script_number.h"
+#include "script/substitution.h"
+#include "script/variable_check.h"
 
 namespace vintalo {
 
@@ -86,6 +88,7 @@ class Checker {
 
     void warn(const std::string& text) { warnings_.push_back(text); }
     const std::vector<std::string>& warnings() const { return warnings_; }
+    const VariableCheck& variables() const { return variables_; }
     bool holdsPassword() const { return holdsPassword_; }
 
   private:
@@ -126,6 +129,7 @@ class Checker {
 
     void commandLine(int number, Keyword keyword, const std::string& argument) {
         const std::string name(keywordName(keyword));
+        variables_.line(number, keyword, argument);
         if (keywordFacts(keyword).needsArgument &&
             argument.find_first_not_of(' ') == std::string::npos) {
             warnAt(number, name + " without an argument");
@@ -155,11 +159,20 @@ class Checker {
             case Keyword::PostVar:
                 ++fields_;
                 break;
+            case Keyword::HttpJson:
+                json_ = true;
+                break;
             case Keyword::HttpPost:
-                if (fields_ == 0) {
+                if (fields_ == 0 && !json_) {
                     warnAt(number, "httppost with no postvar before it");
                 }
+                if (fields_ > 0 && json_) {
+                    warnAt(number,
+                           "httppost sends the JSON of httpjson: the postvar fields "
+                           "before it are not sent");
+                }
                 fields_ = 0;
+                json_ = false;
                 checkUrl(number, argument);
                 break;
             case Keyword::HttpGet:
@@ -170,11 +183,19 @@ class Checker {
         }
     }
 
-    void checkUrl(int number, const std::string& url) {
+    void checkUrl(int number, const std::string& written) {
+        // A URL that begins with a value is known only when the script runs; elsewhere a
+        // value stands for a harmless "x".
+        if (const auto references = findReferences(written);
+            !references.empty() && references.front().begin == 0) {
+            return;
+        }
+        const std::string url = substitute(written, ArgumentSubstitution::Url,
+                                           [](const std::string&) { return std::string("x"); });
         try {
             previousUrl_ = resolveHttpUrl(url, previousUrl_).url;
         } catch (const std::exception& e) {
-            warnAt(number, "the URL " + quoted(maskedArgument(Keyword::HttpGet, url, "")) +
+            warnAt(number, "the URL " + quoted(maskedArgument(Keyword::HttpGet, written, "")) +
                                " will fail: " + e.what());
         }
     }
@@ -184,8 +205,10 @@ class Checker {
     bool connected_ = false;
     bool holdsPassword_ = false;
     int fields_ = 0;
+    bool json_ = false;
     std::string previousUrl_;
     std::string lastAwaited_;
+    VariableCheck variables_;
 };
 
 std::string localTime(std::time_t time) {
@@ -240,6 +263,15 @@ int checkScript(std::ostream& out, const CheckInput& input) {
     } catch (const std::exception& e) {
         out << "script: " << input.scriptPath << " cannot be read: " << e.what() << "\n";
         return kExitNoScript;
+    }
+    if (const std::vector<std::string> values = checker.variables().listing(); !values.empty()) {
+        out << "values captured and used:\n";
+        for (const std::string& value : values) {
+            out << "  " << value << "\n";
+        }
+    }
+    for (const std::string& warning : checker.variables().warnings()) {
+        checker.warn(warning);
     }
     if (checker.holdsPassword() && (status.st_mode & (S_IRGRP | S_IROTH)) != 0) {
         checker.warn("the script holds httppass and others can read it: chmod 600 " +
