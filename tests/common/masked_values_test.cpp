@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/masking_notifier.h"
 #include "common/run_log.h"
 
 namespace vintalo {
@@ -34,6 +35,20 @@ TEST_F(MaskedValuesTest, TheRunLogMasksThemInEveryLine) {
     installRunLog(nullptr);
     ASSERT_EQ(log.lines.size(), 1u);
     EXPECT_EQ(log.lines[0], "  GET http://h/?pw=****: 200");
+}
+
+TEST_F(MaskedValuesTest, TheMessagesOfARunPassAMaskingNotifier) {
+    struct Shown final : Notifier {
+        void scriptMessage(const std::string& text) override { texts.push_back(text); }
+        void errorReport(const std::string& text) override { texts.push_back(text); }
+        std::vector<std::string> texts;
+    } shown;
+    MaskingNotifier notifier(shown);
+    addMaskedValue("S3gredo");
+    notifier.scriptMessage("ligação fechada enquanto esperava \"S3gredo\"");
+    notifier.errorReport("falhou: S3gredo");
+    EXPECT_EQ(shown.texts, (std::vector<std::string>{"ligação fechada enquanto esperava \"****\"",
+                                                     "falhou: ****"}));
 }
 
 }  // namespace
