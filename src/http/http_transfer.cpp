@@ -329,30 +329,45 @@ std::size_t HttpTransfer::onHeader(char* data, std::size_t size, std::size_t cou
 std::size_t HttpTransfer::onBody(char* data, std::size_t size, std::size_t count, void* self) {
     auto* transfer = static_cast<HttpTransfer*>(self);
     transfer->lastData_ = std::chrono::steady_clock::now();
-    std::string_view bytes(data, size * count);
-    std::string& body = transfer->body_;
-    if (bytes.size() >= kKeptBodyBytes) {
-        body.assign(bytes.substr(bytes.size() - kKeptBodyBytes));
-        return size * count;
-    }
-    // Dropping the front only when twice the limit has piled up moves each byte at most once.
-    if (body.size() + bytes.size() > 2 * kKeptBodyBytes) {
-        body.erase(0, body.size() - (kKeptBodyBytes - bytes.size()));
-    }
-    body.append(bytes);
+    transfer->keepBody(std::string_view(data, size * count));
     return size * count;
 }
 
-std::string_view HttpTransfer::lastBody() const {
-    std::string_view body = body_;
-    if (body.size() > kKeptBodyBytes) {
-        body.remove_prefix(body.size() - kKeptBodyBytes);
+void HttpTransfer::keepBody(std::string_view bytes) {
+    if (bytes.size() >= kKeptBodyBytes) {
+        body_.assign(bytes.substr(bytes.size() - kKeptBodyBytes));
+        bodyStart_ = 0;
+        return;
     }
-    return body;
+    // Grows to the limit, then the oldest bytes are overwritten in a ring: no more memory
+    // than the limit, and no byte moved twice.
+    const std::size_t fill = std::min(bytes.size(), kKeptBodyBytes - body_.size());
+    if (body_.size() + fill > body_.capacity()) {
+        body_.reserve(
+            std::min(kKeptBodyBytes, std::max(2 * body_.capacity(), body_.size() + fill)));
+    }
+    body_.append(bytes.substr(0, fill));
+    bytes.remove_prefix(fill);
+    while (!bytes.empty()) {
+        const std::size_t piece = std::min(bytes.size(), kKeptBodyBytes - bodyStart_);
+        body_.replace(bodyStart_, piece, bytes.substr(0, piece));
+        bodyStart_ = (bodyStart_ + piece) % kKeptBodyBytes;
+        bytes.remove_prefix(piece);
+    }
+}
+
+std::string_view HttpTransfer::lastBody() const {
+    if (bodyStart_ != 0) {
+        std::rotate(body_.begin(), body_.begin() + static_cast<std::ptrdiff_t>(bodyStart_),
+                    body_.end());
+        bodyStart_ = 0;
+    }
+    return body_;
 }
 
 void HttpTransfer::forgetLastBody() {
     std::string().swap(body_);
+    bodyStart_ = 0;
 }
 
 }  // namespace vintalo

@@ -82,6 +82,7 @@ class HttpTransfer {
     static int onConnected(void* self, char*, char*, int, int);
     static std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* self);
     static std::size_t onBody(char*, std::size_t size, std::size_t count, void* self);
+    void keepBody(std::string_view bytes);
 
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> easy_;
     std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi_;
@@ -98,8 +99,10 @@ class HttpTransfer {
     // Where a folded continuation line belongs: the list of the header just before it.
     std::vector<std::string>* folding_ = nullptr;
     bool inHead_ = false;
-    // The answer's body: its tail is kept, the front dropped once twice the limit piled up.
-    std::string body_;
+    // The answer's body, its last kKeptBodyBytes at most: once full, a ring whose oldest
+    // byte is at bodyStart_, put in order when it is read.
+    mutable std::string body_;
+    mutable std::size_t bodyStart_ = 0;
 
     // Read time-out bookkeeping: the clock runs from the connection until data comes.
     bool connected_ = false;

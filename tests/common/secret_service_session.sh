@@ -14,6 +14,11 @@ home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 export HOME=$home XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config XDG_RUNTIME_DIR=$home
 unset DISPLAY WAYLAND_DISPLAY
+# Under LeakSanitizer: whole stacks, so that the GLib suppression in tests/lsan.supp can
+# see the library that leaks (GLib is built without frame pointers).
+if [ -n "${ASAN_OPTIONS:-}" ]; then
+    export ASAN_OPTIONS=$ASAN_OPTIONS:fast_unwind_on_malloc=0
+fi
 
 VINTALO_TEST_SECRET_SERVICE=1 dbus-run-session -- bash -c '
     printf test | gnome-keyring-daemon --unlock --components=secrets >/dev/null

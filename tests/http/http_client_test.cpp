@@ -627,6 +627,11 @@ TEST_F(HttpClientTest, AHundredMegabyteAnswerIsDiscardedAsItArrives) {
 
 TEST_F(HttpClientTest, TheBodyOfTheLastAnswerIsKeptItsLastFourMegabytesAtMost) {
     const std::string page = "<input type=\"hidden\" name=\"csrf\" value=\"abc\">";
+    // Over twice the limit, no two neighbouring stretches alike: the ring must turn in order.
+    std::string varied(9u << 20 | 37, '\0');
+    for (std::size_t i = 0; i < varied.size(); ++i) {
+        varied[i] = static_cast<char>((i * 7 + i / 251) % 251);
+    }
     HttpTestServer server([&](const HttpTestRequest& request, std::size_t) {
         const std::string line = request.requestLine();
         if (line.find("/start") != std::string::npos) {
@@ -650,6 +655,11 @@ TEST_F(HttpClientTest, TheBodyOfTheLastAnswerIsKeptItsLastFourMegabytesAtMost) {
                 Then::Serve);
             return reply;
         }
+        if (line.find("/varied") != std::string::npos) {
+            return rawAnswer("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(varied.size()) +
+                                 "\r\n\r\n" + varied,
+                             Then::Serve);
+        }
         if (line.find("/missing") != std::string::npos) {
             return rawAnswer("HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\n\r\nnot there",
                              Then::Serve);
@@ -666,6 +676,8 @@ TEST_F(HttpClientTest, TheBodyOfTheLastAnswerIsKeptItsLastFourMegabytesAtMost) {
     const std::string_view big = client.lastBody();
     EXPECT_EQ(big.size(), 4u << 20);
     EXPECT_EQ(big.substr(big.size() - 4), "LAST");
+    client.get(server.url("/varied"));
+    EXPECT_TRUE(client.lastBody() == std::string_view(varied).substr(varied.size() - (4u << 20)));
 
     // A failed answer keeps its body; a request without an answer keeps none.
     EXPECT_THROW(client.get(server.url("/missing")), HttpError);
