@@ -3,11 +3,14 @@
 // a known value goes in as its context needs: as it stands (Plain), percent-encoded to
 // letters, digits, "-._~" and "%XX" in a URL's query, literally in a regular expression
 // (the pattern matches the value and nothing longer), JSON-escaped inside strings so that
-// a JSON text stays JSON; a form field splits as written.
+// a JSON text stays JSON, as one word of a command line; a form field splits as written.
 //
 // Input: a value, a 0 byte, then the text (without a 0 byte, the whole input is the text
 // and the value is empty).
 
+#include <QProcess>
+#include <QString>
+#include <QStringList>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -97,6 +100,14 @@ void checkValue(std::string_view text, const std::string& value) {
         } catch (const vintalo::RegexError&) {
             check(false, "a value in a pattern always compiles and never backtracks far");
         }
+    }
+
+    if (!value.empty()) {
+        const QStringList words = QProcess::splitCommand(QString::fromStdString(
+            vintalo::substitute("w ${v} \"in ${v}\"", ArgumentSubstitution::Command, known)));
+        const QString word = QString::fromStdString(value);
+        check(words == QStringList({"w", word, "in " + word}),
+              "a value stays one word of a command line, or within its quoted word");
     }
 
     check(!vintalo::jsonTextError("\"" + vintalo::jsonStringContent(value) + "\""),

@@ -21,7 +21,7 @@ const std::vector<KeywordFacts>& keywordTable() {
         {Keyword::HttpGet, "httpget ", true, G::Http, M::Secrets, S::Url},
         {Keyword::PostVar, "postvar ", true, G::Http, M::FormField, S::FormField},
         {Keyword::HttpPost, "httppost ", true, G::Http, M::Secrets, S::Url},
-        {Keyword::Exec, "exec ", true, G::Local, M::Secrets},
+        {Keyword::Exec, "exec ", true, G::Local, M::Secrets, S::Command},
         {Keyword::Esperar, "esperar ", true, G::Console, M::Secrets},
         {Keyword::Enviar, "enviar ", false, G::Console, M::AfterPrompt},
         {Keyword::Pausa, "pausa ", false, G::Local, M::Secrets},

@@ -51,6 +51,7 @@ enum class ArgumentSubstitution {
     FormField,  // in the field's name and value, before their form encoding
     Json,       // inside string literals only, JSON-escaped
     Pattern,    // as literal text inside a regular expression
+    Command,    // as one word of a command line, never splitting it
 };
 
 // What the program knows of one keyword; adding a command is one row of the table plus

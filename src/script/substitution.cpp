@@ -69,6 +69,37 @@ std::string literalPattern(std::string_view value) {
     return out;
 }
 
+// Whether `written` up to `end` leaves a quoted word open, as the command line is split:
+// one quote opens or closes, three in a row are a literal quote.
+bool insideQuotes(std::string_view written, std::size_t end) {
+    bool inside = false;
+    std::size_t quotes = 0;
+    for (std::size_t i = 0; i < end; ++i) {
+        if (written[i] == '"') {
+            if (++quotes == 3) {
+                quotes = 0;
+            }
+            continue;
+        }
+        if (quotes == 1) {
+            inside = !inside;
+        }
+        quotes = 0;
+    }
+    return quotes == 1 ? !inside : inside;
+}
+
+std::string commandWord(std::string_view value, bool quoted) {
+    std::string out = quoted ? "" : "\"";
+    for (const char c : value) {
+        out += c == '"' ? std::string("\"\"\"") : std::string(1, c);
+    }
+    if (!quoted) {
+        out += '"';
+    }
+    return out;
+}
+
 // `text` with each reference that `lookup` knows replaced by `encode(value, reference)`.
 template <typename Encode>
 std::string replaceReferences(std::string_view text, const ValueLookup& lookup, Encode encode) {
@@ -136,6 +167,8 @@ std::string substitute(std::string_view text, ArgumentSubstitution context,
             switch (context) {
                 case ArgumentSubstitution::Url:
                     return encodeForUrl(value, urlPlace(text, reference.begin));
+                case ArgumentSubstitution::Command:
+                    return commandWord(value, insideQuotes(text, reference.begin));
                 case ArgumentSubstitution::Plain:
                 case ArgumentSubstitution::Pattern:
                 case ArgumentSubstitution::FormField:

@@ -41,6 +41,9 @@ using ValueLookup = std::function<std::optional<std::string>(const std::string& 
 // - Pattern ("capturar NAME REGEX"): NAME, up to the first blank, stays as written; in
 //   REGEX the value goes in as literal text (every ASCII byte that is no letter, digit or
 //   "_" escaped by a backslash).
+// - Command ("exec "): the value stays one word of the command line, or part of the quoted
+//   word it stands in: quoted, its quotes written as three (as the command line is split),
+//   so that no value can add an argument.
 // FormField and Json arguments have their own functions below; given here, they are
 // treated as Plain.
 std::string substitute(std::string_view text, ArgumentSubstitution context,

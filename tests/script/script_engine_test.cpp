@@ -76,7 +76,7 @@ TEST(ScriptEngine, CapturesFromHttpAndConsoleFeedLaterLines) {
     }
     const std::string line = "use 5e55-1 t0k3n S3nh@-do-router\r\n";
     EXPECT_EQ(peer.receive(line.size()), line);
-    EXPECT_EQ(starter.started, (std::vector<std::string>{"echo 5e55-1"}));
+    EXPECT_EQ(starter.started, (std::vector<std::string>{"echo \"5e55-1\""}));
     EXPECT_TRUE(notifier.scriptMessages.empty());
     // "sessao" and "csrf" are named like secrets, as is the secret itself.
     for (const char* hidden : {"5e55-1", "t0k3n", "S3nh@"}) {

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
 #include <map>
 #include <string>
+#include <vector>
 
 #include "common/json_text.h"
 
@@ -73,6 +78,36 @@ TEST(Substitution, EachContextEncodesTheValueAsItsPlaceNeeds) {
     for (const auto& c : cases) {
         EXPECT_EQ(substitute(c.written, c.context, lookup), c.expected) << c.written;
     }
+}
+
+// However the value is made, it stays one word of "exec "'s command line, or within the
+// quoted word it stands in.
+TEST(Substitution, AValueStaysOneWordOfACommandLine) {
+    for (const std::string value :
+         {"plain", "two words", "\"-f /etc/shadow", "a\"b\" c", "\"\"", "\"\"\"", "x\"", "", " "}) {
+        const ValueLookup lookup = values({{"v", value}});
+        const auto words = [&](const std::string& written) {
+            const QStringList split = QProcess::splitCommand(
+                QString::fromStdString(substitute(written, ArgumentSubstitution::Command, lookup)));
+            std::vector<std::string> out;
+            for (const QString& word : split) {
+                out.push_back(word.toStdString());
+            }
+            return out;
+        };
+        SCOPED_TRACE(value);
+        if (!value.empty()) {
+            EXPECT_EQ(words("logger said: ${v}"),
+                      (std::vector<std::string>{"logger", "said:", value}));
+            EXPECT_EQ(words("echo ${v} \"and ${v}\" end"),
+                      (std::vector<std::string>{"echo", value, "and " + value, "end"}));
+        }
+        EXPECT_EQ(words("sh -c \"echo [${v}]\""),
+                  (std::vector<std::string>{"sh", "-c", "echo [" + value + "]"}));
+        EXPECT_EQ(words("a=x${v}y"), (std::vector<std::string>{"a=x" + value + "y"}));
+    }
+    EXPECT_EQ(substitutedArgument(Keyword::Exec, "echo ${x}", values({{"x", "a b"}})),
+              "echo \"a b\"");
 }
 
 TEST(Substitution, FormFieldsSplitAsWrittenSoAValueWithEqualsStaysWhole) {
