@@ -87,7 +87,15 @@ class BoundedCalls {
         // does after this object.
         auto* call = new CallResult;
         start(&CallResult::ready, call);
-        if (!waitFor(*call, deadline_)) {
+        bool answered = false;
+        try {
+            answered = waitFor(*call, deadline_);
+        } catch (...) {
+            // The wait was cut short (the program is ending): `call` is left to the call.
+            g_cancellable_cancel(cancellable_);
+            throw;
+        }
+        if (!answered) {
             g_cancellable_cancel(cancellable_);
             if (!waitFor(*call, std::chrono::steady_clock::now() +
                                     std::chrono::milliseconds(kCancelGraceMs))) {
@@ -105,7 +113,8 @@ class BoundedCalls {
   private:
     SecretStoreError timeOut() const {
         return SecretStoreError("the Secret Service did not answer within " +
-                                std::to_string(answerMs_ / 1000) + " s");
+                                (answerMs_ % 1000 == 0 ? std::to_string(answerMs_ / 1000) + " s"
+                                                       : std::to_string(answerMs_) + " ms"));
     }
 
     bool waitFor(const CallResult& call, std::chrono::steady_clock::time_point deadline) {
@@ -120,8 +129,12 @@ class BoundedCalls {
             }
             if (whileWaiting_) {
                 g_main_context_pop_thread_default(context_);
+                // Back as the default even when the callback throws.
+                struct Default {
+                    GMainContext* context;
+                    ~Default() { g_main_context_push_thread_default(context); }
+                } again{context_};
                 whileWaiting_();
-                g_main_context_push_thread_default(context_);
             }
             // Blocks until an answer comes or the tick passes.
             GSource* tick = g_timeout_source_new(kTickMs);

@@ -134,6 +134,8 @@ TEST(SilentSecretService, EveryCallGivesUpInTimeAndTheWaitStaysAlive) {
     if (!allowedBy("VINTALO_TEST_SILENT_SECRET_SERVICE")) {
         GTEST_SKIP() << "needs a test session without a keyring (secret_service_session.sh)";
     }
+    // A GLib warning would mean a context left pushed or popped once too often.
+    g_log_set_always_fatal(static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING));
     const SilentSecretService silent;
     ASSERT_TRUE(secretServiceRuns({}, 2000));
     SecretServiceStore store(500);
@@ -151,6 +153,18 @@ TEST(SilentSecretService, EveryCallGivesUpInTimeAndTheWaitStaysAlive) {
     // About every 20 ms: the window would have stayed alive.
     EXPECT_GE(waits, 10);
     EXPECT_THROW(store.store("router", "x"), SecretStoreError);
+
+    // A wait that the program cuts short (a signal, the end) leaves everything usable.
+    struct Ending {};
+    int pumps = 0;
+    EXPECT_THROW(store.lookup("router",
+                              [&] {
+                                  if (++pumps == 3) {
+                                      throw Ending{};
+                                  }
+                              }),
+                 Ending);
+    EXPECT_TRUE(secretServiceRuns({}, 2000));
 
     // The user's store falls back to the file, and the run goes on.
     test::TempDir dir;
