@@ -184,7 +184,9 @@ HttpAnswer HttpTransfer::perform(const HttpRequest& request, const std::function
     setCookie2s_.clear();
     folding_ = nullptr;
     inHead_ = false;
-    forgetLastBody();
+    // The memory stays for the next answer; forgetLastBody() gives it back.
+    body_.clear();
+    bodyStart_ = 0;
 
     HttpAnswer answer;
     CURLcode result = CURLE_OK;

@@ -64,6 +64,10 @@ TEST(UserSecretStore, WithoutASessionBusTheFileIsTheStore) {
 }
 
 TEST(UserSecretStore, ABusSocketInTheRuntimeFolderCountsAsASessionBusThatMayNotAnswer) {
+#if defined(__SANITIZE_THREAD__)
+    // GDBus talks on threads of GLib's own, whose locks ThreadSanitizer cannot see.
+    GTEST_SKIP() << "GLib is not built for ThreadSanitizer";
+#endif
     test::TempDir dir;
     const NoSessionBus noBus(dir.path());
     dir.write("bus", "");  // a file is no bus

@@ -610,6 +610,9 @@ TEST_F(HttpClientTest, AHundredMegabyteAnswerIsDiscardedAsItArrives) {
         reply.streamed = kSize;
         return reply;
     });
+    // The last 4 MiB of an answer are kept by design: a first large answer takes them, so
+    // that what is measured is whether memory grows with the size of an answer.
+    EXPECT_NO_THROW(client.get(server.url("/big")));
     const long before = residentKilobytes();
     std::atomic<long> peak{before};
     std::atomic<bool> done{false};
