@@ -15,7 +15,7 @@ namespace {
 constexpr const char* kAttribute = "vintalo-secret";
 constexpr const char* kSecretsBusName = "org.freedesktop.secrets";
 // How long a call cancelled at its deadline may take to end before it is left behind.
-constexpr int kCancelGraceMs = 1000;
+constexpr int kCancelGraceMs = 250;
 // The longest block between two runs of the waiting callback.
 constexpr guint kTickMs = 20;
 

@@ -20,8 +20,15 @@ if [ -n "${ASAN_OPTIONS:-}" ]; then
     export ASAN_OPTIONS=$ASAN_OPTIONS:fast_unwind_on_malloc=0
 fi
 
+# The keyring may take its name on the bus a moment after it has started.
 VINTALO_TEST_SECRET_SERVICE=1 dbus-run-session -- bash -c '
     printf test | gnome-keyring-daemon --unlock --components=secrets >/dev/null
+    for _ in $(seq 50); do
+        dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+            org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets 2>/dev/null |
+            grep -q "boolean true" && break
+        sleep 0.1
+    done
     exec "$0" --gtest_filter="SecretServiceStore.*"' "$program"
 
 VINTALO_TEST_SILENT_SECRET_SERVICE=1 dbus-run-session -- \
