@@ -1,4 +1,5 @@
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <ctime>
@@ -9,6 +10,7 @@
 
 #include "common/ascii.h"
 #include "common/run_log.h"
+#include "common/user_secret_store.h"
 #include "common/xdg_paths.h"
 #include "desktop_start.h"
 #include "headless/headless_app.h"
@@ -22,6 +24,7 @@
 #include "program/qt_messages.h"
 #include "program/script_check.h"
 #include "program/script_location.h"
+#include "program/secret_command.h"
 #include "program/standard_descriptors.h"
 #include "program/stop_signal.h"
 #include "program/stop_signal_notifier.h"
@@ -131,6 +134,11 @@ int main(int argc, char** argv) {
             return vintalo::printSshHostKey(*line.pinUrl, std::cout, std::cerr);
         }
         return vintalo::printServerKey(*line.pinUrl, std::cout, std::cerr);
+    }
+    if (line.secretName) {
+        vintalo::UserSecretStore store;
+        return vintalo::storeSecretCommand(*line.secretName, store, STDIN_FILENO, std::cout,
+                                           std::cerr);
     }
     if (line.historyCount) {
         return vintalo::printHistoryCommand(vintalo::stateDirectory(), *line.historyCount,

@@ -7,7 +7,12 @@ python3-paramiko package; an interpreter without it hands over to Debian's /usr/
 when that has it), and a web interface (a page behind basic authentication, a login form that sets a session
 cookie and redirects, and a "reconnect" action that needs the cookie), over http and,
 when the "openssl" command is there to make a self-signed certificate at start, over
-https too. Everything it receives is written to standard output, one line per item,
+https too. Under /token/ the web interface logs in as today's routers do: the login page
+hands out a one-time token in a hidden "csrf" field that the login POST must carry; the
+login redirects to a URL that holds the session id (/token/;stok=SID/admin, as LuCI
+does); a JSON endpoint (/token/;stok=SID/api/session) gives a CSRF token that the
+reconnect endpoint (a POST of {"action": "reconnect"} as application/json to
+/token/;stok=SID/api/reconnect) wants in an "X-CSRF-Token" header. Everything it receives is written to standard output, one line per item,
 with the time of day:
 
     HH:MM:SS.mmm CHANNEL TEXT
@@ -36,6 +41,10 @@ port, with the same lines as "http"). Lines that tests may look for:
     http LOGIN ok (http) user "NAME", Set-Cookie session=TOKEN   (or LOGIN failed)
     http SESSION ok (http) session=TOKEN        (a request carried a valid cookie)
     http RECONNECT done (http)                  (or RECONNECT refused)
+    http TOKEN PAGE csrf=TOKEN                  (the token login page was served)
+    http TOKEN LOGIN ok (http) user "NAME", stok=SID   (or TOKEN LOGIN failed / refused: WHY)
+    http TOKEN SESSION ok stok=SID, csrf_token=TOKEN   (the JSON endpoint answered)
+    http RECONNECT done (http token)            (or RECONNECT refused (http token): WHY)
     http answer CODE [Location: URL]
     router ending: time limit reached           (or ending: signal SIGTERM)
 
@@ -56,8 +65,10 @@ import html
 import http.cookies
 import http.server
 import ipaddress
+import json
 import logging
 import os
+import re
 import secrets
 import shutil
 import signal
@@ -126,6 +137,8 @@ class Router:
         self.password = password
         self.log = transcript.line
         self.sessions = set()
+        self.login_tokens = set()       # handed out by the token login page, used once
+        self.url_sessions = {}          # stok -> the CSRF token of its JSON endpoint
         self.open_sockets = set()
         self.lock = threading.Lock()
 
@@ -470,6 +483,25 @@ User <input name="user"> Password <input name="password" type="password">
 """
 
 
+TOKEN_LOGIN_PAGE = """<html><head><title>Vintalo simulated router</title></head><body>
+<h1>Vintalo simulated router: log in</h1>
+<form method="post" action="/token/login">
+<input type="hidden" name="csrf" value="{token}">
+User <input name="user"> Password <input name="password" type="password">
+<input type="submit" value="Login"></form>
+</body></html>
+"""
+
+TOKEN_ADMIN_PAGE = """<html><head><title>Vintalo simulated router</title></head><body>
+<h1>Vintalo simulated router: status</h1>
+<p>Status: connected.</p>
+<p><a href="/token/;stok={stok}/api/session">Session (JSON)</a></p>
+<p>Reconnect: POST {{"action": "reconnect"}} to /token/;stok={stok}/api/reconnect
+with the session's csrf_token in an X-CSRF-Token header.</p>
+</body></html>
+"""
+
+
 class WebHandler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
     server_version = "VintaloSimulatedRouter/1.0"
@@ -538,6 +570,8 @@ class WebHandler(http.server.BaseHTTPRequestHandler):
                      % (quoted(user.encode("latin-1")), token))
             return self.answer(302, "Logged in.", [("Set-Cookie", "session=%s; Path=/" % token),
                                                    ("Location", "/status")])
+        if url.path.startswith("/token/"):
+            return self.token_interface(method, url.path, field, body)
         if url.path == "/reconnect":
             if not self.session_ok():
                 self.log("RECONNECT refused (http): no valid session cookie")
@@ -547,6 +581,67 @@ class WebHandler(http.server.BaseHTTPRequestHandler):
             self.log("RECONNECT done (http)")
             return self.answer(200, DONE_TEXT.decode() + ".")
         return self.answer(404, "No such page.")
+
+    def token_interface(self, method, path, field, body):
+        """The login of today's routers: a token from the login page, a session id in the
+        URL, a JSON endpoint and a CSRF header."""
+        router = self.server.router
+        if path == "/token/login" and method == "GET":
+            token = secrets.token_hex(8)
+            with router.lock:
+                router.login_tokens.add(token)
+            self.log("TOKEN PAGE csrf=" + token)
+            return self.answer(200, "Log in.", page=TOKEN_LOGIN_PAGE.format(token=token))
+        if path == "/token/login" and method == "POST":
+            with router.lock:
+                known = field("csrf") in router.login_tokens
+                router.login_tokens.discard(field("csrf"))
+            user, password = field("user"), field("password")
+            if not known:
+                self.log("TOKEN LOGIN refused (http): no valid csrf token")
+                return self.answer(403, "The login form has expired; load it again.")
+            if (user, password) != (router.user, router.password):
+                self.log("TOKEN LOGIN failed (http) user " + quoted(user.encode("latin-1")))
+                return self.answer(403, "Login failed.")
+            stok = secrets.token_hex(16)
+            with router.lock:
+                router.url_sessions[stok] = secrets.token_urlsafe(12)
+            self.log("TOKEN LOGIN ok (http) user %s, stok=%s"
+                     % (quoted(user.encode("latin-1")), stok))
+            return self.answer(302, "Logged in.", [("Location", "/token/;stok=%s/admin" % stok)])
+        match = re.fullmatch(r"/token/;stok=([0-9a-f]*)/(admin|api/session|api/reconnect)", path)
+        with router.lock:
+            csrf = router.url_sessions.get(match[1]) if match else None
+        if match is None:
+            return self.answer(404, "No such page.")
+        if csrf is None:
+            self.log("TOKEN SESSION refused (http): no such stok")
+            return self.answer(403, "Log in first.")
+        stok, page = match[1], match[2]
+        if page == "admin" and method == "GET":
+            return self.answer(200, "Logged in.", page=TOKEN_ADMIN_PAGE.format(stok=stok))
+        if page == "api/session" and method == "GET":
+            self.log("TOKEN SESSION ok stok=%s, csrf_token=%s" % (stok, csrf))
+            return self.answer_json(200, {"session": stok, "csrf_token": csrf})
+        if page == "api/reconnect" and method == "POST":
+            why = None
+            if self.headers.get("X-CSRF-Token") != csrf:
+                why = "no valid X-CSRF-Token header"
+            elif self.headers.get("Content-Type", "").split(";")[0].strip() != "application/json":
+                why = "the body is not application/json"
+            else:
+                try:
+                    request = json.loads(body.decode("utf-8"))
+                except ValueError:
+                    request = None
+                if not isinstance(request, dict) or request.get("action") != "reconnect":
+                    why = 'the JSON holds no "action": "reconnect"'
+            if why:
+                self.log("RECONNECT refused (http token): " + why)
+                return self.answer_json(403, {"error": why})
+            self.log("RECONNECT done (http token)")
+            return self.answer_json(200, {"result": DONE_TEXT.decode() + "."})
+        return self.answer(405, "Method not allowed.")
 
     def basic_credentials(self):
         scheme, _, value = self.headers.get("Authorization", "").partition(" ")
@@ -586,17 +681,24 @@ class WebHandler(http.server.BaseHTTPRequestHandler):
         return self.answer(401, "Authentication required.",
                            [("WWW-Authenticate", 'Basic realm="Vintalo simulated router"')])
 
-    def answer(self, code, message, headers=()):
+    def answer(self, code, message, headers=(), page=None):
         location = dict(headers).get("Location")
         self.log("answer %d%s" % (code, " Location: " + location if location else ""))
-        page = PAGE.format(message=html.escape(message)).encode()
+        page = (page or PAGE.format(message=html.escape(message))).encode()
+        self.send_body(code, headers, "text/html; charset=us-ascii", page)
+
+    def answer_json(self, code, value):
+        self.log("answer %d" % code)
+        self.send_body(code, (), "application/json", json.dumps(value).encode())
+
+    def send_body(self, code, headers, content_type, body):
         self.send_response(code)
         for name, value in headers:
             self.send_header(name, value)
-        self.send_header("Content-Type", "text/html; charset=us-ascii")
-        self.send_header("Content-Length", str(len(page)))
+        self.send_header("Content-Type", content_type)
+        self.send_header("Content-Length", str(len(body)))
         self.end_headers()
-        self.wfile.write(page)
+        self.wfile.write(body)
 
 
 class WebServer(http.server.ThreadingHTTPServer):

@@ -1,6 +1,7 @@
 #include "common/run_log.h"
 
 #include "common/log_line.h"
+#include "common/masked_values.h"
 
 namespace vintalo {
 
@@ -16,7 +17,7 @@ void installRunLog(RunLog* log) {
 
 void logEvent(const std::string& line) {
     if (installedLog != nullptr) {
-        installedLog->write(logLine(line));
+        installedLog->write(logLine(maskKnownValues(line)));
     }
 }
 

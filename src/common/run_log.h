@@ -16,9 +16,10 @@ class RunLog {
 // constructor. Not owned; nullptr drops the events.
 void installRunLog(RunLog* log);
 
-// Writes one event to the installed log as logLine() makes it: cut to its first 4 KiB,
-// URL passwords, Authorization values and secret query values masked, control bytes
-// escaped, so that no caller can leak a secret or forge a line by accident.
+// Writes one event to the installed log as logLine() makes it: the known secret values of
+// the run (maskKnownValues), URL passwords, Authorization values and secret query values
+// masked, cut to its first 4 KiB, control bytes escaped, so that no caller can leak a
+// secret or forge a line by accident.
 void logEvent(const std::string& line);
 
 }  // namespace vintalo

@@ -14,21 +14,12 @@ struct SecretWord {
     bool ownWordOnly;
 };
 
-constexpr std::array<SecretWord, 15> kSecretWords = {{
-    {"pass", false},
-    {"pwd", false},
-    {"pswd", false},
-    {"word", false},
-    {"senha", false},
-    {"palavra", false},
-    {"kennwort", false},
-    {"secret", false},
-    {"token", false},
-    {"key", false},
-    {"psk", false},
-    {"auth", false},
-    {"credential", false},
-    {"pin", true},
+constexpr std::array<SecretWord, 21> kSecretWords = {{
+    {"pass", false},       {"pwd", false},     {"pswd", false},     {"word", false},
+    {"senha", false},      {"palavra", false}, {"kennwort", false}, {"secret", false},
+    {"token", false},      {"key", false},     {"psk", false},      {"auth", false},
+    {"credential", false}, {"segredo", false}, {"chave", false},    {"csrf", false},
+    {"sess", false},       {"stok", false},    {"cookie", false},   {"pin", true},
     {"pw", true},
 }};
 

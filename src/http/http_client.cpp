@@ -34,14 +34,24 @@ HttpClient::HttpClient() : transfer_(std::make_unique<HttpTransfer>()) {}
 HttpClient::~HttpClient() = default;
 
 void HttpClient::get(const std::string& url) {
-    operate(url, false, {});
+    operate(url, false, {}, {});
 }
 
-void HttpClient::post(const std::string& url, const std::string& body) {
-    operate(url, true, body);
+void HttpClient::post(const std::string& url, const std::string& body,
+                      const std::string& contentType) {
+    operate(url, true, body, contentType);
 }
 
-void HttpClient::operate(const std::string& url, bool post, std::string body) {
+std::string_view HttpClient::lastBody() const {
+    return transfer_->lastBody();
+}
+
+void HttpClient::forgetLastBody() {
+    transfer_->forgetLastBody();
+}
+
+void HttpClient::operate(const std::string& url, bool post, std::string body,
+                         const std::string& contentType) {
     // The URL to request next, without a copy of the script's: it may be a long one.
     const std::string* next = &url;
     std::string location;
@@ -66,12 +76,17 @@ void HttpClient::operate(const std::string& url, bool post, std::string body) {
         request.host = target.host;
         request.post = post;
         request.body = body;
-        // A redirect to another host or port gets no credentials, as libcurl's own rule.
-        request.basicAuthentication =
-            settings_.basicAuthentication && originOf(target) == scriptOrigin;
+        request.contentType = post ? contentType : std::string();
+        // A redirect to another host or port gets no credentials, as libcurl's own rule,
+        // and none of the script's headers, which may carry a session's token.
+        const bool scriptsOrigin = originOf(target) == scriptOrigin;
+        request.basicAuthentication = settings_.basicAuthentication && scriptsOrigin;
         if (request.basicAuthentication) {
             request.user = settings_.user;
             request.password = settings_.password;
+        }
+        if (scriptsOrigin) {
+            request.extraHeaders = settings_.extraHeaders;
         }
         request.connectTimeoutMs = settings_.connectTimeoutMs;
         request.readTimeoutMs = settings_.readTimeoutMs;

@@ -3,7 +3,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "http/tls_policy.h"
 
@@ -27,6 +29,9 @@ struct HttpSettings {
     long runTimeoutMs = kHttpDefaultTimeoutMs;
     long requestDeadlineMs = kHttpRequestDeadlineMs;
     TlsPolicy tls{};
+    // Further header lines ("Name: value") for every request to the scheme, host and port
+    // of the script's URL; like the credentials, never for a redirect elsewhere.
+    std::vector<std::string> extraHeaders{};
 };
 
 class HttpTransfer;
@@ -56,11 +61,17 @@ class HttpClient {
     // information in a redirect's "Location" is ignored. A redirect from https to http is
     // refused. Throws HttpError when the operation fails.
     void get(const std::string& url);
-    // The same with a POST of `body` as an HTML form.
-    void post(const std::string& url, const std::string& body);
+    // The same with a POST of `body` as an HTML form, or as `contentType` when given.
+    void post(const std::string& url, const std::string& body, const std::string& contentType = {});
+
+    // The body of the last answer of the last operation (the end of its redirects), at
+    // most its last 4 MiB; empty when that request got no answer.
+    std::string_view lastBody() const;
+    void forgetLastBody();
 
   private:
-    void operate(const std::string& url, bool post, std::string body);
+    void operate(const std::string& url, bool post, std::string body,
+                 const std::string& contentType);
 
     HttpSettings settings_;
     std::function<void()> idle_;

@@ -4,7 +4,6 @@
 #include <sys/socket.h>
 
 #include <algorithm>
-#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -88,10 +87,42 @@ curl_socket_t openCloseOnExecSocket(void*, curlsocktype, curl_sockaddr* address)
     return ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
 }
 
-curl_slist* headerList(std::initializer_list<const char*> headers) {
+constexpr const char* kFormContentType = "application/x-www-form-urlencoded";
+
+// The lower-case name of a header line.
+std::string headerName(std::string_view line) {
+    return lowerAscii(trimmed(line.substr(0, line.find(':'))));
+}
+
+// The program's own header lines for `request`, then the script's; a line of the script
+// replaces the program's line of the same name.
+std::vector<std::string> headerLines(const HttpRequest& request) {
+    std::vector<std::string> own = {"Accept: text/html, */*"};
+    if (request.post) {
+        own.push_back("Content-Type: " + (request.contentType.empty()
+                                              ? std::string(kFormContentType)
+                                              : request.contentType));
+    }
+    // "Expect:" keeps libcurl from asking for "100 Continue" before a large body.
+    own.push_back("Expect:");
+    std::vector<std::string> lines;
+    for (std::string& line : own) {
+        const std::string name = headerName(line);
+        const bool replaced =
+            std::any_of(request.extraHeaders.begin(), request.extraHeaders.end(),
+                        [&](const std::string& extra) { return headerName(extra) == name; });
+        if (!replaced) {
+            lines.push_back(std::move(line));
+        }
+    }
+    lines.insert(lines.end(), request.extraHeaders.begin(), request.extraHeaders.end());
+    return lines;
+}
+
+curl_slist* headerList(const std::vector<std::string>& headers) {
     curl_slist* list = nullptr;
-    for (const char* header : headers) {
-        curl_slist* longer = curl_slist_append(list, header);
+    for (const std::string& header : headers) {
+        curl_slist* longer = curl_slist_append(list, header.c_str());
         if (longer == nullptr) {
             curl_slist_free_all(list);
             throw HttpError("Out of memory");
@@ -106,11 +137,7 @@ curl_slist* headerList(std::initializer_list<const char*> headers) {
 HttpTransfer::HttpTransfer()
     : easy_(newEasyHandle(), &curl_easy_cleanup),
       multi_(newMultiHandle(), &curl_multi_cleanup),
-      // "Expect:" keeps libcurl from asking for "100 Continue" before a large body.
-      getHeaders_(headerList({"Accept: text/html, */*", "Expect:"}), &curl_slist_free_all),
-      postHeaders_(headerList({"Accept: text/html, */*",
-                               "Content-Type: application/x-www-form-urlencoded", "Expect:"}),
-                   &curl_slist_free_all),
+      requestHeaders_(nullptr, &curl_slist_free_all),
       cookies_(easy_.get()) {
     CURL* const easy = easy_.get();
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText_);
@@ -135,15 +162,15 @@ HttpTransfer::~HttpTransfer() = default;
 void HttpTransfer::configure(const HttpRequest& request) {
     CURL* const easy = easy_.get();
     curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
+    requestHeaders_.reset(headerList(headerLines(request)));
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, requestHeaders_.get());
     if (request.post) {
         curl_easy_setopt(easy, CURLOPT_POST, 1L);
         curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
                          static_cast<curl_off_t>(request.body.size()));
         curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.data());
-        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, postHeaders_.get());
     } else {
         curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
-        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, getHeaders_.get());
     }
     if (request.basicAuthentication) {
         curl_easy_setopt(easy, CURLOPT_HTTPAUTH, static_cast<unsigned long>(CURLAUTH_BASIC));
@@ -165,6 +192,9 @@ HttpAnswer HttpTransfer::perform(const HttpRequest& request, const std::function
     setCookie2s_.clear();
     folding_ = nullptr;
     inHead_ = false;
+    // The memory stays for the next answer; forgetLastBody() gives it back.
+    body_.clear();
+    bodyStart_ = 0;
 
     HttpAnswer answer;
     CURLcode result = CURLE_OK;
@@ -313,10 +343,48 @@ std::size_t HttpTransfer::onHeader(char* data, std::size_t size, std::size_t cou
     return size * count;
 }
 
-std::size_t HttpTransfer::onBody(char*, std::size_t size, std::size_t count, void* self) {
-    // The answer is read to its end and not kept.
-    static_cast<HttpTransfer*>(self)->lastData_ = std::chrono::steady_clock::now();
+std::size_t HttpTransfer::onBody(char* data, std::size_t size, std::size_t count, void* self) {
+    auto* transfer = static_cast<HttpTransfer*>(self);
+    transfer->lastData_ = std::chrono::steady_clock::now();
+    transfer->keepBody(std::string_view(data, size * count));
     return size * count;
+}
+
+void HttpTransfer::keepBody(std::string_view bytes) {
+    if (bytes.size() >= kKeptBodyBytes) {
+        body_.assign(bytes.substr(bytes.size() - kKeptBodyBytes));
+        bodyStart_ = 0;
+        return;
+    }
+    // Grows to the limit, then the oldest bytes are overwritten in a ring: no more memory
+    // than the limit, and no byte moved twice.
+    const std::size_t fill = std::min(bytes.size(), kKeptBodyBytes - body_.size());
+    if (body_.size() + fill > body_.capacity()) {
+        body_.reserve(
+            std::min(kKeptBodyBytes, std::max(2 * body_.capacity(), body_.size() + fill)));
+    }
+    body_.append(bytes.substr(0, fill));
+    bytes.remove_prefix(fill);
+    while (!bytes.empty()) {
+        const std::size_t piece = std::min(bytes.size(), kKeptBodyBytes - bodyStart_);
+        body_.replace(bodyStart_, piece, bytes.substr(0, piece));
+        bodyStart_ = (bodyStart_ + piece) % kKeptBodyBytes;
+        bytes.remove_prefix(piece);
+    }
+}
+
+std::string_view HttpTransfer::lastBody() const {
+    if (bodyStart_ != 0) {
+        std::rotate(body_.begin(), body_.begin() + static_cast<std::ptrdiff_t>(bodyStart_),
+                    body_.end());
+        bodyStart_ = 0;
+    }
+    return body_;
+}
+
+void HttpTransfer::forgetLastBody() {
+    std::string().swap(body_);
+    bodyStart_ = 0;
 }
 
 }  // namespace vintalo

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "http/http_cookie_store.h"
@@ -19,7 +20,12 @@ struct HttpRequest {
     std::string url;   // absolute "http" or "https" URL, no user information
     std::string host;  // the URL's host, for the cookie rules
     bool post = false;
-    std::string body;  // sent as a form when `post`
+    std::string body;  // sent when `post`
+    // The type of `body`; an HTML form when empty.
+    std::string contentType{};
+    // Further header lines ("Name: value") from the script; one of them replaces the
+    // program's own header of that name.
+    std::vector<std::string> extraHeaders{};
     // Basic authentication with these credentials; none when `basicAuthentication` is off.
     bool basicAuthentication = false;
     std::string user;
@@ -40,9 +46,11 @@ struct HttpAnswer {
 // Sends single requests over one libcurl easy handle that lives as long as this object,
 // so its cookies and open connections serve every request. Redirects are not followed
 // here, no proxy is used whatever the environment says, and answer bodies are read to
-// their end and thrown away as they arrive.
+// their end; only the last kKeptBodyBytes of the last answer are kept.
 class HttpTransfer {
   public:
+    static constexpr std::size_t kKeptBodyBytes = 4u << 20;
+
     HttpTransfer();
     ~HttpTransfer();
     HttpTransfer(const HttpTransfer&) = delete;
@@ -56,6 +64,11 @@ class HttpTransfer {
     HttpAnswer perform(const HttpRequest& request, const std::function<void()>& idle);
 
     HttpCookieStore& cookies() { return cookies_; }
+    // The body of the last answer as it came, at most its last kKeptBodyBytes; empty
+    // before the first answer and after a request that got none.
+    std::string_view lastBody() const;
+    // Gives the memory of the kept body back.
+    void forgetLastBody();
 
   private:
     void configure(const HttpRequest& request);
@@ -69,12 +82,13 @@ class HttpTransfer {
     static int onConnected(void* self, char*, char*, int, int);
     static std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* self);
     static std::size_t onBody(char*, std::size_t size, std::size_t count, void* self);
+    void keepBody(std::string_view bytes);
 
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> easy_;
     std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi_;
     using HeaderList = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
-    HeaderList getHeaders_;
-    HeaderList postHeaders_;
+    // The header lines of the request under way; libcurl reads them until its end.
+    HeaderList requestHeaders_;
     HttpCookieStore cookies_;
     char errorText_[CURL_ERROR_SIZE] = {};
 
@@ -85,6 +99,10 @@ class HttpTransfer {
     // Where a folded continuation line belongs: the list of the header just before it.
     std::vector<std::string>* folding_ = nullptr;
     bool inHead_ = false;
+    // The answer's body, its last kKeptBodyBytes at most: once full, a ring whose oldest
+    // byte is at bodyStart_, put in order when it is read.
+    mutable std::string body_;
+    mutable std::size_t bodyStart_ = 0;
 
     // Read time-out bookkeeping: the clock runs from the connection until data comes.
     bool connected_ = false;

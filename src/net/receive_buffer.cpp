@@ -83,9 +83,12 @@ bool ReceiveBuffer::findAndClear(std::string_view text) {
     }
     const std::size_t skip = static_cast<std::size_t>(from - first);
     // memmem runs in linear time whatever the text.
-    const bool found =
-        ::memmem(bytes_.data() + begin_ + skip, size - skip, text.data(), text.size()) != nullptr;
-    if (found) {
+    const void* const found =
+        ::memmem(bytes_.data() + begin_ + skip, size - skip, text.data(), text.size());
+    if (found != nullptr) {
+        const std::size_t end =
+            static_cast<std::size_t>(static_cast<const char*>(found) - bytes_.data()) + text.size();
+        matched_ = bytes_.substr(begin_, end - begin_);
         clearLocked();
         return true;
     }
@@ -116,6 +119,11 @@ std::string ReceiveBuffer::lastLine() const {
     tail.resize(end + 1);
     const std::size_t lineEnd = tail.find_last_of(kLineEnds);
     return lineEnd == std::string::npos ? tail : tail.substr(lineEnd + 1);
+}
+
+std::string ReceiveBuffer::matchedText() const {
+    const std::lock_guard<ReceiveBufferLock> hold(lock_);
+    return matched_;
 }
 
 std::string ReceiveBuffer::contents() const {

@@ -33,7 +33,8 @@ class ReceiveBuffer {
     // the same hold of the lock. An empty text is never found. A search for the same
     // text as the last one, with no clear between them, looks only at the bytes that
     // came since plus the text's length less one before them, so the passes of a long
-    // wait cost in all what the received bytes cost once.
+    // wait cost in all what the received bytes cost once. What was held up to and
+    // including the match is kept as the matched text.
     bool findAndClear(std::string_view text);
     // The last line the peer sent since the script last sent something (noteSent), of
     // at most kLastLineBytes, with the line end and trailing blanks left off: the prompt
@@ -42,6 +43,9 @@ class ReceiveBuffer {
     std::string lastLine() const;
     // The script is about to send: what the peer says from now on answers that.
     void noteSent();
+    // The bytes that the last successful findAndClear cleared, up to and including the
+    // text it found (at most the capacity); a later clear() leaves it.
+    std::string matchedText() const;
     // A copy of the contents, for tests and diagnostics.
     std::string contents() const;
     std::size_t size() const;
@@ -65,6 +69,8 @@ class ReceiveBuffer {
     // The last bytes received since the last send, at most kLastLineBytes of them, kept
     // across a search.
     std::string tail_;
+    // What the last successful search cleared, up to and including its text.
+    std::string matched_;
 };
 
 }  // namespace vintalo

@@ -172,6 +172,12 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
             } else {
                 line.pinUrl = args[++i];
             }
+        } else if (arg == "--secret") {
+            if (i + 1 == args.size()) {
+                line.error = "--secret needs the name of a secret";
+            } else {
+                line.secretName = args[++i];
+            }
         } else if (arg == "--history") {
             line.historyCount = kDefaultHistoryRuns;
             if (i + 1 < args.size() && looksLikeCount(args[i + 1])) {
@@ -223,6 +229,7 @@ std::string helpText() {
                       [--max-runs N] [--headless] [--script PATH]
        vintalo_router [SCHEDULE] --check [--script PATH]
        vintalo_router --pin https://HOST[:PORT]/
+       vintalo_router --secret NAME
        vintalo_router --autostart SCHEDULE|off
        vintalo_router --history [N] [--json]
        vintalo_router --outages [--since DATE] [--csv]
@@ -276,6 +283,10 @@ or with "-" and a letter, is a usage error, as no schedule text begins so):
   --pin URL      print the pin of the key the https server at URL presents, and the
                  script line "httppin sha256//..." that accepts it (exit 0 when a
                  pin was printed, 1 when none could be read)
+  --secret NAME  store a value for ${secret:NAME} in a script: typed without echo
+                 (twice) on a terminal, or read from a pipe or file on standard
+                 input; kept in the desktop's Secret Service when one runs, else
+                 in $XDG_CONFIG_HOME/vintalo/secrets (0600)
   --history [N]  print the last N runs (default 20), newest first: when, trigger,
                  outcome, failing line and command, duration, verification, error
   --json         with --history: one JSON object a line, for scripts

@@ -22,6 +22,7 @@ struct CommandLine {
     bool check = false;
     std::optional<std::string> scriptPath;  // --script PATH
     std::optional<std::string> pinUrl;      // --pin URL
+    std::optional<std::string> secretName;  // --secret NAME
     std::optional<std::string> autostart;   // --autostart SCHEDULE|off
     std::optional<std::string> timer;       // --timer SCHEDULE|off
     std::vector<Probe> watchProbes;         // --watch PROBE, each one read
@@ -33,6 +34,7 @@ struct CommandLine {
     std::optional<std::int64_t> sinceMs;      // --since DATE, with --outages
     bool csv = false;                         // --csv, with --outages
     // Set when the line cannot be used ("--script" without a path, "--pin" without a URL,
+    // "--secret" without a name,
     // "--autostart" without a schedule text or "off", a bad --history count or --since
     // date, --json, --since or --csv without the option they go with, a probe that cannot
     // be read, a watch number that is no whole number above 0, or one of them without

@@ -21,6 +21,8 @@
 #include "script/script_file.h"
 #include "script/script_line.h"
 #include "script/script_number.h"
+#include "script/substitution.h"
+#include "script/variable_check.h"
 #include "ssh/ssh_host_key.h"
 
 namespace vintalo {
@@ -117,6 +119,7 @@ class Checker {
     // The first line that the log masks: a password, or what is sent at a password prompt;
     // 0 when none is.
     int firstSecretLine() const { return firstSecretLine_; }
+    const VariableCheck& variables() const { return variables_; }
 
   private:
     void warnAt(int number, const std::string& text) {
@@ -156,6 +159,7 @@ class Checker {
 
     void commandLine(int number, Keyword keyword, const std::string& argument) {
         const std::string name(keywordName(keyword));
+        variables_.line(number, keyword, argument);
         if (keywordFacts(keyword).needsArgument &&
             argument.find_first_not_of(' ') == std::string::npos) {
             warnAt(number, name + " without an argument");
@@ -215,11 +219,20 @@ class Checker {
             case Keyword::PostVar:
                 ++fields_;
                 break;
+            case Keyword::HttpJson:
+                json_ = true;
+                break;
             case Keyword::HttpPost:
-                if (fields_ == 0) {
+                if (fields_ == 0 && !json_) {
                     warnAt(number, "httppost with no postvar before it");
                 }
+                if (fields_ > 0 && json_) {
+                    warnAt(number,
+                           "httppost sends the JSON of httpjson: the postvar fields "
+                           "before it are not sent");
+                }
                 fields_ = 0;
+                json_ = false;
                 checkUrl(number, argument);
                 break;
             case Keyword::HttpGet:
@@ -239,7 +252,15 @@ class Checker {
         }
     }
 
-    void checkUrl(int number, const std::string& url) {
+    void checkUrl(int number, const std::string& written) {
+        // A URL that begins with a value is known only when the script runs; elsewhere a
+        // value stands for a harmless "x".
+        if (const auto references = findReferences(written);
+            !references.empty() && references.front().begin == 0) {
+            return;
+        }
+        const std::string url = substitute(written, ArgumentSubstitution::Url,
+                                           [](const std::string&) { return std::string("x"); });
         try {
             const HttpTarget target = resolveHttpUrl(url, previousUrl_);
             previousUrl_ = target.url;
@@ -247,7 +268,7 @@ class Checker {
                 warnOfExampleAddress(number, target.host);
             }
         } catch (const std::exception& e) {
-            warnAt(number, "the URL " + quoted(maskedArgument(Keyword::HttpGet, url, "")) +
+            warnAt(number, "the URL " + quoted(maskedArgument(Keyword::HttpGet, written, "")) +
                                " will fail: " + e.what());
         }
     }
@@ -266,8 +287,10 @@ class Checker {
     int disconnectedLine_ = 0;
     int firstSecretLine_ = 0;
     int fields_ = 0;
+    bool json_ = false;
     std::string previousUrl_;
     std::string lastAwaited_;
+    VariableCheck variables_;
 };
 
 std::string localTime(std::time_t time) {
@@ -346,6 +369,15 @@ int checkScript(std::ostream& out, const CheckInput& input, const std::string& m
     } catch (const std::exception& e) {
         out << "script: " << input.scriptPath << " cannot be read: " << e.what() << "\n";
         return kExitNoScript;
+    }
+    if (const std::vector<std::string> values = checker.variables().listing(); !values.empty()) {
+        out << "values captured and used:\n";
+        for (const std::string& value : values) {
+            out << "  " << value << "\n";
+        }
+    }
+    for (const std::string& warning : checker.variables().warnings()) {
+        checker.warn(warning);
     }
     if (const int line = checker.firstSecretLine();
         line > 0 && (status.st_mode & (S_IRGRP | S_IROTH)) != 0) {

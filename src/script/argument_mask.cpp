@@ -2,6 +2,7 @@
 
 #include "common/log_line.h"
 #include "script/exec_mask.h"
+#include "script/secret_member_mask.h"
 
 namespace vintalo {
 
@@ -17,13 +18,18 @@ std::string maskedArgument(Keyword keyword, std::string_view argument, std::stri
             return std::string(argument);
         case ArgumentMask::FormField: {
             const std::size_t equals = argument.find('=');
-            if (equals != std::string_view::npos && looksLikeSecret(argument.substr(0, equals))) {
+            if (equals != std::string_view::npos && looksLikeSecret(argument.substr(0, equals)) &&
+                !holdsOnlyReferences(argument.substr(equals + 1))) {
                 return std::string(argument.substr(0, equals + 1)) + std::string(kSecretMask);
             }
             return maskSecrets(argument, end);
         }
         case ArgumentMask::CommandLine:
             return maskExecSecrets(argument, end);
+        case ArgumentMask::HeaderValue:
+            return maskSecretHeaderValue(argument);
+        case ArgumentMask::JsonMembers:
+            return maskSecretJsonMembers(argument);
         case ArgumentMask::Secrets:
             break;
     }

@@ -6,8 +6,16 @@
 #include <vector>
 
 #include "script/script_line.h"
+#include "script/script_variables.h"
 
 namespace vintalo {
+
+// What answered last in a run, which "capturar " looks at.
+enum class CaptureSource {
+    None,     // nothing yet
+    Http,     // the body of the last HTTP answer
+    Console,  // the console text up to the match of the last "esperar "
+};
 
 // What lives for one script run only.
 struct RunState {
@@ -31,6 +39,11 @@ struct RunState {
             failure = text;
         }
     }
+    // The values that "${…}" references name.
+    ScriptVariables variables;
+    CaptureSource lastAnswer = CaptureSource::None;
+    // The body of the next HTTP POST, as JSON, when "httpjson " gave one.
+    std::optional<std::string> jsonBody;
 };
 
 enum class CommandOutcome {

@@ -1,13 +1,27 @@
 #include "script/http_commands.h"
 
+#include <algorithm>
 #include <exception>
+#include <optional>
+#include <stdexcept>
+#include <string_view>
 #include <utility>
+#include <vector>
 
+#include "common/ascii.h"
+#include "common/json_text.h"
 #include "common/run_log.h"
 #include "http/form_encoding.h"
-#include "script/form_field_entry.h"
+#include "script/header_argument.h"
+#include "script/substitution.h"
 
 namespace vintalo {
+
+namespace {
+
+constexpr const char* kJsonContentType = "application/json";
+
+}  // namespace
 
 HttpCommands::HttpCommands(HttpClient& client, Clock& clock, MessagePump& pump)
     : client_(client), clock_(clock), pump_(pump) {}
@@ -34,11 +48,20 @@ CommandOutcome HttpCommands::execute(Keyword keyword, const std::string& argumen
         case Keyword::HttpGet:
             get(argument, run);
             break;
-        case Keyword::PostVar:
-            run.formFields.push_back(formFieldEntry(argument));
+        case Keyword::PostVar: {
+            // Split as written, so that a value holding "=" stays whole.
+            const auto [name, value] = substituteFormField(argument, run.variables.lookup());
+            run.formFields.push_back(encodeFormValue(name) + "=" + encodeFormValue(value));
             break;
+        }
         case Keyword::HttpPost:
             post(argument, run);
+            break;
+        case Keyword::HttpHeader:
+            header(argument);
+            break;
+        case Keyword::HttpJson:
+            json(argument, run);
             break;
         default:
             break;
@@ -52,6 +75,8 @@ void HttpCommands::startOfRun() {
     settings.tls.pinnedKeys.clear();
     settings.connectTimeoutMs = settings.runTimeoutMs;
     settings.readTimeoutMs = settings.runTimeoutMs;
+    settings.extraHeaders.clear();
+    client_.forgetLastBody();
 }
 
 void HttpCommands::operate(const char* method, RunState& run,
@@ -79,10 +104,60 @@ void HttpCommands::get(const std::string& url, RunState& run) {
 }
 
 void HttpCommands::post(const std::string& url, RunState& run) {
-    // The fields go with this request only, whatever becomes of it.
+    // The fields and the JSON go with this request only, whatever becomes of it.
     const FormFieldList fields = std::exchange(run.formFields, {});
-    operate("POST", run, [&] { client_.post(url, formBody(fields)); });
+    const std::optional<std::string> json = std::exchange(run.jsonBody, std::nullopt);
+    if (json && !fields.empty()) {
+        logEvent("  the postvar fields are not sent: the body is the JSON of httpjson");
+    }
+    operate("POST", run, [&] {
+        if (json) {
+            client_.post(url, *json, kJsonContentType);
+        } else {
+            client_.post(url, formBody(fields));
+        }
+    });
     clock_.sleepMs(kRequestPauseMs);
+}
+
+void HttpCommands::header(const std::string& argument) {
+    const std::optional<HeaderArgument> header = readHeaderArgument(argument);
+    if (!header) {
+        throw std::runtime_error("httpheader: \"" + argument.substr(0, argument.find(':')) +
+                                 "\" is no header name: give NAME: VALUE");
+    }
+    const std::string& name = header->name;
+    if (isRefusedHeader(name)) {
+        throw std::runtime_error("httpheader: the header " + name +
+                                 " is refused: the program sets it itself (for Authorization, "
+                                 "use httpuser and httppass)");
+    }
+    // A line break would start a header of the value's own.
+    if (header->value.find_first_of(std::string("\r\n\0", 3)) != std::string::npos) {
+        throw std::runtime_error("httpheader " + name + ": the value must be one line");
+    }
+    const std::string lower = lowerAscii(name);
+    std::vector<std::string>& headers = client_.settings().extraHeaders;
+    headers.erase(std::remove_if(headers.begin(), headers.end(),
+                                 [&](const std::string& line) {
+                                     return lowerAscii(line.substr(0, line.find(':'))) == lower;
+                                 }),
+                  headers.end());
+    if (header->value.empty()) {
+        logEvent("  header " + name + " removed");
+        return;
+    }
+    headers.push_back(name + ": " + header->value);
+    logEvent("  header " + name + " set for the rest of the run");
+}
+
+void HttpCommands::json(const std::string& argument, RunState& run) {
+    std::string body = substituteJson(argument, run.variables.lookup());
+    if (const std::optional<std::string> error = jsonTextError(body)) {
+        throw std::runtime_error("httpjson: not JSON: " + *error);
+    }
+    logEvent("  the next httppost sends " + std::to_string(body.size()) + " bytes of JSON");
+    run.jsonBody = std::move(body);
 }
 
 }  // namespace vintalo

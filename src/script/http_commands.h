@@ -11,9 +11,11 @@
 namespace vintalo {
 
 // The HTTP commands of a script: "httpuser ", "httppass ", "httppin ", "httpget ",
-// "postvar " and "httppost ", and the HTTP settings every run starts from. None of them
-// fails a run: a failed request is ignored and the script goes on. Messages are pumped
-// while a request waits for the network, so the window and the tray menu stay alive.
+// "postvar ", "httppost ", "httpheader " and "httpjson ", and the HTTP settings every run
+// starts from. A failed request fails no run: it is ignored and the script goes on. A
+// header the program refuses, or a JSON body that is no JSON, stops the run with an error.
+// Messages are pumped while a request waits for the network, so the window and the tray
+// menu stay alive.
 class HttpCommands final : public CommandFamily {
   public:
     // After each request, without pumping messages.
@@ -23,13 +25,19 @@ class HttpCommands final : public CommandFamily {
 
     bool handles(Keyword keyword) const override;
     CommandOutcome execute(Keyword keyword, const std::string& argument, RunState& run) override;
-    // Basic authentication off, no pinned key and both time-outs back to the run
-    // default; the credentials and the cookies stay.
+    // Basic authentication off, no pinned key, no header of the script, no kept answer and
+    // both time-outs back to the run default; the credentials and the cookies stay.
     void startOfRun() override;
 
   private:
     void get(const std::string& url, RunState& run);
+    // The JSON of "httpjson " when there is one, else the collected form fields.
     void post(const std::string& url, RunState& run);
+    // "httpheader NAME: VALUE" sets NAME for the rest of the run, "httpheader NAME:" takes it
+    // away; Host, Content-Length and Authorization are refused.
+    void header(const std::string& argument);
+    // The argument, its references replaced inside its strings, must be JSON.
+    void json(const std::string& argument, RunState& run);
     // Runs one request while messages are pumped; a failure is logged and marks the run.
     void operate(const char* method, RunState& run, const std::function<void()>& operation);
 

@@ -8,6 +8,7 @@ namespace {
 
 using G = CommandGroup;
 using M = ArgumentMask;
+using S = ArgumentSubstitution;
 
 }  // namespace
 
@@ -17,10 +18,10 @@ const std::vector<KeywordFacts>& keywordTable() {
         {Keyword::HttpUser, "httpuser ", false, G::Http, M::Secrets},
         {Keyword::HttpPass, "httppass ", false, G::Http, M::Whole},
         {Keyword::HttpPin, "httppin ", false, G::Http, M::Secrets},
-        {Keyword::HttpGet, "httpget ", true, G::Http, M::Secrets},
-        {Keyword::PostVar, "postvar ", true, G::Http, M::FormField},
-        {Keyword::HttpPost, "httppost ", true, G::Http, M::Secrets},
-        {Keyword::Exec, "exec ", true, G::Local, M::CommandLine},
+        {Keyword::HttpGet, "httpget ", true, G::Http, M::Secrets, S::Url},
+        {Keyword::PostVar, "postvar ", true, G::Http, M::FormField, S::FormField},
+        {Keyword::HttpPost, "httppost ", true, G::Http, M::Secrets, S::Url},
+        {Keyword::Exec, "exec ", true, G::Local, M::CommandLine, S::Command},
         {Keyword::Esperar, "esperar ", true, G::Console, M::Secrets},
         {Keyword::Enviar, "enviar ", false, G::Console, M::AfterPrompt},
         {Keyword::Pausa, "pausa ", false, G::Local, M::Secrets},
@@ -29,6 +30,9 @@ const std::vector<KeywordFacts>& keywordTable() {
         {Keyword::SshKey, "sshkey ", true, G::Console, M::Secrets},
         {Keyword::SshPin, "sshpin ", false, G::Console, M::Secrets},
         {Keyword::SshLegacy, "sshlegacy", false, G::Console, M::Secrets},
+        {Keyword::Capturar, "capturar ", true, G::Capture, M::Secrets, S::Pattern},
+        {Keyword::HttpHeader, "httpheader ", true, G::Http, M::HeaderValue},
+        {Keyword::HttpJson, "httpjson ", true, G::Http, M::JsonMembers, S::Json},
     };
     return table;
 }

@@ -24,6 +24,9 @@ enum class Keyword {
     SshKey,
     SshPin,
     SshLegacy,
+    Capturar,
+    HttpHeader,
+    HttpJson,
 };
 
 // The family of commands that carries a keyword out; exactly one family of the engine
@@ -32,6 +35,7 @@ enum class CommandGroup {
     Console,  // a remote console: connect, send, wait, close
     Http,     // HTTP requests and their settings
     Local,    // this machine: start a program, pause
+    Capture,  // values taken from what a server or a console answered
 };
 
 // How the log and the check show a command's argument.
@@ -41,6 +45,18 @@ enum class ArgumentMask {
     AfterPrompt,  // the whole argument, when it answers a password prompt
     FormField,    // the value, when the field is named like a secret
     CommandLine,  // the values of secret-looking options and words of a command line
+    HeaderValue,  // the value, when the header is named like a secret
+    JsonMembers,  // the string values of members named like a secret
+};
+
+// How "${NAME}" is replaced in a command's argument.
+enum class ArgumentSubstitution {
+    Plain,      // by the value as it stands
+    Url,        // percent-encoded as its place in the URL needs
+    FormField,  // in the field's name and value, before their form encoding
+    Json,       // inside string literals only, JSON-escaped
+    Pattern,    // as literal text inside a regular expression
+    Command,    // as one word of a command line, never splitting it
 };
 
 // What the program knows of one keyword; adding a command is one row of the table plus
@@ -54,6 +70,7 @@ struct KeywordFacts {
     bool needsArgument;
     CommandGroup group;
     ArgumentMask mask;
+    ArgumentSubstitution substitution = ArgumentSubstitution::Plain;
 };
 
 // Every keyword, in the order in which lines are tested against them.

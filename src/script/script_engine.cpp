@@ -5,19 +5,25 @@
 namespace vintalo {
 
 ScriptEngine::ScriptEngine(const std::string& scriptPath, EngineLinks links)
-    : telnet_([this](std::string_view data) { receiveBuffer_.append(data); }),
+    : notifier_(links.notifier),
+      telnet_([this](std::string_view data) { receiveBuffer_.append(data); }),
       ssh_([this](std::string_view data) { receiveBuffer_.append(data); }),
-      consoleCommands_(telnet_, receiveBuffer_, links.clock, links.pump, links.notifier,
+      consoleCommands_(telnet_, receiveBuffer_, links.clock, links.pump, notifier_,
                        links.telnetPort),
       httpCommands_(http_, links.clock, links.pump),
       localCommands_(links.processStarter, links.clock, links.pump),
-      runner_(scriptPath, links.pump, links.notifier) {
+      captureCommands_({[this] { return std::string(http_.lastBody()); },
+                        [this] { return receiveBuffer_.matchedText(); }},
+                       notifier_),
+      runner_(scriptPath, links.pump, notifier_) {
     consoleCommands_.setSsh(&ssh_);
     runner_.addFamily(consoleCommands_);
     runner_.addFamily(httpCommands_);
     runner_.addFamily(localCommands_);
+    runner_.addFamily(captureCommands_);
     runner_.setPeerLastLine([this] { return receiveBuffer_.lastLine(); });
     runner_.checkEveryKeywordHasOneFamily();
+    runner_.setSecretStore(links.secrets != nullptr ? links.secrets : &userSecrets_);
 }
 
 void ScriptEngine::abandon() {

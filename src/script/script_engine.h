@@ -3,10 +3,13 @@
 #include <string>
 
 #include "common/clock.h"
+#include "common/masking_notifier.h"
 #include "common/message_pump.h"
 #include "common/notifier.h"
+#include "common/user_secret_store.h"
 #include "http/http_client.h"
 #include "net/receive_buffer.h"
+#include "script/capture_commands.h"
 #include "script/console_commands.h"
 #include "script/http_commands.h"
 #include "script/local_commands.h"
@@ -24,11 +27,14 @@ struct EngineLinks {
     ProcessStarter& processStarter;
     // The telnet port of "conectar "; tests move it off the privileged port.
     int telnetPort = 23;
+    // Where "${secret:…}" values come from; none: the user's own stores (UserSecretStore).
+    SecretStore* secrets = nullptr;
 };
 
 // The script language wired to its commands, as the desktop and the headless program
 // both run it: the telnet and SSH consoles with their receive buffer, the HTTP client whose
-// cookies and credentials outlive every run, the local commands and the runner.
+// cookies and credentials outlive every run, the local commands, the captures and the
+// runner.
 class ScriptEngine final : public ScriptRuns {
   public:
     // Throws std::logic_error when a keyword has no family, or more than one.
@@ -43,6 +49,10 @@ class ScriptEngine final : public ScriptRuns {
     TelnetClient& telnet() { return telnet_; }
 
   private:
+    // Every message of a run passes here, so that no box shows a secret value.
+    MaskingNotifier notifier_;
+    // Asked only when a script names a secret.
+    UserSecretStore userSecrets_;
     // Everything the console's peer sent since the buffer was last emptied.
     ReceiveBuffer receiveBuffer_;
     // Declared after the buffer they fill, so that they are closed before the buffer goes.
@@ -52,6 +62,7 @@ class ScriptEngine final : public ScriptRuns {
     HttpClient http_;
     HttpCommands httpCommands_;
     LocalCommands localCommands_;
+    CaptureCommands captureCommands_;
     ScriptRunner runner_;
 };
 

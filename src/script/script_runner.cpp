@@ -8,11 +8,13 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "common/masked_values.h"
 #include "common/run_log.h"
 #include "common/run_stop.h"
 #include "script/argument_mask.h"
 #include "script/script_file.h"
 #include "script/script_line.h"
+#include "script/substitution.h"
 
 namespace vintalo {
 
@@ -108,6 +110,10 @@ void ScriptRunner::runOnce(const std::string& trigger) {
     const std::int64_t start = steadyMs();
 
     RunState state;
+    // The masks of the previous run give way now, not at its end: its last messages and
+    // error report came after the end.
+    forgetMaskedValues();
+    state.variables.setSecretStore(secretStore_, [this] { pump_.pump(); });
     try {
         for (CommandFamily* family : families_) {
             family->startOfRun();
@@ -175,7 +181,7 @@ void ScriptRunner::runLines(RunState& state) {
         state.command = *keyword;
         CommandFamily* family = familyFor(*keyword);
         if (family != nullptr &&
-            family->execute(*keyword, argument, state) == CommandOutcome::EndRun) {
+            execute(*family, *keyword, argument, state) == CommandOutcome::EndRun) {
             state.endedAt = *keyword;
             break;
         }
@@ -183,6 +189,32 @@ void ScriptRunner::runLines(RunState& state) {
         // run at that line, the last one included.
         pump_.stopIfRequested();
     }
+}
+
+CommandOutcome ScriptRunner::execute(CommandFamily& family, Keyword keyword,
+                                     const std::string& written, RunState& state) {
+    CommandOutcome outcome = CommandOutcome::Continue;
+    try {
+        // The log has shown the line as written; the command gets the values.
+        const std::string argument =
+            substitutedArgument(keyword, written, state.variables.lookup());
+        outcome = family.execute(keyword, argument, state);
+    } catch (const RunStopped&) {
+        throw;
+    } catch (const std::exception& e) {
+        // An error text may quote what the command was given: no secret goes on in it.
+        const std::string masked = maskKnownValues(e.what());
+        if (masked != e.what()) {
+            throw std::runtime_error(masked);
+        }
+        throw;
+    }
+    if (keyword == Keyword::Esperar) {
+        state.lastAnswer = CaptureSource::Console;
+    } else if (keyword == Keyword::HttpGet || keyword == Keyword::HttpPost) {
+        state.lastAnswer = CaptureSource::Http;
+    }
+    return outcome;
 }
 
 }  // namespace vintalo

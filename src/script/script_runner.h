@@ -6,6 +6,7 @@
 
 #include "common/message_pump.h"
 #include "common/notifier.h"
+#include "common/secret_store.h"
 #include "script/command_family.h"
 #include "script/run_outcome.h"
 
@@ -47,10 +48,15 @@ class ScriptRunner {
     void setPeerLastLine(std::function<std::string()> lastLine) {
         peerLastLine_ = std::move(lastLine);
     }
+    // Where "${secret:…}" values come from; none leaves such references as written.
+    void setSecretStore(SecretStore* store) { secretStore_ = store; }
 
   private:
     void runOnce(const std::string& trigger);
     void runLines(RunState& state);
+    // The command with its references replaced; secrets masked in what it throws.
+    CommandOutcome execute(CommandFamily& family, Keyword keyword, const std::string& written,
+                           RunState& state);
     CommandFamily* familyFor(Keyword keyword) const;
     void finish(RunOutcome outcome, const RunState& state, std::int64_t startMs);
 
@@ -60,6 +66,7 @@ class ScriptRunner {
     MessagePump& pump_;
     Notifier& notifier_;
     std::vector<CommandFamily*> families_;
+    SecretStore* secretStore_ = nullptr;
     bool running_ = false;
     RunResult lastResult_;
 };

@@ -647,6 +647,9 @@ TEST_F(HttpClientTest, AHundredMegabyteAnswerIsDiscardedAsItArrives) {
         reply.streamed = kSize;
         return reply;
     });
+    // The last 4 MiB of an answer are kept by design: a first large answer takes them, so
+    // that what is measured is whether memory grows with the size of an answer.
+    EXPECT_NO_THROW(client.get(server.url("/big")));
     const long before = residentKilobytes();
     std::atomic<long> peak{before};
     std::atomic<bool> done{false};
@@ -660,6 +663,125 @@ TEST_F(HttpClientTest, AHundredMegabyteAnswerIsDiscardedAsItArrives) {
     done = true;
     sampler.join();
     EXPECT_LT(peak - before, 16 * 1024) << "kB resident before: " << before;
+}
+
+TEST_F(HttpClientTest, TheBodyOfTheLastAnswerIsKeptItsLastFourMegabytesAtMost) {
+    const std::string page = "<input type=\"hidden\" name=\"csrf\" value=\"abc\">";
+    // Over twice the limit, no two neighbouring stretches alike: the ring must turn in order.
+    std::string varied(9u << 20 | 37, '\0');
+    for (std::size_t i = 0; i < varied.size(); ++i) {
+        varied[i] = static_cast<char>((i * 7 + i / 251) % 251);
+    }
+    HttpTestServer server([&](const HttpTestRequest& request, std::size_t) {
+        const std::string line = request.requestLine();
+        if (line.find("/start") != std::string::npos) {
+            return rawAnswer(
+                "HTTP/1.1 302 Found\r\nLocation: /page\r\nContent-Length: 5\r\n\r\nfirst",
+                Then::Serve);
+        }
+        if (line.find("/big") != std::string::npos) {
+            // 5 MiB of "x", then the end that counts.
+            HttpTestAnswer reply = rawAnswer(
+                "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" +
+                    [] {
+                        std::string chunks;
+                        const std::string chunk(256 * 1024, 'x');
+                        for (int i = 0; i < 20; ++i) {
+                            chunks += "40000\r\n" + chunk + "\r\n";
+                        }
+                        return chunks;
+                    }() +
+                    "4\r\nLAST\r\n0\r\n\r\n",
+                Then::Serve);
+            return reply;
+        }
+        if (line.find("/varied") != std::string::npos) {
+            return rawAnswer("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(varied.size()) +
+                                 "\r\n\r\n" + varied,
+                             Then::Serve);
+        }
+        if (line.find("/missing") != std::string::npos) {
+            return rawAnswer("HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\n\r\nnot there",
+                             Then::Serve);
+        }
+        return rawAnswer(
+            "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(page.size()) + "\r\n\r\n" + page,
+            Then::Serve);
+    });
+    EXPECT_EQ(client.lastBody(), "");
+    client.get(server.url("/start"));
+    EXPECT_EQ(client.lastBody(), page);  // the end of the redirects
+
+    client.get(server.url("/big"));
+    const std::string_view big = client.lastBody();
+    EXPECT_EQ(big.size(), 4u << 20);
+    EXPECT_EQ(big.substr(big.size() - 4), "LAST");
+    client.get(server.url("/varied"));
+    EXPECT_TRUE(client.lastBody() == std::string_view(varied).substr(varied.size() - (4u << 20)));
+
+    // A failed answer keeps its body; a request without an answer keeps none.
+    EXPECT_THROW(client.get(server.url("/missing")), HttpError);
+    EXPECT_EQ(client.lastBody(), "not there");
+    test::LoopbackPeer refusing(false);
+    EXPECT_THROW(client.get("http://127.0.0.1:" + std::to_string(refusing.port()) + "/"),
+                 HttpError);
+    EXPECT_EQ(client.lastBody(), "");
+    client.get(server.url("/page"));
+    client.forgetLastBody();
+    EXPECT_EQ(client.lastBody(), "");
+}
+
+TEST_F(HttpClientTest, ExtraHeadersGoWithEveryRequestAndReplaceTheProgramsOwn) {
+    HttpTestServer server;
+    client.settings().extraHeaders = {"X-CSRF-Token: t0k3n", "Accept: application/json"};
+    client.get(server.url("/a"));
+    client.post(server.url("/b"), "{\"a\":1}", "application/json");
+    client.post(server.url("/c"), "a=1");
+    client.settings().extraHeaders = {"Content-Type: text/plain"};
+    client.post(server.url("/d"), "x");
+
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 4u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(requests[i].header("X-CSRF-Token"), "t0k3n");
+        EXPECT_EQ(requests[i].header("Accept"), "application/json");
+        EXPECT_EQ(requests[i].head.find("text/html"), std::string::npos);
+    }
+    EXPECT_EQ(requests[0].header("Content-Type"), std::nullopt);
+    EXPECT_EQ(requests[1].header("Content-Type"), "application/json");
+    EXPECT_EQ(requests[1].body, "{\"a\":1}");
+    EXPECT_EQ(requests[2].header("Content-Type"), "application/x-www-form-urlencoded");
+    EXPECT_EQ(requests[3].header("Content-Type"), "text/plain");
+    EXPECT_EQ(requests[3].header("X-CSRF-Token"), std::nullopt);
+    EXPECT_EQ(requests[3].head.find("application/x-www-form-urlencoded"), std::string::npos);
+    EXPECT_EQ(requests[3].header("Accept"), "text/html, */*");
+}
+
+TEST_F(HttpClientTest, ExtraHeadersNeverFollowARedirectToAnotherOrigin) {
+    HttpTestServer away;
+    HttpTestServer home([&](const HttpTestRequest& request, std::size_t) {
+        if (request.requestLine().find("/start") != std::string::npos) {
+            return answer("307 Temporary Redirect", "Location: /again\r\n");
+        }
+        if (request.requestLine().find("/again") != std::string::npos) {
+            return answer("307 Temporary Redirect", "Location: " + away.url("/away") + "\r\n");
+        }
+        return answer("200 OK");
+    });
+    client.settings().extraHeaders = {"X-CSRF-Token: t0k3n"};
+    client.post(home.url("/start"), "{}", "application/json");
+    const auto homeRequests = home.requests();
+    const auto awayRequests = away.requests();
+    ASSERT_EQ(homeRequests.size(), 2u);
+    ASSERT_EQ(awayRequests.size(), 1u);
+    for (const HttpTestRequest& request : homeRequests) {
+        EXPECT_EQ(request.header("X-CSRF-Token"), "t0k3n");
+        EXPECT_EQ(request.header("Content-Type"), "application/json");
+    }
+    // A 307 repeats the POST with its body and type, but not the script's headers.
+    EXPECT_EQ(awayRequests[0].header("X-CSRF-Token"), std::nullopt);
+    EXPECT_EQ(awayRequests[0].header("Content-Type"), "application/json");
+    EXPECT_EQ(awayRequests[0].body, "{}");
 }
 
 }  // namespace

@@ -140,5 +140,28 @@ TEST(ReceiveBuffer, TheLastLineIsWhatThePeerSaidSinceTheScriptLastSent) {
     EXPECT_EQ(buffer.lastLine(), "router>");
 }
 
+TEST(ReceiveBufferMatch, KeepsWhatItClearedUpToAndIncludingTheMatch) {
+    ReceiveBuffer buffer(64);
+    EXPECT_EQ(buffer.matchedText(), "");
+    buffer.append("Welcome, admin. token=abc\r\nrouter> more after");
+    ASSERT_TRUE(buffer.findAndClear("router>"));
+    EXPECT_EQ(buffer.matchedText(), "Welcome, admin. token=abc\r\nrouter>");
+    EXPECT_EQ(buffer.size(), 0u);
+
+    // A failed search and a clear leave it; the next match replaces it.
+    buffer.append("x");
+    EXPECT_FALSE(buffer.findAndClear("nothing"));
+    buffer.clear();
+    EXPECT_EQ(buffer.matchedText(), "Welcome, admin. token=abc\r\nrouter>");
+    buffer.append("Password: ");
+    ASSERT_TRUE(buffer.findAndClear("Pass"));
+    EXPECT_EQ(buffer.matchedText(), "Pass");
+
+    // At most the capacity: what was dropped before the match is not in it.
+    buffer.append(std::string(100, 'a') + "END");
+    ASSERT_TRUE(buffer.findAndClear("END"));
+    EXPECT_EQ(buffer.matchedText(), std::string(61, 'a') + "END");
+}
+
 }  // namespace
 }  // namespace vintalo

@@ -208,6 +208,14 @@ TEST(CommandLineTest, AWordThatBeginsLikeAnOptionButNamesNoneIsAUsageError) {
     }
 }
 
+TEST(CommandLineTest, SecretTakesAName) {
+    const CommandLine line = parseCommandLine({"--secret", "router_senha"});
+    EXPECT_EQ(line.error, "");
+    EXPECT_EQ(*line.secretName, "router_senha");
+    EXPECT_FALSE(line.scheduleText);
+    EXPECT_EQ(parseCommandLine({"--secret"}).error, "--secret needs the name of a secret");
+}
+
 TEST(CommandLineTest, HelpNamesEveryOptionAndExitCode) {
     const std::string help = helpText();
     for (const char* word : {"--headless",
@@ -227,6 +235,7 @@ TEST(CommandLineTest, HelpNamesEveryOptionAndExitCode) {
                              "--recover-within SECONDS",
                              "--max-runs N",
                              "--timer SCHEDULE",
+                             "--secret NAME",
                              "\n  0 ",
                              "\n  1 ",
                              "\n  2 ",

@@ -197,5 +197,87 @@ TEST(ScriptCheckTest, AScriptThatOthersCanReadHoldsNoSecret) {
     }
 }
 
+TEST(ScriptCheckTest, ListsCapturesAndUsesAndWarnsOfWhatWillNotWork) {
+    test::TempDir dir;
+    const std::string path =
+        dir.write("vintalo_router.txt",
+                  "enviar ${cedo}\n"                                     // 1 before its capture
+                  "capturar cedo (x)\n"                                  // 2 nothing to look at
+                  "httpget http://r/login\n"                             // 3
+                  "capturar csrf name=\"csrf\" value=\"([0-9a-f]+)\"\n"  // 4
+                  "postvar csrf=${csrf}\n"                               // 5
+                  "postvar password=${secret:router}\n"                  // 6
+                  "postvar user=${env:VINTALO_CHECK_UNSET}\n"            // 7
+                  "httppost http://r/;stok=${csrf}/login\n"              // 8
+                  "capturar 9x (x)\n"                                    // 9 bad name
+                  "capturar mal (unclosed\n"                             // 10 bad pattern
+                  "httpheader Host: evil\n"                              // 11 refused
+                  "httpheader sem dois pontos\n"                         // 12 no NAME: VALUE
+                  "httpheader X-CSRF-Token: ${csrf}\n"                   // 13
+                  "httpjson {\"a\": ${csrf}}\n"                          // 14 outside quotes
+                  "httpjson {\"a\": \"${csrf}\",}\n"                     // 15 no JSON
+                  "httpjson {\"a\": \"${csrf}\"}\n"                      // 16
+                  "httppost ${url}\n"                                    // 17 names nothing
+                  "enviar ${secret:mau nome} ${secret:x:y}\n");          // 18 no secret name
+    ::chmod(path.c_str(), 0600);
+    std::ostringstream out;
+    EXPECT_EQ(checkScript(out, {path, std::nullopt, {}, 0}), 1);
+    const std::string text = out.str();
+    const std::vector<std::string> expectedLines = {
+        "values captured and used:\n"
+        "  line 1: enviar uses ${cedo}\n"
+        "  line 2: capturar cedo\n"
+        "  line 4: capturar csrf\n"
+        "  line 5: postvar uses ${csrf}\n"
+        "  line 6: postvar uses ${secret:router} (from the secret store; not read by the "
+        "check)\n"
+        "  line 7: postvar uses ${env:VINTALO_CHECK_UNSET} (from the environment; not set "
+        "here)\n"
+        "  line 8: httppost uses ${csrf}\n",
+        "line 1: ${cedo} is used before its capture on line 2: it stays as written here",
+        "line 2: capturar before any httpget, httppost or esperar",
+        "line 9: capturar \"9x\" is no name for a value",
+        "line 10: capturar mal: the regular expression does not compile",
+        "line 11: httpheader Host is refused",
+        "line 12: httpheader without NAME: VALUE",
+        "line 14: httpjson holds a ${...} outside quotes",
+        "line 15: httpjson is no JSON",
+        "line 17: ${url} names no capture: it stays as written",
+        "line 18: ${secret:x:y} is no secret name",
+    };
+    for (const std::string& expected : expectedLines) {
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << " not in\n" << text;
+    }
+    for (const char* unexpected :
+         {"line 5: ${csrf}", "line 8: the URL", "line 13: httpheader X", "line 16: httpjson is",
+          "line 16: httpjson holds", "line 17: the URL", "with no postvar"}) {
+        EXPECT_EQ(text.find(unexpected), std::string::npos) << unexpected << " in\n" << text;
+    }
+}
+
+TEST(ScriptCheckTest, NeverReadsASecretAndWarnsOfFieldsAJsonBodyLeavesOut) {
+    test::TempDir dir;
+    // A secret file the check could read, were it to read one.
+    const std::string secrets = dir.write("secrets", "router=S3nh@-nunca\n");
+    ::chmod(secrets.c_str(), 0600);
+    const std::string path = dir.write("vintalo_router.txt",
+                                       "httpjson {\"password\": \"literal-S3nh@\"}\n"
+                                       "httppost http://r/api\n"
+                                       "postvar a=1\n"
+                                       "httpjson {\"p\": \"${secret:router}\"}\n"
+                                       "httppost http://r/api\n");
+    ::chmod(path.c_str(), 0600);
+    std::ostringstream out;
+    EXPECT_EQ(checkScript(out, {path, std::nullopt, {}, 0}), 1);
+    const std::string text = out.str();
+    EXPECT_NE(text.find("line 1: httpjson \"{\"password\": \"****\"}\""), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("line 5: httppost sends the JSON of httpjson: the postvar fields"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("line 2: httppost with no postvar"), std::string::npos) << text;
+    EXPECT_EQ(text.find("S3nh@"), std::string::npos) << text;
+}
+
 }  // namespace
 }  // namespace vintalo

@@ -14,7 +14,7 @@ TEST(ExecMaskTest, MasksSecretsInTheCommandLineOfExec) {
         {"tool --api-key abc", "tool --api-key ****"},
         {"sshpass -p segredo ssh admin@10.0.0.1 reboot",
          "sshpass -p **** ssh admin@10.0.0.1 reboot"},
-        {"sshpass -psegredo ssh h", "sshpass -p**** ssh h"},
+        {"sshpass -pXy12 ssh h", "sshpass -p**** ssh h"},
         {"mysql -u root -p segredo", "mysql -u root -p ****"},
         {"curl -u admin:segredo http://10.0.0.1/", "curl -u admin:**** http://10.0.0.1/"},
         {"curl --user admin:segredo x", "curl --user admin:**** x"},

@@ -212,5 +212,84 @@ TEST_F(HttpCommandsTest, ACookieFromALoginPostIsSentInLaterRuns) {
     EXPECT_EQ(requests[2].header("Cookie"), "sid=42");
 }
 
+TEST_F(HttpCommandsTest, PostvarPutsCapturedValuesInBeforeTheFormEncoding) {
+    HttpTestServer server;
+    RunState run;
+    run.variables.capture("csrf", "ab==&c d");
+    execute({"postvar csrf=${csrf}", "postvar x${csrf}=${none}=cut",
+             "httppost " + server.url("/login")},
+            run);
+    ASSERT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(server.requests()[0].body, "csrf=ab%3D%3D%26c+d&xab%3D%3D%26c+d=%24%7Bnone%7D");
+}
+
+TEST_F(HttpCommandsTest, HeadersHoldForTheRestOfTheRunAndGoAwayWhenEmptied) {
+    HttpTestServer server;
+    commands.startOfRun();
+    RunState run;
+    execute({"httpheader X-CSRF-Token: t0k3n ", "httpheader x-csrf-token:   t1k4n",
+             "httpheader X-Requested-With:XMLHttpRequest", "httpget " + server.url("/a"),
+             "httpheader X-CSRF-Token:", "httpget " + server.url("/b")},
+            run);
+    commands.startOfRun();
+    execute({"httpget " + server.url("/c")}, run);
+
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[0].header("x-csrf-token"), "t1k4n");
+    EXPECT_EQ(requests[0].head.find("t0k3n"), std::string::npos);
+    EXPECT_EQ(requests[0].header("X-Requested-With"), "XMLHttpRequest");
+    EXPECT_EQ(requests[1].header("X-CSRF-Token"), std::nullopt);
+    EXPECT_EQ(requests[1].header("X-Requested-With"), "XMLHttpRequest");
+    EXPECT_EQ(requests[2].header("X-Requested-With"), std::nullopt);  // a new run
+}
+
+TEST_F(HttpCommandsTest, AHeaderTheProgramSetsOrThatCouldSplitTheRequestIsRefused) {
+    RunState run;
+    for (const std::string& argument : std::vector<std::string>{
+             "Host: evil", "content-length: 0", "AUTHORIZATION: Basic x", "no colon", ": value",
+             "Bad Name: x", "X-A: one\r\nX-B: two", std::string("X-A: a\0b", 9)}) {
+        EXPECT_THROW(commands.execute(Keyword::HttpHeader, argument, run), std::runtime_error)
+            << argument;
+    }
+    EXPECT_THAT(client.settings().extraHeaders, IsEmpty());
+}
+
+TEST_F(HttpCommandsTest, HttpjsonIsTheBodyOfTheNextPostOnlyWithEscapedValues) {
+    HttpTestServer server;
+    RunState run;
+    run.variables.capture("senha", "di\"z\\ \"ola\"");
+    execute({"postvar a=1", R"(httpjson {"action": "reconnect", "password": "${senha}"})",
+             "httppost " + server.url("/api"), "postvar b=2", "httppost " + server.url("/form")},
+            run);
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].header("Content-Type"), "application/json");
+    EXPECT_EQ(requests[0].body, R"({"action": "reconnect", "password": "di\"z\\ \"ola\""})");
+    EXPECT_EQ(requests[1].header("Content-Type"), "application/x-www-form-urlencoded");
+    EXPECT_EQ(requests[1].body, "b=2");
+}
+
+TEST_F(HttpCommandsTest, HttpjsonThatIsNoJsonStopsTheRunAndSendsNothing) {
+    HttpTestServer server;
+    RunState run;
+    for (const char* argument : {"{\"a\": ${n}}", "{'a': 1}", "", "{\"a\": 1} x"}) {
+        EXPECT_THROW(commands.execute(Keyword::HttpJson, argument, run), std::runtime_error)
+            << argument;
+    }
+    EXPECT_EQ(run.jsonBody, std::nullopt);
+    EXPECT_THAT(server.requests(), IsEmpty());
+}
+
+TEST_F(HttpCommandsTest, EveryRunStartsWithoutTheLastAnswersBody) {
+    HttpTestServer server([](const HttpTestRequest&, std::size_t) {
+        return rawAnswer("HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nbody", Then::Serve);
+    });
+    runScript({"httpget " + server.url("/")});
+    EXPECT_EQ(client.lastBody(), "body");
+    commands.startOfRun();
+    EXPECT_EQ(client.lastBody(), "");
+}
+
 }  // namespace
 }  // namespace vintalo

@@ -51,10 +51,7 @@ TEST(ScriptLine, KeywordAtColumnOneInAnyCaseWithArgumentInItsOwnCase) {
 }
 
 TEST(ScriptLine, NoKeywordIsAPrefixOfAnother) {
-    const Keyword all[] = {Keyword::Conectar, Keyword::HttpUser, Keyword::HttpPass,
-                           Keyword::HttpPin,  Keyword::HttpGet,  Keyword::PostVar,
-                           Keyword::HttpPost, Keyword::Exec,     Keyword::Esperar,
-                           Keyword::Enviar,   Keyword::Pausa,    Keyword::Disconectar};
+    const std::vector<Keyword> all = allKeywords();
     for (Keyword k : all) {
         const std::string text(keywordText(k));
         EXPECT_EQ(matchKeyword(text), k) << text;

@@ -4,6 +4,7 @@
 import base64
 import hashlib
 import http.client
+import json
 import os
 import queue
 import re
@@ -386,6 +387,83 @@ class SimulatedRouterTest(unittest.TestCase):
             self.assertIsNone(router.pin)
         finally:
             router.stop()
+
+
+    def test_web_interface_token_login_session_in_the_url_json_and_csrf_header(self):
+        router = self.router
+        web = http.client.HTTPConnection(ADDRESS, router.http_port, timeout=WAIT)
+
+        def request(method, path, body=None, **headers):
+            web.request(method, path, body, headers)
+            response = web.getresponse()
+            return response, response.read()
+
+        def login_token():
+            response, page = request("GET", "/token/login")
+            self.assertEqual(response.status, 200)
+            token = re.search(rb'<input type="hidden" name="csrf" value="([0-9a-f]+)">', page)
+            self.assertIsNotNone(token)
+            return token[1].decode()
+
+        form = {"Content-Type": "application/x-www-form-urlencoded"}
+        response, _ = request("POST", "/token/login", b"user=tester&password=s3cret", **form)
+        self.assertEqual(response.status, 403)
+        token = login_token()
+        response, _ = request("POST", "/token/login",
+                              ("user=tester&password=wrong&csrf=" + token).encode(), **form)
+        self.assertEqual(response.status, 403)
+        # A token serves one login attempt only.
+        response, _ = request("POST", "/token/login",
+                              ("user=tester&password=s3cret&csrf=" + token).encode(), **form)
+        self.assertEqual(response.status, 403)
+        token = login_token()
+        response, _ = request("POST", "/token/login",
+                              ("user=tester&password=s3cret&csrf=" + token).encode(), **form)
+        self.assertEqual(response.status, 302)
+        stok = re.fullmatch(r"/token/;stok=([0-9a-f]{32})/admin", response.getheader("Location"))
+        self.assertIsNotNone(stok)
+        stok = stok[1]
+        response, page = request("GET", "/token/;stok=%s/admin" % stok)
+        self.assertEqual(response.status, 200)
+        self.assertIn((";stok=%s/api/session" % stok).encode(), page)
+        response, _ = request("GET", "/token/;stok=%s/admin" % ("0" * 32))
+        self.assertEqual(response.status, 403)
+
+        response, answer = request("GET", "/token/;stok=%s/api/session" % stok)
+        self.assertEqual(response.status, 200)
+        self.assertEqual(response.getheader("Content-Type"), "application/json")
+        csrf = json.loads(answer)["csrf_token"]
+
+        api = "/token/;stok=%s/api/reconnect" % stok
+        as_json = {"Content-Type": "application/json"}
+        for body, headers, why in [
+                (b'{"action": "reconnect"}', as_json, "no valid X-CSRF-Token header"),
+                (b"action=reconnect", {**form, "X-CSRF-Token": csrf},
+                 "the body is not application/json"),
+                (b'{"action": "other"}', {**as_json, "X-CSRF-Token": csrf},
+                 'the JSON holds no "action": "reconnect"')]:
+            response, answer = request("POST", api, body, **headers)
+            self.assertEqual(response.status, 403)
+            self.assertEqual(json.loads(answer), {"error": why})
+        response, answer = request("POST", api, b'{"action": "reconnect"}',
+                                   **as_json, **{"X-CSRF-Token": csrf})
+        self.assertEqual(response.status, 200)
+        self.assertEqual(json.loads(answer), {"result": "WAN reconnected."})
+        web.close()
+
+        router.expect("http TOKEN LOGIN refused (http): no valid csrf token")
+        router.expect('http TOKEN LOGIN failed (http) user "tester"')
+        router.expect("http TOKEN LOGIN refused (http): no valid csrf token")
+        router.expect("http TOKEN PAGE csrf=" + token)
+        router.expect('http TOKEN LOGIN ok (http) user "tester", stok=' + stok)
+        router.expect("http answer 302 Location: /token/;stok=%s/admin" % stok)
+        router.expect("http TOKEN SESSION refused (http): no such stok")
+        router.expect("http TOKEN SESSION ok stok=%s, csrf_token=%s" % (stok, csrf))
+        router.expect("http RECONNECT refused (http token): no valid X-CSRF-Token header")
+        router.expect("http RECONNECT refused (http token): the body is not application/json")
+        router.expect("http RECONNECT refused (http token): the JSON holds no")
+        router.expect("http header X-CSRF-Token: " + csrf)
+        router.expect("http RECONNECT done (http token)")
 
 
 class EndingTest(unittest.TestCase):

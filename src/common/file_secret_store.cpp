@@ -1,0 +1,213 @@
+#include "common/file_secret_store.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "common/xdg_paths.h"
+
+namespace vintalo {
+
+namespace {
+
+struct Line {
+    std::string_view name;
+    std::string_view value;
+};
+
+// The entries of the file's text, in order; other lines are left out.
+std::vector<Line> entries(std::string_view text) {
+    std::vector<Line> lines;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        if (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
+        const std::size_t equals = line.find('=');
+        if (line.empty() || line.front() == '#' || equals == std::string_view::npos) {
+            continue;
+        }
+        lines.push_back({line.substr(0, equals), line.substr(equals + 1)});
+    }
+    return lines;
+}
+
+std::string systemError(const std::string& what, int error) {
+    return what + ": " + std::strerror(error);
+}
+
+void writeAll(int fd, std::string_view bytes, const std::string& path) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            throw SecretStoreError(systemError("cannot write " + path, errno));
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+// The folder of `path`, created (0700) with the folders above it when missing.
+void makeFolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos || slash == 0) {
+        return;
+    }
+    const std::string folder = path.substr(0, slash);
+    struct stat status {};
+    if (::stat(folder.c_str(), &status) == 0) {
+        return;
+    }
+    makeFolderOf(folder);
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        throw SecretStoreError(systemError("cannot create " + folder, errno));
+    }
+}
+
+}  // namespace
+
+std::string defaultSecretFilePath() {
+    return configDirectory() + "/vintalo/secrets";
+}
+
+FileSecretStore::FileSecretStore(std::string path) : path_(std::move(path)) {}
+
+std::optional<std::string> FileSecretStore::readFile() const {
+    // Not through a link: the checks below are of the file itself.
+    const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY);
+    if (fd < 0) {
+        if (errno == ENOENT) {
+            return std::nullopt;
+        }
+        throw SecretStoreError(systemError("cannot open " + path_, errno));
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) {
+        throw SecretStoreError(systemError("cannot read " + path_, errno));
+    }
+    if (!S_ISREG(status.st_mode)) {
+        throw SecretStoreError(path_ + " is not a regular file");
+    }
+    if (status.st_uid != ::geteuid() || (status.st_mode & 077) != 0) {
+        throw SecretStoreError(path_ +
+                               " is refused: it must be your own and closed to others "
+                               "(chmod 600 " +
+                               path_ + ")");
+    }
+    if (status.st_size > kMaxFileBytes) {
+        throw SecretStoreError(path_ + " is refused: larger than 1 MiB");
+    }
+    std::string text;
+    char chunk[4096];
+    for (;;) {
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            throw SecretStoreError(systemError("cannot read " + path_, errno));
+        }
+        if (got == 0) {
+            break;
+        }
+        text.append(chunk, static_cast<std::size_t>(got));
+        if (text.size() > static_cast<std::size_t>(kMaxFileBytes)) {
+            throw SecretStoreError(path_ + " is refused: larger than 1 MiB");
+        }
+    }
+    return text;
+}
+
+std::optional<std::string> FileSecretStore::lookup(const std::string& name,
+                                                   const std::function<void()>&) {
+    const std::optional<std::string> text = readFile();
+    if (!text) {
+        return std::nullopt;
+    }
+    std::optional<std::string> value;
+    for (const Line& line : entries(*text)) {
+        if (line.name == name) {
+            value = std::string(line.value);
+        }
+    }
+    if (value && value->size() > kMaxSecretBytes) {
+        throw SecretStoreError("the secret " + name + " in " + path_ + " is longer than 64 KiB");
+    }
+    return value;
+}
+
+void FileSecretStore::store(const std::string& name, const std::string& value) {
+    if (!isSecretName(name)) {
+        throw SecretStoreError("\"" + name +
+                               "\" is no secret name: 1 to 128 letters, digits, _, - and .");
+    }
+    if (value.find_first_of(std::string("\r\n\0", 3)) != std::string::npos) {
+        throw SecretStoreError("a secret for " + path_ + " must be one line of text");
+    }
+    if (value.size() > kMaxSecretBytes) {
+        throw SecretStoreError("a secret may have at most 64 KiB");
+    }
+    // Every other line stays as it was, comments included; the name's lines give way to one.
+    std::string text;
+    bool replaced = false;
+    if (const std::optional<std::string> old = readFile()) {
+        std::string_view rest = *old;
+        while (!rest.empty()) {
+            const std::size_t end = rest.find('\n');
+            const std::string_view line = rest.substr(0, end);
+            rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+            const std::size_t equals = line.find('=');
+            if (!line.empty() && line.front() != '#' && equals != std::string_view::npos &&
+                line.substr(0, equals) == name) {
+                if (!replaced) {
+                    text += name + "=" + value + "\n";
+                    replaced = true;
+                }
+                continue;
+            }
+            text.append(line);
+            text += '\n';
+        }
+    }
+    if (!replaced) {
+        text += name + "=" + value + "\n";
+    }
+
+    makeFolderOf(path_);
+    std::string temporary = path_ + ".XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);  // 0600
+    if (fd < 0) {
+        throw SecretStoreError(systemError("cannot write beside " + path_, errno));
+    }
+    try {
+        writeAll(fd, text, temporary);
+        if (::fsync(fd) != 0) {
+            throw SecretStoreError(systemError("cannot write " + temporary, errno));
+        }
+    } catch (...) {
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        throw;
+    }
+    ::close(fd);
+    if (::rename(temporary.c_str(), path_.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        throw SecretStoreError(systemError("cannot replace " + path_, error));
+    }
+}
+
+}  // namespace vintalo

@@ -1,0 +1,346 @@
+#include "common/json_text.h"
+
+#include <cstdint>
+
+namespace vintalo {
+
+namespace {
+
+bool isJsonBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool isHexDigit(char c) {
+    return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// The length of the valid UTF-8 sequence at `pos` (no overlong forms, no surrogates,
+// nothing above U+10FFFF); 0 when the bytes there are not one.
+std::size_t utf8SequenceLength(std::string_view text, std::size_t pos) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(pos);
+    if (lead < 0x80) {
+        return 1;
+    }
+    std::size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return 0;
+    }
+    if (text.size() - pos < length) {
+        return 0;
+    }
+    if (byte(pos + 1) < low || byte(pos + 1) > high) {
+        return 0;
+    }
+    for (std::size_t i = 2; i < length; ++i) {
+        if (byte(pos + i) < 0x80 || byte(pos + i) > 0xBF) {
+            return 0;
+        }
+    }
+    return length;
+}
+
+// A reader of one JSON text; each method reads one part at pos_ and returns false, with
+// error_ set, where the text breaks the grammar.
+class JsonReader {
+  public:
+    explicit JsonReader(std::string_view text) : text_(text) {}
+
+    std::optional<std::string> check() {
+        blanks();
+        if (!value(0)) {
+            return error_ + " at byte " + std::to_string(pos_);
+        }
+        blanks();
+        if (pos_ != text_.size()) {
+            return "text after the JSON value at byte " + std::to_string(pos_);
+        }
+        return std::nullopt;
+    }
+
+  private:
+    bool fail(const char* what) {
+        error_ = what;
+        return false;
+    }
+    bool atEnd() const { return pos_ >= text_.size(); }
+    char peek() const { return text_[pos_]; }
+
+    void blanks() {
+        while (!atEnd() && isJsonBlank(peek())) {
+            ++pos_;
+        }
+    }
+
+    bool value(int depth) {
+        if (atEnd()) {
+            return fail("a value is missing");
+        }
+        switch (peek()) {
+            case '{':
+                return object(depth + 1);
+            case '[':
+                return array(depth + 1);
+            case '"':
+                return string();
+            case 't':
+                return word("true");
+            case 'f':
+                return word("false");
+            case 'n':
+                return word("null");
+            default:
+                return number();
+        }
+    }
+
+    bool word(std::string_view expected) {
+        if (text_.substr(pos_, expected.size()) != expected) {
+            return fail("not a JSON value");
+        }
+        pos_ += expected.size();
+        return true;
+    }
+
+    bool digits() {
+        if (atEnd() || !isDigit(peek())) {
+            return fail("a digit is missing");
+        }
+        while (!atEnd() && isDigit(peek())) {
+            ++pos_;
+        }
+        return true;
+    }
+
+    bool number() {
+        if (!atEnd() && peek() == '-') {
+            ++pos_;
+        }
+        if (atEnd() || !isDigit(peek())) {
+            return fail("not a JSON value");
+        }
+        if (peek() == '0') {
+            ++pos_;
+        } else if (!digits()) {
+            return false;
+        }
+        if (!atEnd() && peek() == '.') {
+            ++pos_;
+            if (!digits()) {
+                return false;
+            }
+        }
+        if (!atEnd() && (peek() == 'e' || peek() == 'E')) {
+            ++pos_;
+            if (!atEnd() && (peek() == '+' || peek() == '-')) {
+                ++pos_;
+            }
+            return digits();
+        }
+        return true;
+    }
+
+    bool string() {
+        ++pos_;  // the opening quote
+        while (!atEnd()) {
+            const auto c = static_cast<unsigned char>(peek());
+            if (c == '"') {
+                ++pos_;
+                return true;
+            }
+            if (c < 0x20) {
+                return fail("a control character inside a string");
+            }
+            if (c == '\\') {
+                if (!escape()) {
+                    return false;
+                }
+                continue;
+            }
+            const std::size_t length = utf8SequenceLength(text_, pos_);
+            if (length == 0) {
+                return fail("bytes that are not UTF-8 inside a string");
+            }
+            pos_ += length;
+        }
+        return fail("a string is not closed");
+    }
+
+    bool escape() {
+        ++pos_;  // the backslash
+        if (atEnd()) {
+            return fail("a string is not closed");
+        }
+        const char c = peek();
+        ++pos_;
+        if (c == '"' || c == '\\' || c == '/' || c == 'b' || c == 'f' || c == 'n' || c == 'r' ||
+            c == 't') {
+            return true;
+        }
+        if (c != 'u') {
+            return fail("an unknown escape inside a string");
+        }
+        for (int i = 0; i < 4; ++i, ++pos_) {
+            if (atEnd() || !isHexDigit(peek())) {
+                return fail("a \\u escape without four hex digits");
+            }
+        }
+        return true;
+    }
+
+    bool array(int depth) {
+        if (depth > kMaxJsonDepth) {
+            return fail("arrays and objects nested too deep");
+        }
+        ++pos_;  // [
+        blanks();
+        if (!atEnd() && peek() == ']') {
+            ++pos_;
+            return true;
+        }
+        for (;;) {
+            blanks();
+            if (!value(depth)) {
+                return false;
+            }
+            blanks();
+            if (atEnd()) {
+                return fail("an array is not closed");
+            }
+            if (peek() == ']') {
+                ++pos_;
+                return true;
+            }
+            if (peek() != ',') {
+                return fail("a comma or ] is missing in an array");
+            }
+            ++pos_;
+        }
+    }
+
+    bool object(int depth) {
+        if (depth > kMaxJsonDepth) {
+            return fail("arrays and objects nested too deep");
+        }
+        ++pos_;  // {
+        blanks();
+        if (!atEnd() && peek() == '}') {
+            ++pos_;
+            return true;
+        }
+        for (;;) {
+            blanks();
+            if (atEnd() || peek() != '"') {
+                return fail("a member name in quotes is missing in an object");
+            }
+            if (!string()) {
+                return false;
+            }
+            blanks();
+            if (atEnd() || peek() != ':') {
+                return fail("a colon is missing after a member name");
+            }
+            ++pos_;
+            blanks();
+            if (!value(depth)) {
+                return false;
+            }
+            blanks();
+            if (atEnd()) {
+                return fail("an object is not closed");
+            }
+            if (peek() == '}') {
+                ++pos_;
+                return true;
+            }
+            if (peek() != ',') {
+                return fail("a comma or } is missing in an object");
+            }
+            ++pos_;
+        }
+    }
+
+    std::string_view text_;
+    std::size_t pos_ = 0;
+    std::string error_;
+};
+
+void appendUnicodeEscape(std::string& out, unsigned int code) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    out += "\\u00";
+    out += kHex[(code >> 4) & 0xF];
+    out += kHex[code & 0xF];
+}
+
+}  // namespace
+
+std::optional<std::string> jsonTextError(std::string_view text) {
+    return JsonReader(text).check();
+}
+
+std::string jsonStringContent(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 8);
+    for (std::size_t i = 0; i < bytes.size();) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c < 0x20) {
+            appendUnicodeEscape(out, c);
+        } else if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (const std::size_t length = utf8SequenceLength(bytes, i); length > 0) {
+            out.append(bytes.substr(i, length));
+            i += length;
+            continue;
+        } else {
+            appendUnicodeEscape(out, c);
+        }
+        ++i;
+    }
+    return out;
+}
+
+std::vector<JsonStringSpan> jsonStringSpans(std::string_view text) {
+    std::vector<JsonStringSpan> spans;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '"') {
+            continue;
+        }
+        JsonStringSpan span;
+        span.begin = i + 1;
+        std::size_t j = span.begin;
+        while (j < text.size() && text[j] != '"') {
+            j += text[j] == '\\' ? 2 : 1;
+        }
+        span.end = j < text.size() ? j : text.size();
+        spans.push_back(span);
+        i = span.end;
+    }
+    return spans;
+}
+
+}  // namespace vintalo

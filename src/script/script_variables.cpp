@@ -1,0 +1,122 @@
+#include "script/script_variables.h"
+
+#include <cstdlib>
+#include <utility>
+
+#include "common/json_text.h"
+#include "common/masked_values.h"
+#include "common/run_log.h"
+#include "common/secret_mask.h"
+#include "http/form_encoding.h"
+
+namespace vintalo {
+
+namespace {
+
+constexpr std::string_view kEnvironmentPrefix = "env:";
+constexpr std::string_view kSecretPrefix = "secret:";
+
+bool startsWith(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+void checkLength(const std::string& name, const std::string& value) {
+    if (value.size() > ScriptVariables::kMaxValueBytes) {
+        throw VariableError("the value of ${" + name + "} is longer than 64 KiB");
+    }
+}
+
+}  // namespace
+
+bool isCaptureName(std::string_view name) {
+    if (name.empty() || name.size() > 64) {
+        return false;
+    }
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i];
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+        if (!letter && (i == 0 || c < '0' || c > '9')) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void maskEverywhere(std::string_view value) {
+    addMaskedValue(value);
+    addMaskedValue(percentEncodeComponent(value));
+    addMaskedValue(encodeFormValue(value));
+    addMaskedValue(jsonStringContent(value));
+}
+
+void ScriptVariables::setSecretStore(SecretStore* store, std::function<void()> whileWaiting) {
+    secretStore_ = store;
+    whileWaiting_ = std::move(whileWaiting);
+}
+
+void ScriptVariables::capture(const std::string& name, std::string value) {
+    checkLength(name, value);
+    if (looksLikeSecret(name)) {
+        maskEverywhere(value);
+    }
+    captured_[name] = std::move(value);
+}
+
+std::optional<std::string> ScriptVariables::value(const std::string& name) {
+    if (startsWith(name, kEnvironmentPrefix)) {
+        return environmentValue(name);
+    }
+    if (startsWith(name, kSecretPrefix)) {
+        return secretValue(name);
+    }
+    const auto found = captured_.find(name);
+    if (found == captured_.end()) {
+        logEvent("  ${" + name + "} names no value captured so far: left as written");
+        return std::nullopt;
+    }
+    return found->second;
+}
+
+std::optional<std::string> ScriptVariables::environmentValue(const std::string& name) const {
+    const std::string variable = name.substr(kEnvironmentPrefix.size());
+    const char* value = std::getenv(variable.c_str());
+    if (value == nullptr) {
+        logEvent("  ${" + name + "}: no such environment variable: left as written");
+        return std::nullopt;
+    }
+    std::string text(value);
+    checkLength(name, text);
+    if (looksLikeSecret(variable)) {
+        maskEverywhere(text);
+    }
+    return text;
+}
+
+std::optional<std::string> ScriptVariables::secretValue(const std::string& name) {
+    if (const auto known = secrets_.find(name); known != secrets_.end()) {
+        return known->second;
+    }
+    const std::string secret = name.substr(kSecretPrefix.size());
+    if (secretStore_ == nullptr || !isSecretName(secret)) {
+        logEvent("  ${" + name +
+                 "}: " + (secretStore_ == nullptr ? "no secret store" : "no secret name") +
+                 ": left as written");
+        return std::nullopt;
+    }
+    std::optional<std::string> value;
+    try {
+        value = secretStore_->lookup(secret, whileWaiting_);
+    } catch (const SecretStoreError& e) {
+        throw VariableError("${" + name + "}: " + e.what());
+    }
+    if (value) {
+        checkLength(name, *value);
+        maskEverywhere(*value);
+    } else {
+        logEvent("  ${" + name + "}: not in " + secretStore_->description() + ": left as written");
+    }
+    secrets_.emplace(name, value);
+    return value;
+}
+
+}  // namespace vintalo

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "common/secret_store.h"
+#include "script/substitution.h"
+
+namespace vintalo {
+
+// A value that cannot be used: too long, or from a store that failed. Stops the run.
+class VariableError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// A capture's NAME: an ASCII letter or "_", then up to 63 letters, digits and "_".
+bool isCaptureName(std::string_view name);
+
+// Masks `value` in the run log and the message boxes of this run, as it stands and in each
+// encoding a request may carry it (percent, form and JSON encodings).
+void maskEverywhere(std::string_view value);
+
+// What the "${…}" references of a script name during one run: "${NAME}" a value captured
+// by "capturar NAME", "${env:NAME}" the program's environment variable NAME, and
+// "${secret:NAME}" the user's secret NAME. Each value has at most 64 KiB. A value from
+// the secret store, or one captured or taken from the environment under a name that looks
+// like a secret, is masked everywhere (maskEverywhere) from the moment it is known.
+class ScriptVariables {
+  public:
+    static constexpr std::size_t kMaxValueBytes = kMaxSecretBytes;
+
+    // Where "${secret:…}" values come from (none: such references stay as written), and
+    // what runs while the store is slow to answer.
+    void setSecretStore(SecretStore* store, std::function<void()> whileWaiting);
+
+    // Sets NAME (a capture name) for the rest of the run. Throws VariableError when the
+    // value is longer than 64 KiB.
+    void capture(const std::string& name, std::string value);
+    bool captured(const std::string& name) const { return captured_.count(name) > 0; }
+
+    // The value that a reference's NAME stands for; nothing when it names nothing defined
+    // (a capture still to come, an unset environment variable, a secret the store does not
+    // hold), which is logged. A secret is asked for once a run. Throws VariableError when
+    // a value is too long or the secret store fails.
+    std::optional<std::string> value(const std::string& name);
+    ValueLookup lookup() {
+        return [this](const std::string& name) { return value(name); };
+    }
+
+  private:
+    std::optional<std::string> environmentValue(const std::string& name) const;
+    std::optional<std::string> secretValue(const std::string& name);
+
+    std::map<std::string, std::string> captured_;
+    std::map<std::string, std::optional<std::string>> secrets_;
+    SecretStore* secretStore_ = nullptr;
+    std::function<void()> whileWaiting_;
+};
+
+}  // namespace vintalo

@@ -1,0 +1,189 @@
+#include "script/variable_check.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <exception>
+
+#include "common/json_text.h"
+#include "common/secret_store.h"
+#include "script/bounded_regex.h"
+#include "script/header_argument.h"
+#include "script/script_variables.h"
+#include "script/substitution.h"
+
+namespace vintalo {
+
+namespace {
+
+constexpr std::string_view kEnvironmentPrefix = "env:";
+constexpr std::string_view kSecretPrefix = "secret:";
+
+bool startsWith(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+// Every reference stands for a harmless "x", so that what is checked is the text around.
+std::optional<std::string> placeholder(const std::string&) {
+    return std::string("x");
+}
+
+std::string referenceText(const std::string& name) {
+    return "${" + name + "}";
+}
+
+}  // namespace
+
+void VariableCheck::warnAt(int number, const std::string& text) {
+    lineWarnings_.emplace_back(number, "line " + std::to_string(number) + ": " + text);
+}
+
+void VariableCheck::line(int number, Keyword keyword, const std::string& argument) {
+    // The NAME of a capture is no use; only its regular expression may hold references.
+    std::string used = argument;
+    if (keyword == Keyword::Capturar) {
+        const std::size_t blank = argument.find(' ');
+        used = blank == std::string::npos ? "" : argument.substr(blank + 1);
+    }
+    for (const VariableReference& reference : findReferences(used)) {
+        events_.push_back({number, keyword, false, reference.name});
+    }
+    switch (keyword) {
+        case Keyword::Capturar:
+            capturar(number, argument);
+            break;
+        case Keyword::HttpHeader:
+            httpheader(number, argument);
+            break;
+        case Keyword::HttpJson:
+            httpjson(number, argument);
+            break;
+        case Keyword::Esperar:
+        case Keyword::HttpGet:
+        case Keyword::HttpPost:
+            answered_ = true;
+            break;
+        default:
+            break;
+    }
+}
+
+void VariableCheck::capturar(int number, const std::string& argument) {
+    const std::size_t blank = argument.find(' ');
+    const std::string name = argument.substr(0, blank);
+    const std::string pattern = blank == std::string::npos ? "" : argument.substr(blank + 1);
+    if (!isCaptureName(name)) {
+        warnAt(number, "capturar \"" + name +
+                           "\" is no name for a value: a letter or _, then up to 63 letters, "
+                           "digits and _");
+    } else {
+        events_.push_back({number, Keyword::Capturar, true, name});
+    }
+    if (pattern.empty()) {
+        warnAt(number, "capturar without a regular expression after the name");
+    } else {
+        try {
+            const BoundedRegex regex(
+                substitute(pattern, ArgumentSubstitution::Plain,
+                           [](const std::string& n) { return placeholder(n); }));
+        } catch (const std::exception& e) {
+            warnAt(number, "capturar " + name + ": " + e.what());
+        }
+    }
+    if (!answered_) {
+        warnAt(number,
+               "capturar before any httpget, httppost or esperar: there is nothing to look at");
+    }
+}
+
+void VariableCheck::httpheader(int number, const std::string& argument) {
+    const std::optional<HeaderArgument> header = readHeaderArgument(argument);
+    if (!header) {
+        warnAt(number, "httpheader without NAME: VALUE: the run will stop here");
+    } else if (isRefusedHeader(header->name)) {
+        warnAt(number, "httpheader " + header->name + " is refused: the run will stop here");
+    }
+}
+
+void VariableCheck::httpjson(int number, const std::string& argument) {
+    std::string outside = argument;
+    for (const JsonStringSpan& span : jsonStringSpans(argument)) {
+        std::fill(outside.begin() + static_cast<std::ptrdiff_t>(span.begin),
+                  outside.begin() + static_cast<std::ptrdiff_t>(span.end), ' ');
+    }
+    if (!findReferences(outside).empty()) {
+        warnAt(number,
+               "httpjson holds a ${...} outside quotes: it stays as written and "
+               "breaks the JSON; write \"${...}\"");
+        return;
+    }
+    const std::string body =
+        substituteJson(argument, [](const std::string& n) { return placeholder(n); });
+    if (const std::optional<std::string> error = jsonTextError(body)) {
+        warnAt(number, "httpjson is no JSON (" + *error + "): the run will stop here");
+    }
+}
+
+std::vector<std::string> VariableCheck::listing() const {
+    std::vector<std::string> lines;
+    for (const Event& event : events_) {
+        std::string text = "line " + std::to_string(event.line) + ": ";
+        if (event.capture) {
+            lines.push_back(text + "capturar " + event.name);
+            continue;
+        }
+        text += std::string(keywordName(event.keyword)) + " uses " + referenceText(event.name);
+        if (startsWith(event.name, kEnvironmentPrefix)) {
+            const std::string variable = event.name.substr(kEnvironmentPrefix.size());
+            text += std::getenv(variable.c_str()) != nullptr
+                        ? " (from the environment; set here)"
+                        : " (from the environment; not set here)";
+        } else if (startsWith(event.name, kSecretPrefix)) {
+            text += " (from the secret store; not read by the check)";
+        }
+        lines.push_back(text);
+    }
+    return lines;
+}
+
+std::vector<std::string> VariableCheck::warnings() const {
+    std::vector<std::pair<int, std::string>> found = lineWarnings_;
+    for (std::size_t i = 0; i < events_.size(); ++i) {
+        const Event& use = events_[i];
+        if (use.capture || startsWith(use.name, kEnvironmentPrefix)) {
+            continue;
+        }
+        const std::string at = "line " + std::to_string(use.line) + ": ";
+        if (startsWith(use.name, kSecretPrefix)) {
+            if (!isSecretName(use.name.substr(kSecretPrefix.size()))) {
+                found.emplace_back(use.line, at + referenceText(use.name) +
+                                                 " is no secret name: it stays as written");
+            }
+            continue;
+        }
+        const auto captureOf = [&](const Event& event) {
+            return event.capture && event.name == use.name;
+        };
+        const auto before = events_.begin() + static_cast<std::ptrdiff_t>(i);
+        if (std::any_of(events_.begin(), before, captureOf)) {
+            continue;
+        }
+        const auto later = std::find_if(before, events_.end(), captureOf);
+        if (later != events_.end()) {
+            found.emplace_back(
+                use.line, at + referenceText(use.name) + " is used before its capture on line " +
+                              std::to_string(later->line) + ": it stays as written here");
+        } else {
+            found.emplace_back(
+                use.line, at + referenceText(use.name) + " names no capture: it stays as written");
+        }
+    }
+    std::stable_sort(found.begin(), found.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::string> texts;
+    for (auto& warning : found) {
+        texts.push_back(std::move(warning.second));
+    }
+    return texts;
+}
+
+}  // namespace vintalo

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "script/keywords.h"
+
+namespace vintalo {
+
+// What the check (--check) says of the values a script captures and uses: the captures and
+// the "${…}" references in line order, and warnings for what will most likely go wrong (a
+// use before its capture, a reference that names nothing, a "capturar " line whose name or
+// regular expression cannot work, a header the program refuses, an "httpjson " text that
+// is no JSON). Reads no secret and shows no value: "${env:…}" is only said to be set or
+// not, "${secret:…}" is never looked up.
+class VariableCheck {
+  public:
+    // One command line as written, in line order.
+    void line(int number, Keyword keyword, const std::string& argument);
+
+    // After the last line. Empty when the script neither captures nor uses a value.
+    std::vector<std::string> listing() const;
+    // Each "line N: …", in line order.
+    std::vector<std::string> warnings() const;
+
+  private:
+    struct Event {
+        int line;
+        Keyword keyword;
+        bool capture;  // else a use
+        std::string name;
+    };
+
+    void capturar(int number, const std::string& argument);
+    void httpheader(int number, const std::string& argument);
+    void httpjson(int number, const std::string& argument);
+    void warnAt(int number, const std::string& text);
+
+    std::vector<Event> events_;
+    std::vector<std::pair<int, std::string>> lineWarnings_;
+    bool answered_ = false;  // an HTTP request or an "esperar " came before
+};
+
+}  // namespace vintalo

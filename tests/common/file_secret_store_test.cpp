@@ -1,0 +1,129 @@
+#include "common/file_secret_store.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "support/temp_dir.h"
+
+namespace vintalo {
+namespace {
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+mode_t modeOf(const std::string& path) {
+    struct stat status {};
+    ::lstat(path.c_str(), &status);
+    return status.st_mode & 07777;
+}
+
+class FileSecretStoreTest : public ::testing::Test {
+  protected:
+    std::string write(const std::string& text, mode_t mode = 0600) {
+        const std::string path = dir.write("secrets", text);
+        ::chmod(path.c_str(), mode);
+        return path;
+    }
+    std::optional<std::string> lookup(const std::string& name) {
+        return store.lookup(name, [] {});
+    }
+
+    test::TempDir dir;
+    FileSecretStore store{dir.file("secrets")};
+};
+
+TEST_F(FileSecretStoreTest, ReadsNameValueLinesTheLastOfANameCounting) {
+    write(
+        "# comentario=nao\n\nrouter=S3nh@ = com=iguais \nrouter2=x\r\nrouter=depois\nsem igual\n"
+        "vazio=\n");
+    EXPECT_EQ(lookup("router"), "depois");
+    EXPECT_EQ(lookup("router2"), "x");
+    EXPECT_EQ(lookup("vazio"), "");
+    EXPECT_EQ(lookup("# comentario"), std::nullopt);
+    EXPECT_EQ(lookup("outro"), std::nullopt);
+    write("a=S3nh@ = com=iguais ");
+    EXPECT_EQ(lookup("a"), "S3nh@ = com=iguais ");
+}
+
+TEST_F(FileSecretStoreTest, NoFileIsNoSecret) {
+    EXPECT_EQ(lookup("router"), std::nullopt);
+}
+
+TEST_F(FileSecretStoreTest, RefusesAFileOthersMayReadOrWriteALinkAndAFolder) {
+    for (const mode_t mode : {0644, 0640, 0604, 0620, 0602}) {
+        write("router=x\n", mode);
+        try {
+            lookup("router");
+            ADD_FAILURE() << "mode " << std::oct << mode;
+        } catch (const SecretStoreError& e) {
+            EXPECT_NE(std::string(e.what()).find("chmod 600"), std::string::npos) << e.what();
+            EXPECT_EQ(std::string(e.what()).find("router=x"), std::string::npos);
+        }
+    }
+    write("router=x\n", 0400);
+    EXPECT_EQ(lookup("router"), "x");
+
+    const std::string target = dir.write("elsewhere", "router=y\n");
+    ::chmod(target.c_str(), 0600);
+    ::unlink(dir.file("secrets").c_str());
+    ASSERT_EQ(::symlink(target.c_str(), dir.file("secrets").c_str()), 0);
+    EXPECT_THROW(lookup("router"), SecretStoreError);
+
+    ::unlink(dir.file("secrets").c_str());
+    ::mkdir(dir.file("secrets").c_str(), 0700);
+    EXPECT_THROW(lookup("router"), SecretStoreError);
+}
+
+TEST_F(FileSecretStoreTest, RefusesAFileTooLargeAndAValueTooLong) {
+    write(std::string(FileSecretStore::kMaxFileBytes + 1, '#'));
+    EXPECT_THROW(lookup("router"), SecretStoreError);
+    write("router=" + std::string(kMaxSecretBytes + 1, 'x') + "\n");
+    EXPECT_THROW(lookup("router"), SecretStoreError);
+}
+
+TEST_F(FileSecretStoreTest, StoreMakesAClosedFileInAClosedFolderAndKeepsTheOtherLines) {
+    FileSecretStore nested(dir.file("config/vintalo/secrets"));
+    nested.store("router", "primeiro");
+    EXPECT_EQ(modeOf(dir.file("config/vintalo")), 0700u);
+    EXPECT_EQ(modeOf(dir.file("config/vintalo/secrets")), 0600u);
+    EXPECT_EQ(nested.lookup("router", {}), "primeiro");
+
+    write("# as senhas do router\nrouter=velha\nwifi=abc\nrouter=outra\n");
+    store.store("router", "n0va = s");
+    store.store("novo", "1");
+    EXPECT_EQ(readAll(dir.file("secrets")),
+              "# as senhas do router\nrouter=n0va = s\nwifi=abc\nnovo=1\n");
+    EXPECT_EQ(modeOf(dir.file("secrets")), 0600u);
+}
+
+TEST_F(FileSecretStoreTest, StoreRefusesABadNameAValueOfSeveralLinesAndAnOpenFile) {
+    EXPECT_THROW(store.store("a b", "x"), SecretStoreError);
+    EXPECT_THROW(store.store("", "x"), SecretStoreError);
+    EXPECT_THROW(store.store("a=b", "x"), SecretStoreError);
+    EXPECT_THROW(store.store("router", "linha\noutra"), SecretStoreError);
+    EXPECT_THROW(store.store("router", std::string("a\0b", 3)), SecretStoreError);
+    EXPECT_THROW(store.store("router", std::string(kMaxSecretBytes + 1, 'x')), SecretStoreError);
+    write("wifi=abc\n", 0644);
+    EXPECT_THROW(store.store("router", "x"), SecretStoreError);
+    EXPECT_EQ(readAll(dir.file("secrets")), "wifi=abc\n");
+}
+
+TEST(SecretName, LettersDigitsAndAFewMarks) {
+    EXPECT_TRUE(isSecretName("router_senha-2.wan"));
+    EXPECT_FALSE(isSecretName(""));
+    EXPECT_FALSE(isSecretName("a:b"));
+    EXPECT_FALSE(isSecretName("a b"));
+    EXPECT_FALSE(isSecretName(std::string(129, 'a')));
+    EXPECT_TRUE(isSecretName(std::string(128, 'a')));
+}
+
+}  // namespace
+}  // namespace vintalo

@@ -1,0 +1,80 @@
+// The engine as the program wires it: a value captured from an HTTP answer and one from
+// the console text up to an esperar's match go into a later console line.
+
+#include "script/script_engine.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "common/file_secret_store.h"
+#include "common/masked_values.h"
+#include "support/fakes.h"
+#include "support/http_test_server.h"
+#include "support/loopback_peer.h"
+#include "support/recording_run_log.h"
+#include "support/recording_starter.h"
+#include "support/temp_dir.h"
+
+namespace vintalo {
+namespace {
+
+TEST(ScriptEngine, CapturesFromHttpAndConsoleFeedLaterLines) {
+    test::TempDir dir;
+    FileSecretStore secrets(dir.file("secrets"));
+    secrets.store("router", "S3nh@-do-router");
+    test::HttpTestServer server([](const test::HttpTestRequest&, std::size_t) {
+        const std::string page = "<input name=csrf value=\"t0k3n\">\n";
+        return test::rawAnswer(
+            "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(page.size()) + "\r\n\r\n" + page,
+            test::HttpTestAnswer::Then::Serve);
+    });
+    test::LoopbackPeer peer;
+    test::VirtualClock clock;
+    bool accepted = false;
+    clock.onSleep = [&](std::int64_t) {
+        if (!accepted) {
+            accepted = true;
+            peer.accept();
+            peer.send("Welcome.\r\nSession id: 5e55-1\r\nrouter> ");
+        }
+        // Time for the reader thread, which virtual sleeps would never give.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    };
+    test::FakePump pump;
+    test::RecordingNotifier notifier;
+    test::RecordingStarter starter;
+    test::RecordingRunLog log;
+    // The connection is accepted in the pause of "conectar ", the first of the run.
+    dir.write("vintalo_router.txt",
+              "conectar 127.0.0.1\n"
+              "esperar router>\n"
+              "capturar sessao Session id: (\\S+)\n"
+              "httpget " +
+                  server.url("/") +
+                  "\n"
+                  "capturar csrf value=\"(\\w+)\"\n"
+                  "enviar use ${sessao} ${csrf} ${secret:router}\n"
+                  "exec echo ${sessao}\n");
+    {
+        ScriptEngine engine(dir.file("vintalo_router.txt"),
+                            {clock, pump, notifier, starter, peer.port(), &secrets});
+        engine.http().settings().runTimeoutMs = 2000;
+        engine.runner().run();
+        EXPECT_EQ(engine.runner().lastOutcome(), RunOutcome::Completed) << log.all();
+    }
+    const std::string line = "use 5e55-1 t0k3n S3nh@-do-router\r\n";
+    EXPECT_EQ(peer.receive(line.size()), line);
+    EXPECT_EQ(starter.started, (std::vector<std::string>{"echo \"5e55-1\""}));
+    EXPECT_TRUE(notifier.scriptMessages.empty());
+    // "sessao" and "csrf" are named like secrets, as is the secret itself.
+    for (const char* hidden : {"5e55-1", "t0k3n", "S3nh@"}) {
+        EXPECT_EQ(log.all().find(hidden), std::string::npos) << hidden << "\n" << log.all();
+    }
+    forgetMaskedValues();
+}
+
+}  // namespace
+}  // namespace vintalo

@@ -1,0 +1,116 @@
+#include "script/script_variables.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+
+#include "common/file_secret_store.h"
+#include "common/masked_values.h"
+#include "support/recording_run_log.h"
+#include "support/temp_dir.h"
+
+namespace vintalo {
+namespace {
+
+class ScriptVariablesTest : public ::testing::Test {
+  protected:
+    ScriptVariablesTest() { forgetMaskedValues(); }
+    ~ScriptVariablesTest() override {
+        forgetMaskedValues();
+        ::unsetenv("VINTALO_TEST_USER");
+        ::unsetenv("VINTALO_TEST_PASSWORD");
+    }
+
+    test::TempDir dir;
+    test::RecordingRunLog log;
+    ScriptVariables variables;
+};
+
+TEST_F(ScriptVariablesTest, CapturesAreKeptAndSecretNamedOnesMasked) {
+    EXPECT_EQ(variables.value("session"), std::nullopt);
+    variables.capture("resultado", "WAN ok");
+    variables.capture("csrf_token", "t0k&n=/");
+    EXPECT_EQ(variables.value("resultado"), "WAN ok");
+    EXPECT_EQ(variables.value("csrf_token"), "t0k&n=/");
+    EXPECT_TRUE(variables.captured("csrf_token"));
+    variables.capture("resultado", "again");
+    EXPECT_EQ(variables.value("resultado"), "again");
+    // Every form a request carries the value in.
+    EXPECT_EQ(maskKnownValues("WAN ok t0k&n=/ t0k%26n%3D%2F t0k%26n%3D%2F"),
+              "WAN ok **** **** ****");
+    EXPECT_NE(log.all().find("${session} names no value captured so far"), std::string::npos);
+}
+
+TEST_F(ScriptVariablesTest, AValueLongerThan64KiBIsRefused) {
+    variables.capture("big", std::string(ScriptVariables::kMaxValueBytes, 'x'));
+    EXPECT_THROW(variables.capture("big", std::string(ScriptVariables::kMaxValueBytes + 1, 'x')),
+                 VariableError);
+    ::setenv("VINTALO_TEST_USER", std::string(ScriptVariables::kMaxValueBytes + 1, 'x').c_str(), 1);
+    EXPECT_THROW(variables.value("env:VINTALO_TEST_USER"), VariableError);
+}
+
+TEST_F(ScriptVariablesTest, EnvironmentValuesAndTheirMasksByName) {
+    ::setenv("VINTALO_TEST_USER", "admin-env", 1);
+    ::setenv("VINTALO_TEST_PASSWORD", "S3nh@-env", 1);
+    EXPECT_EQ(variables.value("env:VINTALO_TEST_USER"), "admin-env");
+    EXPECT_EQ(variables.value("env:VINTALO_TEST_PASSWORD"), "S3nh@-env");
+    EXPECT_EQ(variables.value("env:VINTALO_TEST_NONE"), std::nullopt);
+    EXPECT_EQ(maskKnownValues("admin-env S3nh@-env"), "admin-env ****");
+}
+
+TEST_F(ScriptVariablesTest, SecretsComeFromTheStoreOnceARunAndAreMasked) {
+    struct CountingStore final : SecretStore {
+        explicit CountingStore(std::string path) : file(std::move(path)) {}
+        std::string description() const override { return file.description(); }
+        std::optional<std::string> lookup(const std::string& name,
+                                          const std::function<void()>& waiting) override {
+            ++lookups;
+            return file.lookup(name, waiting);
+        }
+        void store(const std::string& name, const std::string& value) override {
+            file.store(name, value);
+        }
+        FileSecretStore file;
+        int lookups = 0;
+    } store(dir.file("secrets"));
+    store.store("router", "S3nh@ \"do\" router");
+
+    EXPECT_EQ(variables.value("secret:router"), std::nullopt);  // no store yet
+    variables.setSecretStore(&store, {});
+    EXPECT_EQ(variables.value("secret:router"), "S3nh@ \"do\" router");
+    EXPECT_EQ(variables.value("secret:router"), "S3nh@ \"do\" router");
+    EXPECT_EQ(variables.value("secret:outro"), std::nullopt);
+    EXPECT_EQ(variables.value("secret:outro"), std::nullopt);
+    EXPECT_EQ(variables.value("secret:no good"), std::nullopt);
+    EXPECT_EQ(store.lookups, 2);
+    EXPECT_EQ(maskKnownValues("pw=S3nh%40+%22do%22+router"), "pw=****");
+    EXPECT_EQ(maskKnownValues(R"({"p":"S3nh@ \"do\" router"})"), R"({"p":"****"})");
+    EXPECT_NE(log.all().find("${secret:outro}: not in " + dir.file("secrets")), std::string::npos);
+    EXPECT_EQ(log.all().find("S3nh@"), std::string::npos);
+
+    // A store that fails stops the run, naming the reference, never a value.
+    ::chmod(dir.file("secrets").c_str(), 0644);
+    ScriptVariables next;
+    next.setSecretStore(&store, {});
+    try {
+        next.value("secret:router");
+        ADD_FAILURE() << "an open file was read";
+    } catch (const VariableError& e) {
+        EXPECT_NE(std::string(e.what()).find("${secret:router}: "), std::string::npos);
+    }
+}
+
+TEST(CaptureName, ALetterOrUnderscoreThenLettersDigitsAndUnderscores) {
+    for (const char* name : {"a", "_x", "csrf_token", "T0k3n",
+                             "x123456789012345678901234567890123456789012345678901234567890123"}) {
+        EXPECT_TRUE(isCaptureName(name)) << name;
+    }
+    for (const char* name : {"", "1a", "a-b", "env:x", "a b", "é",
+                             "x1234567890123456789012345678901234567890123456789012345678901234"}) {
+        EXPECT_FALSE(isCaptureName(name)) << name;
+    }
+}
+
+}  // namespace
+}  // namespace vintalo

@@ -1,0 +1,148 @@
+#include "script/substitution.h"
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "common/json_text.h"
+
+namespace vintalo {
+namespace {
+
+// Values as a run might have them; any other name names nothing.
+ValueLookup values(std::map<std::string, std::string> known) {
+    return [known = std::move(known)](const std::string& name) -> std::optional<std::string> {
+        const auto found = known.find(name);
+        if (found == known.end()) {
+            return std::nullopt;
+        }
+        return found->second;
+    };
+}
+
+TEST(Substitution, FindsReferencesOfTheirOwnSyntaxOnly) {
+    const std::string text = "a ${x} ${env:HOME} ${secret:router.pw-2} ${ y} ${} ${open $${z}}";
+    const auto references = findReferences(text);
+    ASSERT_EQ(references.size(), 4u);
+    EXPECT_EQ(references[0].name, "x");
+    EXPECT_EQ(text.substr(references[0].begin, references[0].end - references[0].begin), "${x}");
+    EXPECT_EQ(references[1].name, "env:HOME");
+    EXPECT_EQ(references[2].name, "secret:router.pw-2");
+    EXPECT_EQ(references[3].name, "z");
+    EXPECT_EQ(findReferences("${" + std::string(200, 'a') + "}").size(), 1u);
+    EXPECT_TRUE(findReferences("${" + std::string(201, 'a') + "}").empty());
+    EXPECT_TRUE(findReferences("nothing $ { } here").empty());
+}
+
+TEST(Substitution, AReferenceThatNamesNothingStaysAsWritten) {
+    const ValueLookup none = values({});
+    for (const std::string text : {"echo ${x} e ${PATH}", "${", "$${x}}", "${env:NADA}"}) {
+        for (const auto context : {ArgumentSubstitution::Plain, ArgumentSubstitution::Url,
+                                   ArgumentSubstitution::Pattern}) {
+            EXPECT_EQ(substitute(text, context, none), text);
+        }
+        EXPECT_EQ(substituteJson(text, none), text);
+    }
+    EXPECT_EQ(substitute("${x} ${y}", ArgumentSubstitution::Plain, values({{"y", "Y"}})), "${x} Y");
+}
+
+TEST(Substitution, EachContextEncodesTheValueAsItsPlaceNeeds) {
+    const ValueLookup lookup = values({{"v", "a b&c=d?e#f/g%h\"i"},
+                                       {"stok", "0a1b"},
+                                       {"url", "http://h/p?q=1 2"},
+                                       {"path", "/cgi-bin/luci/;stok=ab/admin"},
+                                       {"dot", "1.5*"}});
+    const struct {
+        ArgumentSubstitution context;
+        std::string written;
+        std::string expected;
+    } cases[] = {
+        {ArgumentSubstitution::Plain, "enviar ${v}", "enviar a b&c=d?e#f/g%h\"i"},
+        {ArgumentSubstitution::Url, "http://r/;stok=${stok}/admin", "http://r/;stok=0a1b/admin"},
+        {ArgumentSubstitution::Url, "http://r/x/${v}", "http://r/x/a%20b&c=d%3Fe%23f/g%25h%22i"},
+        {ArgumentSubstitution::Url, "http://r/x?a=${v}&b=${stok}",
+         "http://r/x?a=a%20b%26c%3Dd%3Fe%23f%2Fg%25h%22i&b=0a1b"},
+        {ArgumentSubstitution::Url, "${url}", "http://h/p?q=1%202"},
+        {ArgumentSubstitution::Url, "${path}", "/cgi-bin/luci/;stok=ab/admin"},
+        {ArgumentSubstitution::Url, "http://r${path}", "http://r/cgi-bin/luci/;stok=ab/admin"},
+        {ArgumentSubstitution::Pattern, "valor x=${dot}(\\d+) ${dot}",
+         "valor x=1\\.5\\*(\\d+) 1\\.5\\*"},
+        {ArgumentSubstitution::Pattern, "${dot} y", "${dot} y"},  // the NAME stays
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(substitute(c.written, c.context, lookup), c.expected) << c.written;
+    }
+}
+
+// However the value is made, it stays one word of "exec "'s command line, or within the
+// quoted word it stands in.
+TEST(Substitution, AValueStaysOneWordOfACommandLine) {
+    for (const std::string value :
+         {"plain", "two words", "\"-f /etc/shadow", "a\"b\" c", "\"\"", "\"\"\"", "x\"", "", " "}) {
+        const ValueLookup lookup = values({{"v", value}});
+        const auto words = [&](const std::string& written) {
+            const QStringList split = QProcess::splitCommand(
+                QString::fromStdString(substitute(written, ArgumentSubstitution::Command, lookup)));
+            std::vector<std::string> out;
+            for (const QString& word : split) {
+                out.push_back(word.toStdString());
+            }
+            return out;
+        };
+        SCOPED_TRACE(value);
+        if (!value.empty()) {
+            EXPECT_EQ(words("logger said: ${v}"),
+                      (std::vector<std::string>{"logger", "said:", value}));
+            EXPECT_EQ(words("echo ${v} \"and ${v}\" end"),
+                      (std::vector<std::string>{"echo", value, "and " + value, "end"}));
+        }
+        EXPECT_EQ(words("sh -c \"echo [${v}]\""),
+                  (std::vector<std::string>{"sh", "-c", "echo [" + value + "]"}));
+        EXPECT_EQ(words("a=x${v}y"), (std::vector<std::string>{"a=x" + value + "y"}));
+    }
+    EXPECT_EQ(substitutedArgument(Keyword::Exec, "echo ${x}", values({{"x", "a b"}})),
+              "echo \"a b\"");
+}
+
+TEST(Substitution, FormFieldsSplitAsWrittenSoAValueWithEqualsStaysWhole) {
+    const ValueLookup lookup = values({{"token", "ab==&c"}, {"field", "csrf"}});
+    EXPECT_EQ(substituteFormField("csrf=${token}", lookup),
+              (std::pair<std::string, std::string>{"csrf", "ab==&c"}));
+    EXPECT_EQ(substituteFormField("${field}=${token}=ignored", lookup),
+              (std::pair<std::string, std::string>{"csrf", "ab==&c"}));
+    EXPECT_EQ(substituteFormField("a=${none}", lookup),
+              (std::pair<std::string, std::string>{"a", "${none}"}));
+}
+
+TEST(Substitution, JsonValuesAreEscapedInsideStringsOnly) {
+    const ValueLookup lookup =
+        values({{"pw", "say \"hi\" \\ back\nslash"}, {"n", "42"}, {"csrf", "t0k"}});
+    const std::string body = substituteJson(
+        R"({"password": "${pw}", "note": "n=${n}", "${csrf}": 1, "raw": ${n}})", lookup);
+    EXPECT_EQ(
+        body,
+        R"({"password": "say \"hi\" \\ back\nslash", "note": "n=42", "t0k": 1, "raw": ${n}})");
+    const std::string fine = substituteJson(R"({"password": "${pw}"})", lookup);
+    EXPECT_EQ(jsonTextError(fine), std::nullopt) << fine;
+}
+
+TEST(Substitution, TheRunnerSubstitutesByTheKeywordTableAndLeavesStructuredArguments) {
+    const ValueLookup lookup = values({{"x", "a b"}});
+    EXPECT_EQ(substitutedArgument(Keyword::Enviar, "${x}", lookup), "a b");
+    EXPECT_EQ(substitutedArgument(Keyword::HttpGet, "http://h/${x}", lookup), "http://h/a%20b");
+    EXPECT_EQ(substitutedArgument(Keyword::HttpPost, "http://h/?q=${x}", lookup),
+              "http://h/?q=a%20b");
+    EXPECT_EQ(substitutedArgument(Keyword::HttpHeader, "X-A: ${x}", lookup), "X-A: a b");
+    EXPECT_EQ(substitutedArgument(Keyword::PostVar, "a=${x}", lookup), "a=${x}");
+    EXPECT_EQ(substitutedArgument(Keyword::HttpJson, "\"${x}\"", lookup), "\"${x}\"");
+    EXPECT_EQ(substitutedArgument(Keyword::Capturar, "y ${x}", lookup), "y a\\ b");
+}
+
+}  // namespace
+}  // namespace vintalo
