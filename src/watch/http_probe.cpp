@@ -3,8 +3,8 @@
 #include <chrono>
 #include <stdexcept>
 
-#include "http/http_error.h"
 #include "common/duration_text.h"
+#include "http/http_error.h"
 
 namespace vintalo {
 
