@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "common/hex_text.h"
+
 namespace vintalo {
 
 namespace {
@@ -282,10 +284,8 @@ class JsonReader {
 };
 
 void appendUnicodeEscape(std::string& out, unsigned int code) {
-    static constexpr char kHex[] = "0123456789abcdef";
     out += "\\u00";
-    out += kHex[(code >> 4) & 0xF];
-    out += kHex[code & 0xF];
+    appendHexDigits(out, static_cast<unsigned char>(code & 0xFF), false);
 }
 
 }  // namespace

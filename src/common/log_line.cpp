@@ -1,5 +1,6 @@
 #include "common/log_line.h"
 
+#include "common/hex_text.h"
 #include "common/secret_mask.h"
 
 namespace vintalo {
@@ -11,10 +12,8 @@ bool isContinuationByte(char c) {
 }
 
 void appendHex(std::string& out, unsigned char byte) {
-    static constexpr char kHex[] = "0123456789abcdef";
     out += "\\x";
-    out.push_back(kHex[byte >> 4]);
-    out.push_back(kHex[byte & 0x0F]);
+    appendHexDigits(out, byte, false);
 }
 
 }  // namespace

@@ -14,4 +14,7 @@ std::string textField(std::string_view text, char separator, long long n);
 // The number of fields; 0 for an empty text.
 long long fieldCount(std::string_view text, char separator);
 
+// `text` without the characters of `blanks` at either end.
+std::string_view trimmed(std::string_view text, std::string_view blanks = " \t");
+
 }  // namespace vintalo

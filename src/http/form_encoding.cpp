@@ -1,9 +1,10 @@
 #include "http/form_encoding.h"
 
+#include "common/hex_text.h"
+
 namespace vintalo {
 
 std::string encodeFormValue(std::string_view bytes) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out;
     out.reserve(bytes.size() * 3);
     for (const char c : bytes) {
@@ -14,9 +15,7 @@ std::string encodeFormValue(std::string_view bytes) {
         } else if (byte == ' ') {
             out.push_back('+');
         } else {
-            out.push_back('%');
-            out.push_back(kHex[byte >> 4]);
-            out.push_back(kHex[byte & 0x0F]);
+            appendPercentEncoded(out, byte);
         }
     }
     return out;

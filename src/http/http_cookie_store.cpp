@@ -8,20 +8,11 @@
 #include <utility>
 
 #include "common/ascii.h"
+#include "common/text_fields.h"
 
 namespace vintalo {
 
 namespace {
-
-constexpr std::string_view kBlanks = " \t";
-
-std::string_view trimmed(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(kBlanks);
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
-}
 
 // A quoted attribute value without its quotes. RFC 2965 allows quotes around the values
 // of "Set-Cookie2" attributes; libcurl would keep them as part of a domain or a path.

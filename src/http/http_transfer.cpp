@@ -11,12 +11,17 @@
 #include <vector>
 
 #include "common/ascii.h"
+#include "common/text_fields.h"
+#include "http/curl_handles.h"
 #include "http/http_error.h"
 #include "http/server_key.h"
 
 namespace vintalo {
 
 namespace {
+
+// What surrounds a header's name and value, its line end included.
+constexpr std::string_view kHeaderBlanks = " \t\r\n";
 
 // The path and query of an absolute URL; "/" when it has none.
 std::string requestPathOf(std::string_view url) {
@@ -46,14 +51,6 @@ bool namesAPlace(const char* value) {
 }
 
 // Blanks and the line end around a header value go, as libcurl's own look-ups drop them.
-std::string_view trimmed(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
 // The value of a header line when its name is `name` (lower case), compared without
 // regard to letter case.
 std::optional<std::string_view> headerValue(std::string_view line, std::string_view name) {
@@ -61,24 +58,7 @@ std::optional<std::string_view> headerValue(std::string_view line, std::string_v
     if (colon != name.size() || lowerAscii(line.substr(0, colon)) != name) {
         return std::nullopt;
     }
-    return trimmed(line.substr(colon + 1));
-}
-
-CURL* newEasyHandle() {
-    static const CURLcode initialised = curl_global_init(CURL_GLOBAL_DEFAULT);
-    CURL* easy = initialised == CURLE_OK ? curl_easy_init() : nullptr;
-    if (easy == nullptr) {
-        throw HttpError("Cannot start the HTTP library");
-    }
-    return easy;
-}
-
-CURLM* newMultiHandle() {
-    CURLM* multi = curl_multi_init();
-    if (multi == nullptr) {
-        throw HttpError("Cannot start the HTTP library");
-    }
-    return multi;
+    return trimmed(line.substr(colon + 1), kHeaderBlanks);
 }
 
 // libcurl's own sockets are inherited by a program that "exec " starts, which would
@@ -91,7 +71,7 @@ constexpr const char* kFormContentType = "application/x-www-form-urlencoded";
 
 // The lower-case name of a header line.
 std::string headerName(std::string_view line) {
-    return lowerAscii(trimmed(line.substr(0, line.find(':'))));
+    return lowerAscii(trimmed(line.substr(0, line.find(':')), kHeaderBlanks));
 }
 
 // The program's own header lines for `request`, then the script's; a line of the script
@@ -322,13 +302,13 @@ std::size_t HttpTransfer::onHeader(char* data, std::size_t size, std::size_t cou
         transfer->inHead_ = true;
     } else if (!transfer->inHead_) {
         // Trailers after a chunked body set no cookies.
-    } else if (trimmed(line).empty()) {
+    } else if (trimmed(line, kHeaderBlanks).empty()) {
         transfer->inHead_ = false;
     } else if (line.front() == ' ' || line.front() == '\t') {
         // A folded line continues the header before it, joined by one blank.
         if (folding != nullptr) {
             folding->back() += ' ';
-            folding->back() += trimmed(line);
+            folding->back() += trimmed(line, kHeaderBlanks);
         }
         transfer->folding_ = folding;
     } else if (const auto value = headerValue(line, "set-cookie")) {

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "common/ascii.h"
+#include "common/hex_text.h"
 #include "http/http_error.h"
 
 namespace vintalo {
@@ -18,7 +19,6 @@ using UrlHandle = std::unique_ptr<CURLU, decltype(&curl_url_cleanup)>;
 // libcurl refuses blanks and control bytes in a URL and rewrites bytes above 127 in
 // the path only; encoding all of them here sends each the same way wherever it stands.
 std::string sendableUrl(std::string_view text) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out;
     out.reserve(text.size());
     for (const char c : text) {
@@ -26,9 +26,7 @@ std::string sendableUrl(std::string_view text) {
         if (c == '\\') {
             out.push_back('/');
         } else if (byte <= 0x20 || byte >= 0x7F) {
-            out.push_back('%');
-            out.push_back(kHex[byte >> 4]);
-            out.push_back(kHex[byte & 0x0F]);
+            appendPercentEncoded(out, byte);
         } else {
             out.push_back(c);
         }

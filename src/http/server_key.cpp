@@ -10,6 +10,7 @@
 #include <ostream>
 #include <string_view>
 
+#include "http/curl_handles.h"
 #include "http/http_error.h"
 #include "http/http_url.h"
 #include "http/tls_policy.h"
@@ -49,14 +50,10 @@ std::string hostOf(const std::string& url) {
 
 CertificateFacts readServerCertificate(const std::string& url, long timeoutMs,
                                        const std::function<void()>& whileWaiting) {
-    static const CURLcode initialised = curl_global_init(CURL_GLOBAL_DEFAULT);
-    const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> handle(
-        initialised == CURLE_OK ? curl_easy_init() : nullptr, &curl_easy_cleanup);
-    const std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi(curl_multi_init(),
+    const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> handle(newEasyHandle(),
+                                                                     &curl_easy_cleanup);
+    const std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi(newMultiHandle(),
                                                                       &curl_multi_cleanup);
-    if (!handle || !multi) {
-        throw HttpError("Cannot start the HTTP library");
-    }
     CURL* const easy = handle.get();
     char errorText[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);

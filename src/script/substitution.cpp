@@ -1,5 +1,6 @@
 #include "script/substitution.h"
 
+#include "common/hex_text.h"
 #include "common/json_text.h"
 #include "common/text_fields.h"
 
@@ -17,13 +18,6 @@ bool isNameByte(char c) {
 
 bool isUnreserved(char c) {
     return isLetterOrDigit(c) || c == '-' || c == '.' || c == '_' || c == '~';
-}
-
-void appendPercent(std::string& out, unsigned char byte) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    out += '%';
-    out += kHex[byte >> 4];
-    out += kHex[byte & 0xF];
 }
 
 // Where a reference stands in a URL as written.
@@ -50,7 +44,7 @@ std::string encodeForUrl(std::string_view value, UrlPlace place) {
                 encode || std::string_view("?#%\"<>\\^`{|}[]").find(c) != std::string_view::npos;
         }
         if (encode) {
-            appendPercent(out, byte);
+            appendPercentEncoded(out, byte);
         } else {
             out += c;
         }
@@ -143,7 +137,7 @@ std::string percentEncodeComponent(std::string_view bytes) {
         if (isUnreserved(c)) {
             out += c;
         } else {
-            appendPercent(out, static_cast<unsigned char>(c));
+            appendPercentEncoded(out, static_cast<unsigned char>(c));
         }
     }
     return out;

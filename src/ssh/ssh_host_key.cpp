@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <ostream>
 
+#include "common/text_fields.h"
 #include "net/console_address.h"
 #include "net/tcp_connection.h"
 #include "ssh/ssh_error.h"
@@ -19,16 +20,6 @@ constexpr std::string_view kPinPrefix = "SHA256:";
 bool isBase64(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
            c == '/';
-}
-
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
-        text.remove_suffix(1);
-    }
-    return text;
 }
 
 bool startsWithPrefix(std::string_view pin) {

@@ -4,23 +4,12 @@
 #include <stdexcept>
 
 #include "common/duration_text.h"
+#include "http/curl_handles.h"
 #include "http/http_error.h"
 
 namespace vintalo {
 
 namespace {
-
-CURL* newEasyHandle() {
-    static const CURLcode initialised = curl_global_init(CURL_GLOBAL_DEFAULT);
-    if (initialised != CURLE_OK) {
-        throw std::runtime_error("libcurl cannot be initialised");
-    }
-    CURL* easy = curl_easy_init();
-    if (easy == nullptr) {
-        throw std::runtime_error("libcurl cannot make a handle");
-    }
-    return easy;
-}
 
 std::int64_t msSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -

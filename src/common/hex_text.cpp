@@ -1,0 +1,16 @@
+#include "common/hex_text.h"
+
+namespace vintalo {
+
+void appendHexDigits(std::string& out, unsigned char byte, bool capitals) {
+    const char* const digits = capitals ? "0123456789ABCDEF" : "0123456789abcdef";
+    out.push_back(digits[byte >> 4]);
+    out.push_back(digits[byte & 0x0F]);
+}
+
+void appendPercentEncoded(std::string& out, unsigned char byte) {
+    out.push_back('%');
+    appendHexDigits(out, byte, true);
+}
+
+}  // namespace vintalo
