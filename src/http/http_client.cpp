@@ -14,8 +14,9 @@ namespace vintalo {
 
 namespace {
 
-// Any answer that names a "Location", and every 3xx but "304 Not Modified". A 3xx without
-// a location has nowhere to go and ends the operation as a failure.
+// Any answer that names a "Location", and every 3xx but "304 Not Modified" (RFC 9110,
+// section 15.4). A 3xx without a location has nowhere to go and ends the operation as a
+// failure.
 bool isRedirect(const HttpAnswer& answer) {
     return answer.location.has_value() ||
            (answer.status >= 300 && answer.status < 400 && answer.status != 304);
@@ -109,7 +110,8 @@ void HttpClient::operate(const std::string& url, bool post, std::string body,
                 throw HttpError("HTTP " + std::to_string(answer.status) +
                                 " redirect without a location");
             }
-            // As browsers do, 302 and 303 turn into a GET; other codes repeat the request.
+            // As browsers do, 302 and 303 turn into a GET; other codes repeat the request
+            // (RFC 9110, sections 15.4.3 and 15.4.4).
             if (answer.status == 302 || answer.status == 303) {
                 post = false;
                 body.clear();

@@ -102,7 +102,9 @@ bool cookieDomainFits(std::string_view host, std::string_view domain) {
     if (h == d) {
         return true;
     }
-    // A name's parent domain, never a bare top-level name, never part of an address.
+    // Domain matching of RFC 6265, section 5.1.3: a name's parent domain, never part of
+    // an address; and, as a stand-in for the public suffix list of section 5.3, never a
+    // bare top-level name.
     return !isAddressLiteral(h) && d.find('.') != std::string::npos && h.size() > d.size() &&
            h.compare(h.size() - d.size(), d.size(), d) == 0 && h[h.size() - d.size() - 1] == '.';
 }

@@ -8,7 +8,9 @@ namespace {
 
 using namespace telnet;
 
-// The answer to a WILL, WONT, DO or DONT for `option`.
+// The answer to a WILL, WONT, DO or DONT for `option` (RFC 854's option negotiation):
+// the peer may echo (RFC 857) and mark records (RFC 885); this side echoes and tells its
+// terminal type (RFC 1091); every other option is refused.
 unsigned char replyVerb(unsigned char verb, unsigned char option) {
     switch (verb) {
         case kWill:
