@@ -63,7 +63,6 @@ class HttpTransfer {
     // by the deadline, or any other failure of the transfer.
     HttpAnswer perform(const HttpRequest& request, const std::function<void()>& idle);
 
-    HttpCookieStore& cookies() { return cookies_; }
     // The body of the last answer as it came, at most its last kKeptBodyBytes; empty
     // before the first answer and after a request that got none.
     std::string_view lastBody() const;

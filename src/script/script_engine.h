@@ -46,7 +46,6 @@ class ScriptEngine final : public ScriptRuns {
 
     ScriptRunner& runner() { return runner_; }
     HttpClient& http() { return http_; }
-    TelnetClient& telnet() { return telnet_; }
 
   private:
     // Every message of a run passes here, so that no box shows a secret value.
