@@ -1,0 +1,314 @@
+#include "script/script_lint.h"
+
+#include <arpa/inet.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <exception>
+#include <string_view>
+
+#include "common/ascii.h"
+#include "http/http_url.h"
+#include "http/tls_policy.h"
+#include "net/console_address.h"
+#include "script/argument_mask.h"
+#include "script/script_line.h"
+#include "script/script_number.h"
+#include "script/substitution.h"
+#include "ssh/ssh_host_key.h"
+
+namespace vintalo {
+
+namespace {
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// At most one letter inserted, removed or changed.
+bool withinOneEdit(std::string_view a, std::string_view b) {
+    if (a.size() > b.size()) {
+        std::swap(a, b);
+    }
+    if (b.size() - a.size() > 1) {
+        return false;
+    }
+    std::size_t i = 0;
+    while (i < a.size() && a[i] == b[i]) {
+        ++i;
+    }
+    if (a.size() == b.size()) {
+        return i == a.size() || a.substr(i + 1) == b.substr(i + 1);
+    }
+    return a.substr(i) == b.substr(i + 1);
+}
+
+// "0" in any of the number's spellings, which reads as 0 for a reason.
+bool spellsZero(std::string_view text) {
+    std::size_t i = text.find_first_not_of(' ');
+    if (i == std::string_view::npos) {
+        return false;
+    }
+    if (text[i] == '+' || text[i] == '-') {
+        ++i;
+    }
+    std::string_view digits = text.substr(i);
+    for (std::string_view prefix : {"$", "x", "X", "0x", "0X"}) {
+        if (digits.size() > prefix.size() && digits.substr(0, prefix.size()) == prefix) {
+            digits.remove_prefix(prefix.size());
+            break;
+        }
+    }
+    return !digits.empty() && digits.find_first_not_of('0') == std::string_view::npos;
+}
+
+// An address of the blocks set aside for documentation (RFC 5737, RFC 3849), such as the
+// example script's placeholder 192.0.2.1: it never leads to a router.
+bool isExampleAddress(std::string host) {
+    if (host.size() > 2 && host.front() == '[' && host.back() == ']') {
+        host = host.substr(1, host.size() - 2);
+    }
+    in_addr v4{};
+    if (::inet_pton(AF_INET, host.c_str(), &v4) == 1) {
+        const std::uint32_t network = ntohl(v4.s_addr) >> 8;
+        return network == 0xC00002 || network == 0xC63364 || network == 0xCB0071;
+    }
+    in6_addr v6{};
+    return ::inet_pton(AF_INET6, host.c_str(), &v6) == 1 && v6.s6_addr[0] == 0x20 &&
+           v6.s6_addr[1] == 0x01 && v6.s6_addr[2] == 0x0d && v6.s6_addr[3] == 0xb8;
+}
+
+// The host that "conectar" names: its first word, without a port after a colon.
+}  // namespace
+
+std::string quoted(std::string_view text) {
+    return "\"" + std::string(text) + "\"";
+}
+
+class ScriptLint::Lines {
+  public:
+    explicit Lines(std::ostream& out) : out_(out) {}
+
+    void line(int number, const std::string& text) {
+        const auto keyword = matchKeyword(text);
+        if (!keyword) {
+            ignoredLine(number, text);
+            return;
+        }
+        const std::string argument = commandArgument(text);
+        const std::string shown = maskedArgument(*keyword, argument, lastAwaited_);
+        if (shown != argument && firstSecretLine_ == 0) {
+            firstSecretLine_ = number;
+        }
+        out_ << "  line " << number << ": " << keywordName(*keyword);
+        if (*keyword != Keyword::Disconectar) {
+            out_ << " " << quoted(shown);
+        }
+        out_ << "\n";
+        commandLine(number, *keyword, argument);
+    }
+
+    void warn(const std::string& text) { warnings_.push_back(text); }
+    const std::vector<std::string>& warnings() const { return warnings_; }
+    // The first line that the log masks: a password, or what is sent at a password prompt;
+    // 0 when none is.
+    int firstSecretLine() const { return firstSecretLine_; }
+    const VariableCheck& variables() const { return variables_; }
+
+  private:
+    void warnAt(int number, const std::string& text) {
+        warn("line " + std::to_string(number) + ": " + text);
+    }
+
+    void ignoredLine(int number, const std::string& text) {
+        const std::size_t start = text.find_first_not_of(" \t");
+        if (start == std::string::npos) {
+            return;
+        }
+        if (start > 0) {
+            if (const auto keyword = matchKeyword(std::string_view(text).substr(start))) {
+                warnAt(number, quoted(keywordName(*keyword)) +
+                                   " after leading blanks: the line is ignored as a comment");
+            }
+            return;
+        }
+        std::size_t end = 0;
+        while (end < text.size() && !isBlank(text[end])) {
+            ++end;
+        }
+        const std::string word = lowerAscii(std::string_view(text).substr(0, end));
+        for (Keyword keyword : allKeywords()) {
+            if (word == keywordName(keyword)) {
+                warnAt(number, quoted(word) + " without a blank after it: the line is ignored");
+                return;
+            }
+            if (withinOneEdit(word, keywordName(keyword))) {
+                warnAt(number, quoted(std::string_view(text).substr(0, end)) +
+                                   " is one letter away from " + quoted(keywordName(keyword)) +
+                                   ": the line is ignored");
+                return;
+            }
+        }
+    }
+
+    void commandLine(int number, Keyword keyword, const std::string& argument) {
+        const std::string name(keywordName(keyword));
+        variables_.line(number, keyword, argument);
+        if (keywordFacts(keyword).needsArgument &&
+            argument.find_first_not_of(' ') == std::string::npos) {
+            warnAt(number, name + " without an argument");
+        }
+        switch (keyword) {
+            case Keyword::Conectar:
+                connected_ = true;
+                disconnectedLine_ = 0;
+                checkConsoleAddress(number, argument);
+                break;
+            case Keyword::SshPin:
+                try {
+                    parseSshPins(argument);
+                } catch (const std::exception& e) {
+                    warnAt(number, std::string(e.what()) +
+                                       ": every SSH connection after it "
+                                       "will fail");
+                }
+                break;
+            case Keyword::SshLegacy:
+                warnAt(number,
+                       "sshlegacy also offers the weak algorithms of old devices (SHA-1 key "
+                       "exchange, ssh-rsa host keys, CBC ciphers): keep it only for a device "
+                       "that needs them");
+                break;
+            case Keyword::Disconectar:
+                connected_ = false;
+                disconnectedLine_ = number;
+                break;
+            case Keyword::Esperar:
+            case Keyword::Enviar:
+                if (!connected_ && disconnectedLine_ > 0) {
+                    warnAt(number, name + " after the disconectar of line " +
+                                       std::to_string(disconnectedLine_) +
+                                       " with no conectar since: no connection is open");
+                } else if (!connected_) {
+                    warnAt(number, name + " before any conectar");
+                }
+                if (keyword == Keyword::Esperar) {
+                    lastAwaited_ = argument;
+                }
+                break;
+            case Keyword::Pausa:
+                if (readScriptNumber(argument) == 0 && !spellsZero(argument)) {
+                    warnAt(number,
+                           "pausa " + quoted(argument) + " is no whole number: it pauses 0 s");
+                }
+                break;
+            case Keyword::HttpPin:
+                if (!argument.empty() && !isPinList(argument)) {
+                    warnAt(number, "httppin " + quoted(argument) +
+                                       " is not in the form sha256//BASE64 (44 characters, "
+                                       "several separated by \";\"): every https request "
+                                       "after it will fail");
+                }
+                break;
+            case Keyword::PostVar:
+                ++fields_;
+                break;
+            case Keyword::HttpJson:
+                json_ = true;
+                break;
+            case Keyword::HttpPost:
+                if (fields_ == 0 && !json_) {
+                    warnAt(number, "httppost with no postvar before it");
+                }
+                if (fields_ > 0 && json_) {
+                    warnAt(number,
+                           "httppost sends the JSON of httpjson: the postvar fields "
+                           "before it are not sent");
+                }
+                fields_ = 0;
+                json_ = false;
+                checkUrl(number, argument);
+                break;
+            case Keyword::HttpGet:
+                checkUrl(number, argument);
+                break;
+            default:
+                break;
+        }
+    }
+
+    void checkConsoleAddress(int number, const std::string& argument) {
+        try {
+            warnOfExampleAddress(number, parseConsoleAddress(argument).host);
+        } catch (const std::exception& e) {
+            warnAt(number, "conectar " + quoted(maskedArgument(Keyword::Conectar, argument, "")) +
+                               " will fail: " + e.what());
+        }
+    }
+
+    void checkUrl(int number, const std::string& written) {
+        // A URL that begins with a value is known only when the script runs; elsewhere a
+        // value stands for a harmless "x".
+        if (const auto references = findReferences(written);
+            !references.empty() && references.front().begin == 0) {
+            return;
+        }
+        const std::string url = substitute(written, ArgumentSubstitution::Url,
+                                           [](const std::string&) { return std::string("x"); });
+        try {
+            const HttpTarget target = resolveHttpUrl(url, previousUrl_);
+            previousUrl_ = target.url;
+            if (url.find(target.host) != std::string::npos) {
+                warnOfExampleAddress(number, target.host);
+            }
+        } catch (const std::exception& e) {
+            warnAt(number, "the URL " + quoted(maskedArgument(Keyword::HttpGet, written, "")) +
+                               " will fail: " + e.what());
+        }
+    }
+
+    void warnOfExampleAddress(int number, const std::string& host) {
+        if (isExampleAddress(host)) {
+            warnAt(number, host +
+                               " is an example address, set aside for documentation, that "
+                               "leads to no router: put your router's address in its place");
+        }
+    }
+
+    std::ostream& out_;
+    std::vector<std::string> warnings_;
+    bool connected_ = false;
+    int disconnectedLine_ = 0;
+    int firstSecretLine_ = 0;
+    int fields_ = 0;
+    bool json_ = false;
+    std::string previousUrl_;
+    std::string lastAwaited_;
+    VariableCheck variables_;
+};
+
+ScriptLint::ScriptLint(std::ostream& out) : lines_(std::make_unique<Lines>(out)) {}
+
+ScriptLint::~ScriptLint() = default;
+
+void ScriptLint::line(int number, const std::string& text) {
+    lines_->line(number, text);
+}
+
+void ScriptLint::warn(const std::string& text) {
+    lines_->warn(text);
+}
+
+const std::vector<std::string>& ScriptLint::warnings() const {
+    return lines_->warnings();
+}
+
+int ScriptLint::firstSecretLine() const {
+    return lines_->firstSecretLine();
+}
+
+const VariableCheck& ScriptLint::variables() const {
+    return lines_->variables();
+}
+
+}  // namespace vintalo
