@@ -114,8 +114,9 @@ TEST_F(SecretCommandTest, AStoreThatFailsEndsWithOne) {
 
 // On a terminal the value is typed twice without echo; the terminal is as it was after.
 TEST_F(SecretCommandTest, OnATerminalAsksTwiceWithoutEchoAndPutsTheTerminalBack) {
-    for (const auto& [typed, code] :
+    for (const auto& [input, code] :
          std::vector<std::pair<std::string, int>>{{"S3nh@\nS3nh@\n", 0}, {"um\ndois\n", 64}}) {
+        const std::string& typed = input;  // a lambda may not capture a structured binding
         int master = -1;
         int slave = -1;
         ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
