@@ -11,22 +11,24 @@
 
 namespace vintalo {
 
-void DetachedProcessStarter::start(const std::string& commandLine) {
+std::string DetachedProcessStarter::start(const std::string& commandLine) {
     std::vector<std::string> words;
     for (const QString& word : QProcess::splitCommand(QString::fromLocal8Bit(commandLine))) {
         words.push_back(word.toLocal8Bit().toStdString());
     }
     if (words.empty()) {
         logEvent("  nothing to start");
-        return;
+        return {};
     }
     const std::string program = maskExecSecrets(words.front());
     const SpawnResult started = spawnDetached(words);
     if (started.pid > 0) {
         logEvent("  started " + program + " with pid " + std::to_string(started.pid));
-    } else {
-        logEvent("  could not start " + program + ": " + started.error);
+        return {};
     }
+    const std::string why = "could not start " + program + ": " + started.error;
+    logEvent("  " + why);
+    return why;
 }
 
 LocalCommands::LocalCommands(ProcessStarter& starter, Clock& clock, MessagePump& pump)
@@ -36,9 +38,13 @@ bool LocalCommands::handles(Keyword keyword) const {
     return keywordFacts(keyword).group == CommandGroup::Local;
 }
 
-CommandOutcome LocalCommands::execute(Keyword keyword, const std::string& argument, RunState&) {
+CommandOutcome LocalCommands::execute(Keyword keyword, const std::string& argument, RunState& run) {
     if (keyword == Keyword::Exec) {
-        starter_.start(argument);
+        // The script goes on; the run's record and the desktop's notice tell of it.
+        const std::string why = starter_.start(argument);
+        if (!why.empty()) {
+            run.noteFailure("exec on line " + std::to_string(run.lineNumber) + ": " + why);
+        }
     } else if (keyword == Keyword::Pausa) {
         pausa(argument);
     }

@@ -12,8 +12,9 @@ namespace vintalo {
 class ProcessStarter {
   public:
     virtual ~ProcessStarter() = default;
-    // Failures to start are ignored: the script goes on either way.
-    virtual void start(const std::string& commandLine) = 0;
+    // Failures to start do not stop the script, which goes on either way; the text says
+    // why the program could not start (secrets masked), empty when it started.
+    virtual std::string start(const std::string& commandLine) = 0;
 };
 
 // Splits the command line as a shell would split words and quotes, without a shell,
@@ -21,7 +22,7 @@ class ProcessStarter {
 // descriptor of ours but standard input, output and error reaches it.
 class DetachedProcessStarter final : public ProcessStarter {
   public:
-    void start(const std::string& commandLine) override;
+    std::string start(const std::string& commandLine) override;
 };
 
 // "exec " and "pausa ".
