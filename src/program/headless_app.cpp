@@ -36,6 +36,12 @@ HeadlessApp::HeadlessApp(HeadlessEnvironment environment)
     session_.setEndHandler([] { QCoreApplication::quit(); });
 }
 
+void HeadlessApp::wake() {
+    if (timer_.isActive()) {
+        timer_.start(static_cast<int>(session_.msUntilNextTick()));
+    }
+}
+
 int HeadlessApp::exec() {
     if (!session_.schedule().now && !session_.schedule().hasReadableEntry()) {
         logEvent("no schedule entry can be read: nothing runs until the program is ended");

@@ -55,6 +55,9 @@ class HeadlessApp final {
     int exec();
     Session& session() { return session_; }
     ScriptRunner& runner() { return engine_.runner(); }
+    // The schedule changed, or a countdown began, from outside the tick (a second start):
+    // the next tick, which may sleep until the next entry, is timed anew.
+    void wake();
 
   private:
     HeadlessEnvironment env_;

@@ -15,6 +15,8 @@ struct RunReport {
     std::string summary;
     // Anything but a run that got through every line.
     bool failed = false;
+    // The run as the records keep it: start, script, trigger, outcome, line, error.
+    RunRecord record = RunRecord();
 };
 
 // Writes each run of one script to the run records (when there is a store) and words its

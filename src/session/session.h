@@ -68,6 +68,8 @@ class Session {
     void countdownClosed() { countdownActive_ = false; }
     // "Vintalo agora" and the like.
     void runNow();
+    // A run asked for from outside (a second start's "now!"), recorded with `trigger`.
+    void runNowFor(const std::string& trigger) { runFor(trigger); }
     // A signal: the countdown stops and the program ends; a run in progress is stopped
     // by the pump.
     void endForSignal(const std::string& why);
