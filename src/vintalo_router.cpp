@@ -66,7 +66,9 @@ int runHeadless(int argc, char** argv, const vintalo::CommandLine& line,
     const auto wake = vintalo::endOnStopSignal(
         stop, [&](const std::string& name) { headless.session().endForSignal(name); });
     instance.serve(headless.session(), nullptr, [&] { headless.wake(); });
-    return headless.exec();
+    const int exitCode = headless.exec();
+    instance.stopServing();
+    return exitCode;
 }
 
 // Beside the executable, in its private library folder where an installation puts it, or

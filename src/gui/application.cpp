@@ -23,7 +23,12 @@ Application::Application(Environment environment)
           env_.scriptPath.empty() ? scriptPathInDirectory(env_.scriptDirectory) : env_.scriptPath,
           {env_.clock, env_.pump, boxes_, env_.processStarter, env_.telnetPort}) {}
 
-Application::~Application() = default;
+Application::~Application() {
+    // The service answers from the session, which goes with this object.
+    if (env_.instance != nullptr) {
+        env_.instance->stopServing();
+    }
+}
 
 void Application::startUp(const std::vector<std::string>& args) {
     QApplication::setApplicationName(QStringLiteral("Vintalo"));

@@ -88,6 +88,8 @@ HistoryWindow::HistoryWindow(Reader read)
     connect(closeButton_, &QPushButton::clicked, this, &QDialog::close);
     auto* buttonRow = new QHBoxLayout;
     buttonRow->addWidget(problemLabel_, 1);
+    // Keeps the button at the right, at its own width, while there is no problem to tell.
+    buttonRow->addStretch();
     buttonRow->addWidget(closeButton_);
 
     auto* rows = new QVBoxLayout(this);

@@ -39,6 +39,10 @@ class ScriptInstance {
     // Answers later starts of the script from now on (when this program holds the claim).
     void serve(Session& session, std::function<void(HandedStart)> onHandedOver,
                std::function<void()> wake);
+    // Answers no more: before the session or the event loop goes. A start that comes now
+    // finds nobody listening and looks again (a few seconds) until this program has ended
+    // and left the script free.
+    void stopServing() { service_.reset(); }
 
   private:
     InstanceClaim claim_;
