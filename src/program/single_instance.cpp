@@ -19,6 +19,11 @@ namespace {
 constexpr int kRetryMs = 50;
 constexpr int kRetries = 60;
 
+// One line in one write: the run log writes to standard error too, from its own sink.
+void say(std::ostream& stream, const std::string& text) {
+    stream << ("vintalo_router: " + text + "\n") << std::flush;
+}
+
 std::string programWords(const InstanceAnswer& answer) {
     return "the " + std::string(frontEndName(answer.frontEnd)) + " program (pid " +
            std::to_string(answer.pid) + ")";
@@ -32,12 +37,11 @@ int handedOver(const InstanceAnswer& answer, const StartClaim& start, std::ostre
     switch (answer.result) {
         case InstanceAnswer::Result::Accepted:
             logEvent("second start: " + who + ": " + answer.message);
-            out << "vintalo_router: " << who << ": " << escapeControlBytes(answer.message) << "\n";
+            say(out, who + ": " + escapeControlBytes(answer.message));
             return kExitOk;
         case InstanceAnswer::Result::Refused:
             logEvent("second start: " + who + ": refused: " + answer.message);
-            err << "vintalo_router: " << who << ": refused: " << escapeControlBytes(answer.message)
-                << "\n";
+            say(err, who + ": refused: " + escapeControlBytes(answer.message));
             return kExitUsage;
         case InstanceAnswer::Result::OtherFrontEnd:
         case InstanceAnswer::Result::Status:
@@ -46,7 +50,7 @@ int handedOver(const InstanceAnswer& answer, const StartClaim& start, std::ostre
     const std::string why = who + "; a " + std::string(frontEndName(start.frontEnd)) +
                             " program for the same script would run it twice: ending";
     logEvent("second start: " + why);
-    err << "vintalo_router: " << why << " (exit " << kExitOtherInstance << ")\n";
+    say(err, why + " (exit " + std::to_string(kExitOtherInstance) + ")");
     return kExitOtherInstance;
 }
 
@@ -107,7 +111,7 @@ InstanceClaim claimInstance(const StartClaim& start, std::ostream& out, std::ost
     const std::string why = "another program holds " + claim.scriptPath + " but gives no answer (" +
                             lastError + "): ending";
     logEvent("second start: " + why);
-    err << "vintalo_router: " << why << " (exit " << kExitOtherInstance << ")\n";
+    say(err, why + " (exit " + std::to_string(kExitOtherInstance) + ")");
     claim.role = InstanceClaim::Role::HandedOver;
     claim.exitCode = kExitOtherInstance;
     return claim;

@@ -93,7 +93,7 @@ set -e
 
 tray_menu Fechar
 wait_for '! kill -0 $pid 2>/dev/null' || fail "Fechar did not end the program"
-wait "$pid" || fail "exit status $?"
+wait "$pid" || fail "exit status $?: $(grep -v "^vintalo.tray" "$work/desktop.err" | tail -n 20)"
 pid=
 grep -q '^schedule=@ByteArray(08:15)$' "$work/config/vintalo/vintalo.conf" ||
     fail "kept: $(cat "$work/config/vintalo/vintalo.conf")"

@@ -21,7 +21,7 @@ std::string readFile(const std::string& path) {
 TEST(ScheduleStoreTest, KeepsTheTextOfEachScriptExactly) {
     test::TempDir dir;
     ScheduleStore store(dir.file("vintalo/vintalo.conf"));
-    const std::string odd("07:45;\xff\"=[x]\n\\ ;19:30", 23);
+    const std::string odd = "07:45;\xff\"=[x]\n\\ ;19:30";
     EXPECT_FALSE(store.load("/a/vintalo_router.txt"));
     EXPECT_TRUE(store.save("/a/vintalo_router.txt", "07:45"));
     EXPECT_TRUE(store.save("/b/vintalo_router.txt", odd));

@@ -207,6 +207,12 @@ TEST_F(SingleInstanceTest, AnotherUsersConnectionIsClosedUnanswered) {
     });
     for (const uid_t uid : {uid_t{65534}, uid_t{0}}) {
         SCOPED_TRACE(uid);
+        // Everything the child needs is made before the fork: after it, only system calls
+        // (the parent's threads may hold the allocator's locks).
+        const std::string request = encodeRequest({});
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
         int pipeEnds[2];
         ASSERT_EQ(::pipe(pipeEnds), 0);
         const pid_t child = ::fork();
@@ -217,13 +223,9 @@ TEST_F(SingleInstanceTest, AnotherUsersConnectionIsClosedUnanswered) {
             }
             // By hand: the program's own client would not talk to another user's socket.
             const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-            sockaddr_un address{};
-            address.sun_family = AF_UNIX;
-            std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
             if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
                 ::_exit(4);
             }
-            const std::string request = encodeRequest({});
             (void)!::write(fd, request.data(), request.size());
             char answer[64];
             const char got = ::read(fd, answer, sizeof answer) > 0 ? 'y' : 'n';
@@ -236,7 +238,7 @@ TEST_F(SingleInstanceTest, AnotherUsersConnectionIsClosedUnanswered) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         }
         char got = '?';
-        EXPECT_EQ(::read(pipeEnds[0], &got, 1), 1);
+        EXPECT_EQ(::read(pipeEnds[0], &got, 1), 1) << "child ended with " << status;
         ::close(pipeEnds[0]);
         EXPECT_EQ(got, uid == 0 ? 'y' : 'n');
     }
