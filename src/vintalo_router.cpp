@@ -23,9 +23,11 @@
 #include "program/logging_notifier.h"
 #include "program/qt_messages.h"
 #include "program/script_check.h"
+#include "program/script_instance.h"
 #include "program/script_location.h"
 #include "program/secret_command.h"
 #include "program/standard_descriptors.h"
+#include "program/status_command.h"
 #include "program/stop_signal.h"
 #include "program/stop_signal_notifier.h"
 #include "program/stopping_pump.h"
@@ -48,6 +50,11 @@ void logStart(const vintalo::CommandLine& line, const std::string& scriptPath,
 
 int runHeadless(int argc, char** argv, const vintalo::CommandLine& line,
                 const std::string& scriptPath) {
+    vintalo::ScriptInstance instance(scriptPath, vintalo::FrontEnd::Headless, line.scheduleText,
+                                     vintalo::systemTimeFormat(), std::cout, std::cerr);
+    if (instance.handedOver()) {
+        return instance.exitCode();
+    }
     vintalo::StopSignal stop;
     QCoreApplication app(argc, argv);
     vintalo::InterruptibleClock clock(stop);
@@ -58,13 +65,16 @@ int runHeadless(int argc, char** argv, const vintalo::CommandLine& line,
     const auto watch =
         vintalo::ConnectionWatch::forProbes(clock, line.watchProbes, line.watch, &records);
     vintalo::HeadlessApp headless({clock, pump, notifier, processStarter, scriptPath,
-                                   line.scheduleText.value_or(""), vintalo::kTelnetPort,
+                                   instance.startSchedule().value_or(""), vintalo::kTelnetPort,
                                    vintalo::systemTimeFormat(), &records, watch.get()});
     headless.runner().setMissingScriptHint(
         vintalo::missingScriptHint(vintalo::executableDirectory()));
     const auto wake = vintalo::endOnStopSignal(
         stop, [&](const std::string& name) { headless.session().endForSignal(name); });
-    return headless.exec();
+    instance.serve(headless.session(), nullptr, [&] { headless.wake(); });
+    const int exitCode = headless.exec();
+    instance.stopServing();
+    return exitCode;
 }
 
 // Beside the executable, in its private library folder where an installation puts it, or
@@ -151,6 +161,12 @@ int main(int argc, char** argv) {
 
     const std::string scriptPath =
         line.scriptPath ? *line.scriptPath : vintalo::locateScript(vintalo::executableDirectory());
+    if (line.status) {
+        vintalo::ScheduleStore store(vintalo::ScheduleStore::defaultFile());
+        return vintalo::printStatusCommand({scriptPath, vintalo::stateDirectory(), store,
+                                            vintalo::systemTimeFormat(), std::time(nullptr)},
+                                           std::cout, std::cerr);
+    }
     if (line.check) {
         return vintalo::checkScript(
             std::cout,

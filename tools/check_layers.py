@@ -17,7 +17,7 @@ RANK = {"common": 0, "net": 1, "telnet": 2, "ssh": 2, "http": 2,
 QT_ALLOWED = {"common": set(), "net": set(), "telnet": set(), "ssh": set(), "http": set(),
               "schedule": {"QtCore"}, "records": {"QtCore"}, "watch": {"QtCore"},
               "script": {"QtCore"}, "session": {"QtCore"}, "program": {"QtCore"},
-              "headless": {"QtCore"}, "gui": {"QtCore", "QtGui", "QtWidgets"}}
+              "headless": {"QtCore"}, "gui": {"QtCore", "QtGui", "QtWidgets", "QtDBus"}}
 QT_INCLUDE_DIRS = ["/usr/include/x86_64-linux-gnu/qt6", "/usr/include/qt6"]
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 

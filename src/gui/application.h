@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,10 @@
 namespace vintalo {
 
 class CountdownWindow;
+class HistoryWindow;
+class NoticeSender;
+class ScriptInstance;
+enum class HandedStart;
 
 // The program's links to the world; the real ones in main(), fakes in tests.
 struct Environment {
@@ -31,7 +37,7 @@ struct Environment {
     // Directory that holds the script file: the executable's own.
     std::string scriptDirectory;
     // The telnet port of "conectar "; tests move it off the privileged port.
-    int telnetPort = 23;
+    int telnetPort = kTelnetPort;
     // How schedule entries are read; main() takes the user's locale.
     RegionalTimeFormat timeFormat;
     // Whether a notification area is there to hold the tray icon.
@@ -43,11 +49,38 @@ struct Environment {
     RunStore* records = nullptr;
     // Watch mode; null without probes. With it, no schedule need be given.
     ConnectionWatch* watch = nullptr;
+    // One program per script and the kept schedule; null where neither is wanted (tests).
+    ScriptInstance* instance = nullptr;
+    // Where the notice of a failure the run left without a message goes; null: to desktop
+    // notifications when `desktopNotices`, else only to the run log.
+    NoticeSender* notices = nullptr;
+    bool desktopNotices = false;
+};
+
+// Counts the message boxes shown, so that a failure that had its box gets no notice besides.
+class CountingNotifier final : public Notifier {
+  public:
+    explicit CountingNotifier(Notifier& shown) : shown_(shown) {}
+    void scriptMessage(const std::string& text) override {
+        ++count_;
+        shown_.scriptMessage(text);
+    }
+    void errorReport(const std::string& text) override {
+        ++count_;
+        shown_.errorReport(text);
+    }
+    int count() const { return count_; }
+
+  private:
+    Notifier& shown_;
+    int count_ = 0;
 };
 
 // The desktop around the session: start-up in its fixed order, the countdown window, the
 // tray icon and the schedule dialog, and the end of the program.
 class Application final : public SessionView, public CountdownHost, public TrayHost {
+    Q_DECLARE_TR_FUNCTIONS(Application)
+
   public:
     explicit Application(Environment environment);
     ~Application() override;
@@ -73,6 +106,8 @@ class Application final : public SessionView, public CountdownHost, public TrayH
     void stepCountdown(int value, bool audible) override;
     void resetCountdown() override;
     void statusChanged() override;
+    void runStarted() override;
+    void runEnded(const RunReport& report) override;
 
     // CountdownHost
     void tick() override { session_->tick(); }
@@ -81,18 +116,34 @@ class Application final : public SessionView, public CountdownHost, public TrayH
     void countdownClosed() override { session_->countdownClosed(); }
     void requestEnd() override { session_->requestEnd(); }
     void beep() override;
-    Notifier& notifier() override { return env_.notifier; }
+    Notifier& notifier() override { return boxes_; }
 
     // TrayHost
     ScheduleDialog* scheduleDialog() override { return scheduleDialog_.get(); }
     void runScript() override { session_->runNow(); }
     void closeMainWindow() override;
+    void openHistory() override;
+
+    // The history window, once "Histórico..." has made it.
+    HistoryWindow* historyWindow() { return historyWindow_.get(); }
+    // What the tip and the stand-in window show.
+    TrayStatus trayStatus() const;
 
   private:
     // The end request of the session: the message loop stops, an open dialog closes.
     void endProgram();
+    // The schedule dialog's checks, and what OK stores: the session's schedule, kept.
+    void setUpScheduleDialog();
+    void storeSchedule(const std::string& text);
+    // "Vai executar vintalo_router.txt (telnet 192.168.1.1)".
+    QString runDescription();
+    // The notice of a run that failed without a message box of its own.
+    void noticeQuietFailure(const RunReport& report);
+    void handedOver(HandedStart what);
+    void notify(const QString& title, const QString& body);
 
     Environment env_;
+    CountingNotifier boxes_;
     EndRequest end_;
     ScriptEngine engine_;
     std::unique_ptr<Session> session_;
@@ -100,6 +151,14 @@ class Application final : public SessionView, public CountdownHost, public TrayH
     std::unique_ptr<CountdownWindow> countdownWindow_;
     std::unique_ptr<TrayIcon> tray_;
     std::unique_ptr<ScheduleDialog> scheduleDialog_;
+    std::unique_ptr<HistoryWindow> historyWindow_;
+    std::unique_ptr<NoticeSender> ownNotices_;
+    // The script's last run: from the records at start-up, then from each run's end.
+    std::optional<RunRecord> lastRun_;
+    // Message boxes shown before the run under way began.
+    int boxesBeforeRun_ = 0;
+    // Between a run's start and its end (the session counts the runs that follow it, too).
+    bool runUnderWay_ = false;
 };
 
 }  // namespace vintalo

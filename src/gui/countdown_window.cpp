@@ -6,10 +6,12 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 
 #include "common/error_guard.h"
 #include "gui/countdown_host.h"
 #include "gui/window_look.h"
+#include "session/session.h"
 
 namespace vintalo {
 
@@ -38,6 +40,11 @@ CountdownWindow::CountdownWindow(CountdownHost& host)
     keepPlace.setRetainSizeWhenHidden(true);
     captionLabel_->setSizePolicy(keepPlace);
 
+    runLabel_ = new QLabel(this);
+    runLabel_->setObjectName(QStringLiteral("runLabel"));
+    runLabel_->setAlignment(Qt::AlignCenter);
+    runLabel_->setTextFormat(Qt::PlainText);
+
     progressBar_ = new QProgressBar(this);
     progressBar_->setObjectName(QStringLiteral("progressBar"));
     progressBar_->setMinimumSize(305, 16);
@@ -45,11 +52,17 @@ CountdownWindow::CountdownWindow(CountdownHost& host)
     progressBar_->setValue(0);
     progressBar_->setTextVisible(false);
 
-    okButton_ = new QPushButton(QStringLiteral("OK"), this);
+    secondsLabel_ = new QLabel(this);
+    secondsLabel_->setObjectName(QStringLiteral("secondsLabel"));
+    secondsLabel_->setAlignment(Qt::AlignCenter);
+    showSecondsLeft(0);
+
+    // OK, in words that say what it does.
+    okButton_ = new QPushButton(tr("&Executar agora"), this);
     okButton_->setObjectName(QStringLiteral("okButton"));
     okButton_->setMinimumSize(57, 25);
     okButton_->setDefault(true);
-    cancelButton_ = new QPushButton(QStringLiteral("Cancelar"), this);
+    cancelButton_ = new QPushButton(tr("Cancelar"), this);
     cancelButton_->setObjectName(QStringLiteral("cancelButton"));
     cancelButton_->setMinimumSize(57, 25);
 
@@ -65,8 +78,12 @@ CountdownWindow::CountdownWindow(CountdownHost& host)
     rows->setSpacing(0);
     rows->addWidget(captionLabel_, 0, Qt::AlignHCenter);
     rows->addSpacing(5);
+    rows->addWidget(runLabel_);
+    rows->addSpacing(5);
     rows->addWidget(progressBar_);
-    rows->addSpacing(12);
+    rows->addSpacing(3);
+    rows->addWidget(secondsLabel_);
+    rows->addSpacing(9);
     rows->addLayout(buttonRow);
     setDialogFace(*this, *rows);
 
@@ -101,7 +118,21 @@ void CountdownWindow::showOnTop() {
 
 void CountdownWindow::resetCountdown() {
     progressBar_->setValue(0);
+    showSecondsLeft(0);
     hide();
+}
+
+void CountdownWindow::setRunDescription(const QString& description) {
+    runLabel_->setText(description);
+}
+
+void CountdownWindow::showSecondsLeft(int value) {
+    // The run comes on the tick after the one that fills the bar; the seconds round up, so
+    // that the last tick still says 1.
+    // Before the first step the whole countdown is left.
+    const int leftMs = (Session::kCountdownSteps - std::max(value, 1) + 1) * Session::kTickMs;
+    const int seconds = std::max(1, (leftMs + 999) / 1000);
+    secondsLabel_->setText(tr("Faltam %n s", nullptr, seconds));
 }
 
 void CountdownWindow::onCancelClicked() {
@@ -118,6 +149,7 @@ void CountdownWindow::showStep(int value, bool audible) {
         host_.beep();
     }
     progressBar_->setValue(value);
+    showSecondsLeft(value);
 }
 
 void CountdownWindow::onTick() {

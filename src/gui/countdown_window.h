@@ -11,10 +11,11 @@ namespace vintalo {
 
 class CountdownHost;
 
-// The main window: a warning shown before a run, with a progress bar that fills one
-// step per timer tick, a blinking red caption and a beep on every second step. OK
-// (or Enter) runs the script at once, Cancel (or Esc) stops the countdown. The session
-// decides the steps; the window shows them, and its timer gives the session its tick.
+// The main window: a warning shown before a run, with a line that says what will run, a
+// progress bar that fills one step per timer tick, the seconds left, a blinking red
+// caption and a beep on every second step. "Executar agora" (OK, or Enter) runs the script
+// at once, Cancel (or Esc) stops the countdown. The session decides the steps; the window
+// shows them, and its timer gives the session its tick.
 class CountdownWindow final : public QDialog {
     Q_OBJECT
 
@@ -29,6 +30,9 @@ class CountdownWindow final : public QDialog {
     void showStep(int value, bool audible);
     // The reset: position 0 and hidden. Every run starts with it.
     void resetCountdown();
+    // What the run will do, in one short line: "Vai executar vintalo_router.txt (telnet
+    // 192.168.1.1)".
+    void setRunDescription(const QString& description);
     void onCancelClicked();
     void onOkClicked();
     // The 600 ms tick.
@@ -51,9 +55,13 @@ class CountdownWindow final : public QDialog {
   private:
     // Closed by the close box or "Fechar".
     void wentAway();
+    // The seconds until the run, after `value` steps.
+    void showSecondsLeft(int value);
 
     CountdownHost& host_;
     QLabel* captionLabel_ = nullptr;
+    QLabel* runLabel_ = nullptr;
+    QLabel* secondsLabel_ = nullptr;
     QProgressBar* progressBar_ = nullptr;
     QPushButton* okButton_ = nullptr;
     QPushButton* cancelButton_ = nullptr;

@@ -1,15 +1,20 @@
 #include "desktop_start.h"
 
 #include <QApplication>
+#include <QLocale>
+#include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "common/xdg_paths.h"
 #include "gui/application.h"
 #include "gui/message_boxes.h"
+#include "gui/translation.h"
 #include "program/command_line.h"
 #include "program/interruptible_clock.h"
 #include "program/logging_notifier.h"
+#include "program/script_instance.h"
 #include "program/script_location.h"
 #include "program/stop_signal.h"
 #include "program/stop_signal_notifier.h"
@@ -23,9 +28,20 @@ extern "C" __attribute__((visibility("default"))) int vintaloRunDesktop(
     if (start == nullptr || start->version != VINTALO_DESKTOP_START_VERSION) {
         return VINTALO_DESKTOP_WRONG_VERSION;
     }
+    // One program per script: a second start hands its start over before any window.
+    const std::optional<std::string> given = start->scheduleText != nullptr
+                                                 ? std::optional<std::string>(start->scheduleText)
+                                                 : std::nullopt;
+    vintalo::ScriptInstance instance(start->scriptPath, vintalo::FrontEnd::Desktop, given,
+                                     vintalo::systemTimeFormat(), std::cout, std::cerr);
+    if (instance.handedOver()) {
+        return instance.exitCode();
+    }
+
     // Before the application object, as headless: a signal ends the desktop the same way.
     vintalo::StopSignal stop;
     QApplication app(*start->argc, start->argv);
+    vintalo::installTranslation(QLocale::system());
 
     vintalo::InterruptibleClock clock(stop);
     vintalo::StoppingPump pump(stop);
@@ -38,7 +54,7 @@ extern "C" __attribute__((visibility("default"))) int vintaloRunDesktop(
                                      processStarter,
                                      [] { QApplication::beep(); },
                                      vintalo::executableDirectory(),
-                                     23,
+                                     vintalo::kTelnetPort,
                                      vintalo::systemTimeFormat()};
     environment.scriptPath = start->scriptPath;
     vintalo::RunStore records(vintalo::stateDirectory());
@@ -49,12 +65,14 @@ extern "C" __attribute__((visibility("default"))) int vintaloRunDesktop(
     const auto watch =
         vintalo::ConnectionWatch::forProbes(clock, line.watchProbes, line.watch, &records);
     environment.watch = watch.get();
+    environment.instance = &instance;
+    environment.desktopNotices = true;
     vintalo::Application vintalo(std::move(environment));
     vintalo.runner().setMissingScriptHint(
         vintalo::missingScriptHint(vintalo::executableDirectory()));
     const auto wake = vintalo::endOnStopSignal(
         stop, [&](const std::string& name) { vintalo.endForSignal(name); });
-    vintalo.startUp(start->scheduleText != nullptr ? std::vector<std::string>{start->scheduleText}
-                                                   : std::vector<std::string>{});
+    vintalo.startUp(instance.startSchedule() ? std::vector<std::string>{*instance.startSchedule()}
+                                             : std::vector<std::string>{});
     return vintalo.exec();
 }

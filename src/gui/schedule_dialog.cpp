@@ -1,6 +1,7 @@
 #include "gui/schedule_dialog.h"
 
 #include <QBoxLayout>
+#include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,23 +31,36 @@ ScheduleDialog::ScheduleDialog(std::function<std::string()> load,
     // Any schedule text fits, so that OK never stores less than was shown.
     scheduleEdit_->setMaxLength(std::numeric_limits<int>::max());
 
-    timeLabel_ = new QLabel(QStringLiteral("&Hora:"), this);
+    timeLabel_ = new QLabel(tr("&Hora:"), this);
     timeLabel_->setObjectName(QStringLiteral("timeLabel"));
     timeLabel_->setMinimumSize(26, 13);
     timeLabel_->setBuddy(scheduleEdit_);
 
-    hintLabel_ = new QLabel(QStringLiteral("Deve inserir a hora no formato hh:mm ou hh:mm:ss\n"
-                                           "Para especificar várias horas deve separá-las por ;\n"
-                                           "Exemplo: 01:15;07:45"),
+    hintLabel_ = new QLabel(tr("Deve inserir a hora no formato hh:mm ou hh:mm:ss\n"
+                               "Para especificar várias horas deve separá-las por ;\n"
+                               "Exemplo: 01:15;07:45"),
                             this);
     hintLabel_->setObjectName(QStringLiteral("hintLabel"));
     hintLabel_->setMinimumSize(238, 39);
 
-    okButton_ = new QPushButton(QStringLiteral("&OK"), this);
+    // Writes or removes the autostart entry, as --autostart does.
+    autostartBox_ = new QCheckBox(tr("I&niciar com a sessão"), this);
+    autostartBox_->setObjectName(QStringLiteral("autostartBox"));
+
+    refusalLabel_ = new QLabel(this);
+    refusalLabel_->setObjectName(QStringLiteral("refusalLabel"));
+    refusalLabel_->setTextFormat(Qt::PlainText);
+    QPalette red = refusalLabel_->palette();
+    red.setColor(QPalette::WindowText, QColor(0xc0, 0x00, 0x00));
+    refusalLabel_->setPalette(red);
+    refusalLabel_->setForegroundRole(QPalette::WindowText);
+    refusalLabel_->hide();
+
+    okButton_ = new QPushButton(tr("&OK"), this);
     okButton_->setObjectName(QStringLiteral("okButton"));
     okButton_->setMinimumSize(57, 25);
     okButton_->setDefault(true);
-    cancelButton_ = new QPushButton(QStringLiteral("&Cancelar"), this);
+    cancelButton_ = new QPushButton(tr("&Cancelar"), this);
     cancelButton_->setObjectName(QStringLiteral("cancelButton"));
     cancelButton_->setMinimumSize(57, 25);
 
@@ -66,16 +80,23 @@ ScheduleDialog::ScheduleDialog(std::function<std::string()> load,
     rows->addLayout(timeRow);
     rows->addSpacing(11);
     rows->addWidget(hintLabel_);
+    rows->addSpacing(6);
+    rows->addWidget(autostartBox_);
+    rows->addWidget(refusalLabel_);
     rows->addSpacing(9);
     rows->addLayout(buttonRow);
     setDialogFace(*this, *rows);
 
-    setTabOrder(scheduleEdit_, okButton_);
+    setTabOrder(scheduleEdit_, autostartBox_);
+    setTabOrder(autostartBox_, okButton_);
     setTabOrder(okButton_, cancelButton_);
 
     connect(okButton_, &QPushButton::clicked, this, [this] {
-        guarded(notifier_, [this] { onOkClicked(); });
-        done(kResultOk);
+        bool taken = false;
+        guarded(notifier_, [&] { taken = onOkClicked(); });
+        if (taken) {
+            done(kResultOk);
+        }
     });
     connect(cancelButton_, &QPushButton::clicked, this, [this] { done(kResultCancel); });
 }
@@ -111,10 +132,38 @@ void ScheduleDialog::cancelForEnd() {
 
 void ScheduleDialog::loadScheduleText() {
     scheduleEdit_->setText(QString::fromStdString(load_()));
+    autostartBox_->setChecked(checks_.autostartOn && checks_.autostartOn());
+    showRefusal({});
 }
 
-void ScheduleDialog::onOkClicked() {
-    store_(scheduleEdit_->text().toStdString());
+bool ScheduleDialog::onOkClicked() {
+    const std::string text = scheduleEdit_->text().toStdString();
+    const bool autostart = autostartBox_->isChecked();
+    if (checks_.refusal) {
+        const QString reason = checks_.refusal(text, autostart);
+        if (!reason.isEmpty()) {
+            showRefusal(reason);
+            scheduleEdit_->setFocus();
+            return false;
+        }
+    }
+    const bool wasOn = checks_.autostartOn && checks_.autostartOn();
+    // Ticked, it follows the new text; unticked, the entry goes.
+    if (checks_.setAutostart && (autostart || wasOn)) {
+        const QString why = checks_.setAutostart(autostart, text);
+        if (!why.isEmpty()) {
+            showRefusal(why);
+            return false;
+        }
+    }
+    showRefusal({});
+    store_(text);
+    return true;
+}
+
+void ScheduleDialog::showRefusal(const QString& reason) {
+    refusalLabel_->setText(reason);
+    refusalLabel_->setVisible(!reason.isEmpty());
 }
 
 void ScheduleDialog::showEvent(QShowEvent* event) {

@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <functional>
 
+class QLabel;
 class QPushButton;
 
 namespace vintalo {
@@ -19,12 +20,17 @@ class StandInWindow final : public QWidget {
         std::function<void()> openScheduleDialog;
         std::function<void()> runNow;
         std::function<void()> closeProgram;
+        std::function<void()> openHistory = nullptr;
     };
 
     explicit StandInWindow(Commands commands);
 
     // Shows the window, centred on the desktop the first time.
     void showStandIn();
+    // What the tray icon's tip says: the next due time, the last run, the schedule.
+    void setStatus(const QString& status);
+    // "Vintalo agora" is off while a run is under way.
+    void setRunNowEnabled(bool enabled);
 
   protected:
     // The close box is "Fechar": this window is all there is of the program, so it goes
@@ -33,6 +39,8 @@ class StandInWindow final : public QWidget {
 
   private:
     Commands commands_;
+    QLabel* statusLabel_ = nullptr;
+    QPushButton* runNowButton_ = nullptr;
     bool shownOnce_ = false;
 };
 

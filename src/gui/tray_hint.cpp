@@ -1,9 +1,48 @@
 #include "gui/tray_hint.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
+
+#include "gui/run_words.h"
+
 namespace vintalo {
 
-QString trayHint(const std::string& scheduleText) {
-    return QStringLiteral("Vintalo: ") + QString::fromStdString(scheduleText);
+namespace {
+
+struct TrayTip {
+    Q_DECLARE_TR_FUNCTIONS(TrayTip)
+};
+
+QString hourMinute(std::time_t when) {
+    return QDateTime::fromSecsSinceEpoch(when).toString(QStringLiteral("HH:mm"));
+}
+
+}  // namespace
+
+QString trayHint(const TrayStatus& status) {
+    // The dash between parts is an em dash, as written.
+    const QString separator = QStringLiteral(" \u2014 ");
+    QString state = QStringLiteral("Vintalo");
+    if (status.running) {
+        state += separator + TrayTip::tr("a executar");
+    }
+    state +=
+        separator + (status.nextDue ? TrayTip::tr("próxima: %1").arg(hourMinute(*status.nextDue))
+                                    : TrayTip::tr("próxima: nenhuma"));
+    if (status.lastRun) {
+        state += separator + TrayTip::tr("última: %1").arg(runSummaryText(*status.lastRun));
+    }
+    if (status.nextWatchAttempt) {
+        state += separator + TrayTip::tr("ligação em baixo, nova tentativa às %1")
+                                 .arg(QString::fromStdString(*status.nextWatchAttempt));
+    }
+    return state + QLatin1Char('\n') +
+           TrayTip::tr("Horário: %1").arg(QString::fromStdString(status.scheduleText));
+}
+
+QString tipInOneLine(const QString& hint) {
+    QString line = hint;
+    return line.replace(QLatin1Char('\n'), QStringLiteral(" | "));
 }
 
 QString tipInNotificationArea(const QString& hint) {

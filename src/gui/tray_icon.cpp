@@ -22,17 +22,22 @@ Q_LOGGING_CATEGORY(lcTray, "vintalo.tray", QtWarningMsg)
 TrayIcon::TrayIcon(TrayHost& host, std::function<bool()> notificationAreaAvailable)
     : host_(host), image_(trayImagePath(TrayImage::DesignTime)), menu_(std::make_unique<QMenu>()) {
     menu_->setObjectName(QStringLiteral("trayMenu"));
-    QAction* scheduleAction = menu_->addAction(QStringLiteral("Hora..."));
+    QAction* scheduleAction = menu_->addAction(tr("Hora..."));
     scheduleAction->setObjectName(QStringLiteral("scheduleAction"));
+    QAction* historyAction = menu_->addAction(tr("Histórico..."));
+    historyAction->setObjectName(QStringLiteral("historyAction"));
     menu_->addSeparator();
-    QAction* runNowAction = menu_->addAction(QStringLiteral("Vintalo agora"));
-    runNowAction->setObjectName(QStringLiteral("runNowAction"));
+    runNowAction_ = menu_->addAction(tr("Vintalo agora"));
+    runNowAction_->setObjectName(QStringLiteral("runNowAction"));
     menu_->addSeparator();
-    QAction* closeAction = menu_->addAction(QStringLiteral("Fechar"));
+    QAction* closeAction = menu_->addAction(tr("Fechar"));
     closeAction->setObjectName(QStringLiteral("closeAction"));
     connect(scheduleAction, &QAction::triggered, this,
             [this] { guardedCommand(&TrayIcon::openScheduleDialog); });
-    connect(runNowAction, &QAction::triggered, this, [this] { guardedCommand(&TrayIcon::runNow); });
+    connect(historyAction, &QAction::triggered, this,
+            [this] { guardedCommand(&TrayIcon::openHistory); });
+    connect(runNowAction_, &QAction::triggered, this,
+            [this] { guardedCommand(&TrayIcon::runNow); });
     connect(closeAction, &QAction::triggered, this,
             [this] { guardedCommand(&TrayIcon::closeProgram); });
 
@@ -42,7 +47,8 @@ TrayIcon::TrayIcon(TrayHost& host, std::function<bool()> notificationAreaAvailab
         std::move(notificationAreaAvailable),
         StandInWindow::Commands{[this] { guardedCommand(&TrayIcon::openScheduleDialog); },
                                 [this] { guardedCommand(&TrayIcon::runNow); },
-                                [this] { guardedCommand(&TrayIcon::closeProgram); }});
+                                [this] { guardedCommand(&TrayIcon::closeProgram); },
+                                [this] { guardedCommand(&TrayIcon::openHistory); }});
     if (!watch_->areaPresent()) {
         qCInfo(lcTray) << "no notification area";
     }
@@ -57,8 +63,12 @@ std::function<bool()> TrayIcon::defaultNotificationAreaAvailable() {
     return [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
 }
 
+QIcon TrayIcon::shownImage() const {
+    return badgedIcon(image_, badge_);
+}
+
 void TrayIcon::install() {
-    icon_ = std::make_unique<QSystemTrayIcon>(image_);
+    icon_ = std::make_unique<QSystemTrayIcon>(shownImage());
     icon_->setToolTip(tipInNotificationArea(tip_));
     icon_->setContextMenu(menu_.get());
     connect(icon_.get(), &QSystemTrayIcon::activated, this,
@@ -90,17 +100,31 @@ void TrayIcon::chooseImage(bool xpOrLater, int screenColorDepth) {
     }
     qCInfo(lcTray) << "image: icon32b";
     image_ = QIcon(trayImagePath(TrayImage::Icon32b));
-    icon_->setIcon(image_);
+    icon_->setIcon(shownImage());
 }
 
-void TrayIcon::refreshTip(const std::string& scheduleText) {
-    QString hint = trayHint(scheduleText);
+void TrayIcon::refreshTip(const TrayStatus& status) {
+    QString hint = trayHint(status);
     if (hint == tip_) {
         return;
     }
     tip_ = std::move(hint);
-    qCInfo(lcTray).noquote() << "tip:" << tip_;
+    qCInfo(lcTray).noquote() << "tip:" << tipInOneLine(tip_);
     icon_->setToolTip(tipInNotificationArea(tip_));
+    watch_->standIn().setStatus(tip_);
+}
+
+void TrayIcon::showRunState(bool running, bool lastFailed) {
+    runNowAction_->setEnabled(!running);
+    watch_->standIn().setRunNowEnabled(!running);
+    const TrayBadge badge =
+        running ? TrayBadge::Running : (lastFailed ? TrayBadge::Failed : TrayBadge::None);
+    if (badge == badge_) {
+        return;
+    }
+    badge_ = badge;
+    qCInfo(lcTray) << "badge:" << badgeName(badge_);
+    icon_->setIcon(shownImage());
 }
 
 void TrayIcon::openScheduleDialog() {
@@ -110,7 +134,15 @@ void TrayIcon::openScheduleDialog() {
     }
 }
 
+void TrayIcon::openHistory() {
+    host_.openHistory();
+}
+
 void TrayIcon::runNow() {
+    // A disabled item cannot be picked, but a queued click or the stand-in's key may come.
+    if (!runNowAction_->isEnabled()) {
+        return;
+    }
     host_.runScript();
 }
 

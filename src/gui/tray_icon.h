@@ -7,6 +7,9 @@
 #include <memory>
 #include <string>
 
+#include "gui/tray_badge.h"
+#include "gui/tray_hint.h"
+
 class QAction;
 class QMenu;
 class QSystemTrayIcon;
@@ -27,12 +30,16 @@ class TrayHost {
     virtual void runScript() = 0;
     // Closes the countdown window, which ends the program once it is the main window.
     virtual void closeMainWindow() = 0;
+    // "Histórico...": the window of the run records.
+    virtual void openHistory() {}
     virtual Notifier& notifier() = 0;
 };
 
 // The program's presence while it waits: an icon in the notification area with the
-// schedule as its tip, a double-click that opens the schedule dialog, and a menu on the
-// right button. The icon is shown from construction to destruction.
+// program's state as its tip (the next due time, the last run, the schedule) and a mark
+// while a run is under way or after one failed, a double-click that opens the schedule
+// dialog, and a menu on the right button. The icon is shown from construction to
+// destruction.
 class TrayIcon final : public QObject {
     Q_OBJECT
 
@@ -50,15 +57,24 @@ class TrayIcon final : public QObject {
     void chooseImage();
     void chooseImage(bool xpOrLater, int screenColorDepth);
 
-    // On every timer tick: the tip becomes "Vintalo: " and the schedule text. The
-    // notification area is told only when the text changed.
-    void refreshTip(const std::string& scheduleText);
+    // On every timer tick and after each run: the tip (trayHint), which the window
+    // standing in for the icon shows too. The notification area is told only when the text
+    // changed.
+    void refreshTip(const TrayStatus& status);
     // The whole tip, of which the notification area shows the first 127 characters.
     const QString& tip() const { return tip_; }
+
+    // While a run is under way the icon has a blue mark and "Vintalo agora" is disabled (a
+    // request during a run would only queue another); after a failed run a red mark, until
+    // a run gets through every line.
+    void showRunState(bool running, bool lastFailed);
+    TrayBadge badge() const { return badge_; }
 
     // Double-click and "Hora...": shows the schedule dialog modally unless it is shown
     // already or does not exist yet.
     void openScheduleDialog();
+    // "Histórico...": the window of the run records.
+    void openHistory();
     // "Vintalo agora": runs the script at once.
     void runNow();
     // "Fechar": closes the countdown window, which ends the program.
@@ -71,11 +87,14 @@ class TrayIcon final : public QObject {
   private:
     void install();
     void areaFound();
+    QIcon shownImage() const;
     void guardedCommand(void (TrayIcon::*command)());
 
     TrayHost& host_;
     QIcon image_;
     QString tip_;
+    TrayBadge badge_ = TrayBadge::None;
+    QAction* runNowAction_ = nullptr;
     // Declared before the icon that shows it, so that it is destroyed after it.
     std::unique_ptr<QMenu> menu_;
     std::unique_ptr<QSystemTrayIcon> icon_;

@@ -23,6 +23,8 @@ void LoggedCountdown::runEnded(const RunReport& report) {
     if (report.failed) {
         logEvent("run failed: " + report.summary +
                  (report.result.errorText.empty() ? "" : ": " + report.result.errorText));
+    } else if (!report.result.errorText.empty()) {
+        logEvent("run completed with a failure: " + report.result.errorText);
     }
 }
 
@@ -35,6 +37,12 @@ HeadlessApp::HeadlessApp(HeadlessEnvironment environment)
                env_.scheduleText) {
     session_.setView(view_);
     session_.setEndHandler([] { QCoreApplication::quit(); });
+}
+
+void HeadlessApp::wake() {
+    if (timer_.isActive()) {
+        timer_.start(static_cast<int>(session_.msUntilNextTick()));
+    }
 }
 
 int HeadlessApp::exec() {

@@ -21,7 +21,7 @@ struct HeadlessEnvironment {
     ProcessStarter& processStarter;
     std::string scriptPath;
     std::string scheduleText;
-    int telnetPort = 23;
+    int telnetPort = kTelnetPort;
     RegionalTimeFormat timeFormat;
     // Where runs are recorded; null records nothing.
     RunStore* records = nullptr;
@@ -57,6 +57,9 @@ class HeadlessApp final {
     int exec();
     Session& session() { return session_; }
     ScriptRunner& runner() { return engine_.runner(); }
+    // The schedule changed, or a countdown began, from outside the tick (a second start):
+    // the next tick, which may sleep until the next entry, is timed anew.
+    void wake();
 
   private:
     HeadlessEnvironment env_;

@@ -7,6 +7,7 @@
 
 #include "common/xdg_paths.h"
 #include "program/script_location.h"
+#include "program/systemd_timer.h"
 #include "schedule/schedule.h"
 #include "script/run_outcome.h"
 
@@ -108,13 +109,22 @@ std::string desktopExecArgument(std::string_view text) {
 }
 
 std::string autostartEntry(const std::string& executable, const std::string& scheduleText) {
+    return autostartEntry(AutostartTarget{autostartFile().string(), executable, std::nullopt},
+                          scheduleText);
+}
+
+std::string autostartEntry(const AutostartTarget& target, const std::string& scheduleText) {
+    std::string command = desktopExecArgument(target.executable);
+    if (target.scriptPath) {
+        command += " --script " + desktopExecArgument(*target.scriptPath);
+    }
     return "[Desktop Entry]\n"
            "Type=Application\n"
            "Name=Vintalo\n"
            "Comment=Re-establishes the network connection by scripting the router\n"
            "Comment[pt]=Restabelece a ligação à rede comandando o router\n"
            "Exec=" +
-           desktopExecArgument(executable) + " " + desktopExecArgument(scheduleText) +
+           command + " " + desktopExecArgument(scheduleText) +
            "\n"
            "Icon=vintalo\n"
            "Terminal=false\n"
@@ -163,6 +173,56 @@ int configureAutostart(const std::string& argument, const std::string& executabl
     out << "autostart on: " << file.string() << " starts " << executable << " '" << argument
         << "' at login\n";
     return kExitOk;
+}
+
+AutostartTarget autostartTarget(const std::string& executable, const std::string& realScriptPath,
+                                bool foundByItself) {
+    if (foundByItself) {
+        return {autostartFile().string(), executable, std::nullopt};
+    }
+    const std::filesystem::path file =
+        autostartFile().parent_path() / (timerUnitName(realScriptPath) + ".desktop");
+    return {file.string(), executable, realScriptPath};
+}
+
+std::string writeAutostart(const AutostartTarget& target, const std::string& scheduleText,
+                           const RegionalTimeFormat& format) {
+    if (const auto fault = unwritable(scheduleText)) {
+        return "the schedule text " + *fault + ", which an autostart entry cannot hold";
+    }
+    if (const auto fault = scheduleFault(scheduleText, format)) {
+        return *fault;
+    }
+    for (const std::optional<std::string>& path :
+         {std::optional<std::string>(target.executable), target.scriptPath}) {
+        if (!path) {
+            continue;
+        }
+        if (const auto fault = unwritable(*path)) {
+            return "the path " + *path + " " + *fault + ", which an autostart entry cannot hold";
+        }
+    }
+    const std::filesystem::path file(target.file);
+    std::error_code error;
+    std::filesystem::create_directories(file.parent_path(), error);
+    std::ofstream entry(file, std::ios::binary | std::ios::trunc);
+    entry << autostartEntry(target, scheduleText);
+    entry.close();
+    if (error || !entry) {
+        return "cannot write " + target.file;
+    }
+    return {};
+}
+
+std::string removeAutostart(const AutostartTarget& target) {
+    std::error_code error;
+    std::filesystem::remove(target.file, error);
+    return error ? "cannot remove " + target.file + ": " + error.message() : std::string();
+}
+
+bool autostartWritten(const AutostartTarget& target) {
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::symlink_status(target.file, error));
 }
 
 }  // namespace vintalo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -25,5 +26,27 @@ std::string autostartEntry(const std::string& executable, const std::string& sch
 int configureAutostart(const std::string& argument, const std::string& executable,
                        std::ostream& out, std::ostream& err,
                        const RegionalTimeFormat& format = RegionalTimeFormat{});
+
+// The autostart entry of one script: vintalo.desktop, as --autostart writes it, for the
+// script the program finds by itself; vintalo-XXXXXXXX.desktop (the hash of the script's
+// real path that --timer names its units by) with "--script PATH" for any other.
+struct AutostartTarget {
+    std::string file;
+    std::string executable;
+    // Set for a script the program would not find by itself.
+    std::optional<std::string> scriptPath = std::nullopt;
+};
+AutostartTarget autostartTarget(const std::string& executable, const std::string& realScriptPath,
+                                bool foundByItself);
+
+// The entry that starts the target's program with `scheduleText` at login.
+std::string autostartEntry(const AutostartTarget& target, const std::string& scheduleText);
+
+// Writes the target's entry, after the checks of --autostart; empty, or why it could not.
+std::string writeAutostart(const AutostartTarget& target, const std::string& scheduleText,
+                           const RegionalTimeFormat& format = RegionalTimeFormat{});
+// Removes the entry; empty, or why it could not (an entry that is not there is no fault).
+std::string removeAutostart(const AutostartTarget& target);
+bool autostartWritten(const AutostartTarget& target);
 
 }  // namespace vintalo

@@ -41,6 +41,9 @@ std::string companionError(const CommandLine& line) {
     if (line.historyCount && line.outages) {
         return "--history and --outages cannot be used together";
     }
+    if (line.status && (line.historyCount || line.outages)) {
+        return "--status cannot be used with --history or --outages";
+    }
     return {};
 }
 
@@ -193,6 +196,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
             line.outages = true;
         } else if (arg == "--csv") {
             line.csv = true;
+        } else if (arg == "--status") {
+            line.status = true;
         } else if (arg == "--since") {
             if (i + 1 == args.size()) {
                 line.error = std::string("--since needs a date, ") + kDateForms;
@@ -233,13 +238,22 @@ std::string helpText() {
        vintalo_router --autostart SCHEDULE|off
        vintalo_router --history [N] [--json]
        vintalo_router --outages [--since DATE] [--csv]
+       vintalo_router --status [--script PATH]
        vintalo_router --timer SCHEDULE|off [--script PATH]
 
 Runs the script file vintalo_router.txt at the times of day in SCHEDULE, entries
 separated by ";" (for example "07:45;23:00"). Marks in SCHEDULE: "now" shows the
 countdown at once and ends the program after the run, "now!" runs the script at
-once, "*" keeps the countdown silent. Without SCHEDULE the program asks for one
-(headless: it waits without entries).
+once, "*" keeps the countdown silent. A SCHEDULE with a time of day and no "now"
+is kept for the script (in $XDG_CONFIG_HOME/vintalo/vintalo.conf); without
+SCHEDULE the program takes the kept one, or else asks for one (headless: it waits
+without entries).
+
+One program runs a script: a second start for the same script hands SCHEDULE to
+the program that runs it and ends (a text with a time of day replaces its
+schedule, "now!" runs the script there, "now" starts its countdown). A desktop
+program and a headless one for the same script never run side by side: the
+second says so and ends with 75.
 
 The script file is the one beside the executable; without one there,
 $XDG_CONFIG_HOME/vintalo/vintalo_router.txt (default ~/.config/vintalo/), where
@@ -295,6 +309,9 @@ or with "-" and a letter, is a usage error, as no schedule text begins so):
   --since DATE   with --outages: those not ended before DATE, given as YYYY-MM-DD
                  or YYYY-MM-DDTHH:MM (local time)
   --csv          with --outages: CSV with a header row
+  --status       print the schedule, the next due time and the last run of the
+                 program that runs the script (--script PATH, else the one found
+                 by itself); when none runs, the kept schedule
   --version      print the version
   -h, --help     print this text
 
@@ -305,10 +322,13 @@ records.jsonl keeps the last 1000 runs and the outages.
 Exit codes:
   0   the run (or the program) ended normally with every line run; --check: no warning
   1   the run completed but an HTTP operation failed; --check: warnings;
-      --history, --outages: the records cannot be read
+      --history, --outages, --status: the records cannot be read
   2   the run ended early (conectar failed, esperar timed out, an error, a signal)
-  64  bad command-line use (an unknown option, an option without its argument)
+  64  bad command-line use (an unknown option, an option without its argument);
+      a schedule handed to the running program that can never come due
   66  no script file
+  75  the other front end (desktop or headless) already runs this script, or a
+      program holding it gives no answer: nothing was handed over
 )";
 }
 

@@ -33,6 +33,7 @@ struct CommandLine {
     bool outages = false;                     // --outages
     std::optional<std::int64_t> sinceMs;      // --since DATE, with --outages
     bool csv = false;                         // --csv, with --outages
+    bool status = false;                      // --status
     // Set when the line cannot be used ("--script" without a path, "--pin" without a URL,
     // "--secret" without a name,
     // "--autostart" without a schedule text or "off", a bad --history count or --since

@@ -40,16 +40,21 @@ std::string outcomeText(const RunRecord& run) {
 
 }  // namespace
 
-std::string lastRunSummary(const std::vector<RunRecord>& runs, const std::string& scriptPath) {
+const RunRecord* lastRunOf(const std::vector<RunRecord>& runs, const std::string& scriptPath) {
     // Recorded paths are real paths with their control characters escaped.
     const std::string given = escapeControlBytes(scriptPath);
     const std::string real = escapeControlBytes(realScriptPath(scriptPath));
     for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
         if (run->scriptPath == real || run->scriptPath == given) {
-            return runSummary(*run);
+            return &*run;
         }
     }
-    return {};
+    return nullptr;
+}
+
+std::string lastRunSummary(const std::vector<RunRecord>& runs, const std::string& scriptPath) {
+    const RunRecord* run = lastRunOf(runs, scriptPath);
+    return run != nullptr ? runSummary(*run) : std::string();
 }
 
 std::string runSummary(const RunRecord& run) {

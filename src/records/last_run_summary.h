@@ -14,6 +14,9 @@ namespace vintalo {
 //   "03:00 em curso". Empty when the script has no recorded run.
 std::string lastRunSummary(const std::vector<RunRecord>& runs, const std::string& scriptPath);
 
+// The last run of the script at `scriptPath` (matched by its real path), or null.
+const RunRecord* lastRunOf(const std::vector<RunRecord>& runs, const std::string& scriptPath);
+
 // The same for one run: its start's hour and minute, then its outcome.
 std::string runSummary(const RunRecord& run);
 

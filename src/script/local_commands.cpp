@@ -26,8 +26,9 @@ std::string DetachedProcessStarter::start(const std::string& commandLine) {
         logEvent("  started " + program + " with pid " + std::to_string(started.pid));
         return {};
     }
-    logEvent("  could not start " + program + ": " + started.error);
-    return "could not start " + program + ": " + started.error;
+    const std::string why = "could not start " + program + ": " + started.error;
+    logEvent("  " + why);
+    return why;
 }
 
 LocalCommands::LocalCommands(ProcessStarter& starter, Clock& clock, MessagePump& pump)
@@ -39,8 +40,10 @@ bool LocalCommands::handles(Keyword keyword) const {
 
 CommandOutcome LocalCommands::execute(Keyword keyword, const std::string& argument, RunState& run) {
     if (keyword == Keyword::Exec) {
-        if (const std::string failure = starter_.start(argument); !failure.empty()) {
-            run.noteFailure(failure);
+        // The script goes on; the run's record and the desktop's notice tell of it.
+        const std::string why = starter_.start(argument);
+        if (!why.empty()) {
+            run.noteFailure("exec on line " + std::to_string(run.lineNumber) + ": " + why);
         }
     } else if (keyword == Keyword::Pausa) {
         pausa(argument);

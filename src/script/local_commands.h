@@ -12,8 +12,8 @@ namespace vintalo {
 class ProcessStarter {
   public:
     virtual ~ProcessStarter() = default;
-    // The script goes on either way; returns why the program could not be started, for
-    // the run's record and its notice, or nothing when it was.
+    // Failures to start do not stop the script, which goes on either way; the text says
+    // why the program could not start (secrets masked), empty when it started.
     virtual std::string start(const std::string& commandLine) = 0;
 };
 

@@ -8,6 +8,7 @@
 #include "common/notifier.h"
 #include "common/user_secret_store.h"
 #include "http/http_client.h"
+#include "net/console_address.h"
 #include "net/receive_buffer.h"
 #include "script/capture_commands.h"
 #include "script/console_commands.h"
@@ -26,7 +27,7 @@ struct EngineLinks {
     Notifier& notifier;
     ProcessStarter& processStarter;
     // The telnet port of "conectar "; tests move it off the privileged port.
-    int telnetPort = 23;
+    int telnetPort = kTelnetPort;
     // Where "${secret:…}" values come from; none: the user's own stores (UserSecretStore).
     SecretStore* secrets = nullptr;
 };

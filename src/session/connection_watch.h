@@ -40,8 +40,9 @@ class ConnectionWatch final : private OutageSink {
     WatchDecision runEnded();
     WatchDecision runCancelled();
 
-    // When the next attempt may come while the budget or the back-off holds it back.
-    std::string nextAttemptText() const { return policy_.nextAttemptText(); }
+    // When ("HH:MM") the next attempt may come while the budget or the back-off holds it
+    // back.
+    std::optional<std::string> nextAttemptClock() const { return policy_.nextAttemptClock(); }
 
     // Watch mode for `probes` on this machine's own link; null without probes.
     static std::unique_ptr<ConnectionWatch> forProbes(Clock& clock,

@@ -35,6 +35,8 @@ void RunRecorder::begin(const std::string& trigger) {
 RunReport RunRecorder::end(const RunResult& result) {
     RunRecord record;
     record.startMs = startMs_;
+    record.scriptPath = scriptPath_;
+    record.trigger = trigger_;
     record.outcome = recordedOutcome(result.outcome);
     record.ended = true;
     record.endMs = currentEpochMs();
@@ -51,10 +53,8 @@ RunReport RunRecorder::end(const RunResult& result) {
         end.durationMs = record.durationMs;
         store_->end(run_, end);
     }
-    // A run that got through its lines may still have failed quietly (a program that
-    // could not be started).
-    return {trigger_, result, runSummary(record),
-            result.outcome != RunOutcome::Completed || !result.errorText.empty()};
+    const bool failed = result.outcome != RunOutcome::Completed;
+    return {trigger_, result, runSummary(record), failed, std::move(record)};
 }
 
 void RunRecorder::addVerification(const std::string& text) {

@@ -13,8 +13,11 @@ struct RunReport {
     RunResult result;
     // "03:00 concluída", "03:00 falhou na linha 2 (conectar)", ...
     std::string summary;
-    // Anything but a run that got through every line with nothing going wrong.
+    // Anything but a run that got through every line; one that did may still hold the
+    // text of a quiet failure (a program that could not start) in result.errorText.
     bool failed = false;
+    // The run as the records keep it: start, script, trigger, outcome, line, error.
+    RunRecord record = RunRecord();
 };
 
 // Writes each run of one script to the run records (when there is a store) and words its

@@ -182,8 +182,8 @@ void Session::act(const WatchDecision& decision) {
     }
 }
 
-std::string Session::watchNote() const {
-    return links_.watch != nullptr ? links_.watch->nextAttemptText() : std::string();
+std::optional<std::string> Session::nextWatchAttempt() const {
+    return links_.watch != nullptr ? links_.watch->nextAttemptClock() : std::nullopt;
 }
 
 std::optional<std::time_t> Session::nextDue() const {

@@ -73,6 +73,8 @@ class Session {
     void countdownClosed() { countdownActive_ = false; }
     // "Vintalo agora" and the like.
     void runNow();
+    // A run asked for from outside (a second start's "now!"), recorded with `trigger`.
+    void runNowFor(const std::string& trigger) { runFor(trigger); }
     // A signal: the countdown stops and the program ends; a run in progress is stopped
     // by the pump.
     void endForSignal(const std::string& why);
@@ -94,9 +96,9 @@ class Session {
     const std::optional<RunReport>& lastReport() const { return lastReport_; }
     // The next moment an entry comes due; empty when none can be read.
     std::optional<std::time_t> nextDue() const;
-    // In watch mode while the connection is down and a run is held back: when the next
-    // attempt may come; else empty.
-    std::string watchNote() const;
+    // In watch mode while the connection is down and a run is held back: when ("HH:MM") the
+    // next attempt may come.
+    std::optional<std::string> nextWatchAttempt() const;
 
     // An entry came due (or the connection is down): the countdown starts, or, while it
     // runs, only comes to the front. `trigger` names what starts the run it leads to.

@@ -150,12 +150,17 @@ std::string WatchPolicy::clockText(std::int64_t atMs) const {
     return clockTextRoundedUp(todayMs + (atMs - nowMs()));
 }
 
-std::string WatchPolicy::nextAttemptText() const {
+std::optional<std::string> WatchPolicy::nextAttemptClock() const {
     if (phase_ != Phase::Down) {
-        return {};
+        return std::nullopt;
     }
     const std::int64_t at = nextAttemptAtMs();
-    return at > nowMs() ? "next attempt may come at " + clockText(at) : std::string();
+    return at > nowMs() ? std::optional(clockText(at)) : std::nullopt;
+}
+
+std::string WatchPolicy::nextAttemptText() const {
+    const std::optional<std::string> at = nextAttemptClock();
+    return at ? "next attempt may come at " + *at : std::string();
 }
 
 WatchDecision WatchPolicy::roundDone(const ProbeRound& round) {

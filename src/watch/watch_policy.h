@@ -71,6 +71,8 @@ class WatchPolicy {
     // "next attempt may come at HH:MM" while the connection is down and the budget or
     // the back-off holds the next run back; empty otherwise.
     std::string nextAttemptText() const;
+    // The "HH:MM" of that text alone.
+    std::optional<std::string> nextAttemptClock() const;
 
     Phase phase() const { return phase_; }
     bool localLinkDown() const { return linkDown_; }

@@ -20,7 +20,8 @@ xdotool type "08:15"
 xdotool key Return
 wait_for '[ -z "$(other_windows_named "^Vintalo$")" ]' 5 || fail "OK did not close the dialog"
 [ -n "$(visible_window "^Vintalo$")" ] || fail "the commands went with the dialog"
-wait_for 'grep -q "^vintalo.tray: tip: Vintalo: 08:15$" "$work/err"' 5 || fail "OK stored nothing"
+wait_for 'grep -q "^vintalo.tray: tip: Vintalo — próxima: 08:15 | Horário: 08:15$" "$work/err"' 5 ||
+    fail "OK stored nothing"
 
 stand_in_press "Vintalo agora"
 wait_for '[ -e "$work/ran" ]' 5 || fail "Vintalo agora did not run the script"

@@ -4,8 +4,10 @@
 #
 # The program tells what it hands to the notification area when started with
 #   QT_LOGGING_RULES="vintalo.tray.info=true"
-# on its standard error, one line each: "vintalo.tray: tip: TEXT", "vintalo.tray: image:
-# icon32b", "vintalo.tray: no notification area", "vintalo.tray: notification area found".
+# on its standard error, one line each: "vintalo.tray: tip: TEXT" (the tip's line break
+# as " | "), "vintalo.tray: image: icon32b", "vintalo.tray: badge: failed", "vintalo.tray:
+# no notification area", "vintalo.tray: notification area found", "vintalo.tray: notice
+# sent: TITLE".
 
 # The X11 instance name of the program's windows: its executable's name.
 tray_program=${tray_program:-vintalo_router}
@@ -78,12 +80,13 @@ tray_double_click() {
 }
 
 # Opens the menu with the right button and picks an item by the keyboard:
-# "Hora...", "Vintalo agora" or "Fechar".
+# "Hora...", "Histórico...", "Vintalo agora" or "Fechar".
 tray_menu() {
     local keys
     case "$1" in
         Hora...) keys="Down Return" ;;
-        "Vintalo agora") keys="Down Down Return" ;;
+        Histórico...) keys="Down Down Return" ;;
+        "Vintalo agora") keys="Down Down Down Return" ;;
         Fechar) keys="Up Return" ;;
         *) fail "no menu item $1" ;;
     esac
@@ -102,11 +105,13 @@ find_stand_in() {
     stand_in=$(visible_window "^Vintalo$")
 }
 
-# Presses a button of that window by its access key: "Hora...", "Vintalo agora" or "Fechar".
+# Presses a button of that window by its access key: "Hora...", "Histórico...", "Vintalo
+# agora" or "Fechar".
 stand_in_press() {
     local key
     case "$1" in
         Hora...) key=alt+h ;;
+        Histórico...) key=alt+i ;;
         "Vintalo agora") key=alt+v ;;
         Fechar) key=alt+f ;;
         *) fail "no button $1" ;;

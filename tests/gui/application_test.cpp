@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QTableWidget>
 #include <QTimer>
 
 #include <QProgressBar>
@@ -12,6 +14,9 @@
 #include <thread>
 
 #include "gui/countdown_window.h"
+#include "gui/desktop_notices.h"
+#include "gui/history_window.h"
+#include "records/record_time.h"
 #include "support/fakes.h"
 #include "support/find_child.h"
 #include "support/loopback_peer.h"
@@ -25,12 +30,35 @@ using test::child;
 using test::trayAction;
 using test::trayMenu;
 
+class RecordingNotices final : public NoticeSender {
+  public:
+    void notify(const QString& title, const QString& body) override {
+        sent.push_back((title + " | " + body).toStdString());
+    }
+    std::vector<std::string> sent;
+};
+
+// A port of 127.0.0.1 where nothing listens: a connection there is refused at once.
+int closedPort() {
+    test::LoopbackPeer peer;
+    return peer.port();
+}
+
 class ApplicationTest : public ::testing::Test {
   protected:
     Application& startUp(std::vector<std::string> args, int telnetPort = 23) {
-        app = std::make_unique<Application>(Environment{clock, pump, notifier, starter,
-                                                        [this] { ++beeps; }, dir.path(), telnetPort,
-                                                        RegionalTimeFormat{}, [] { return true; }});
+        Environment environment{clock,
+                                pump,
+                                notifier,
+                                starter,
+                                [this] { ++beeps; },
+                                dir.path(),
+                                telnetPort,
+                                RegionalTimeFormat{},
+                                [] { return true; }};
+        environment.records = records.get();
+        environment.notices = &notices;
+        app = std::make_unique<Application>(std::move(environment));
         app->startUp(args);
         return *app;
     }
@@ -46,6 +74,9 @@ class ApplicationTest : public ::testing::Test {
     test::FakePump pump;
     test::RecordingNotifier notifier;
     test::RecordingStarter starter;
+    RecordingNotices notices;
+    // Set by a test that looks at the run records.
+    std::unique_ptr<RunStore> records;
     int beeps = 0;
     std::unique_ptr<Application> app;
 };
@@ -81,11 +112,19 @@ TEST_F(ApplicationTest, WithoutAnArgumentTheDialogAsksAndRefusingItEndsTheProgra
         const char* typed;
         bool ok;
         bool ends;
+        // What the dialog says after OK, when it does not take the text; Cancel follows.
+        const char* refusal;
     } answers[] = {
-        {"07:45", true, false}, {"", true, false}, {"now!", true, false}, {"07:45", false, true}};
+        {"07:45", true, false, nullptr},
+        {"now!", true, false, nullptr},
+        {"07:45", false, true, nullptr},
+        {"", true, true, "Sem nenhuma hora nem \"now\", nada seria executado."},
+        {"amanha", true, true, "\"amanha\" não se lê como hora: nada seria executado."},
+    };
     for (const auto& answer : answers) {
         SCOPED_TRACE(std::string(answer.typed) + (answer.ok ? " OK" : " Cancel"));
         bool asked = false;
+        QString refused;
         QTimer::singleShot(0, [&] {
             ScheduleDialog* dialog = app->scheduleDialog();
             asked = dialog != nullptr && dialog->isVisible();
@@ -97,10 +136,16 @@ TEST_F(ApplicationTest, WithoutAnArgumentTheDialogAsksAndRefusingItEndsTheProgra
             (answer.ok ? child<QPushButton>(*dialog, "okButton")
                        : child<QPushButton>(*dialog, "cancelButton"))
                 ->click();
+            if (answer.refusal != nullptr && dialog->isVisible()) {
+                refused = child<QLabel>(*dialog, "refusalLabel")->text();
+                child<QPushButton>(*dialog, "cancelButton")->click();
+            }
         });
         Application& a = startUp({});
         EXPECT_TRUE(asked);
-        EXPECT_EQ(a.session().schedule().text, answer.ok ? answer.typed : "");
+        EXPECT_EQ(refused, answer.refusal != nullptr ? QString(answer.refusal) : QString());
+        EXPECT_EQ(a.session().schedule().text,
+                  answer.ok && answer.refusal == nullptr ? answer.typed : "");
         EXPECT_EQ(a.endRequest().requested(), answer.ends);
         EXPECT_FALSE(a.countdownWindow().isVisible());  // typed marks act only where tested later
         EXPECT_TRUE(starter.started.empty());
@@ -110,10 +155,12 @@ TEST_F(ApplicationTest, WithoutAnArgumentTheDialogAsksAndRefusingItEndsTheProgra
 TEST_F(ApplicationTest, TheTipFollowsTheScheduleAndFecharEndsTheProgram) {
     Application& a = startUp({"07:45;*"});
     tick(1);
-    EXPECT_EQ(a.tray().tip(), "Vintalo: 07:45;*");
+    EXPECT_EQ(a.tray().tip(), "Vintalo — próxima: 07:45\nHorário: 07:45;*");
     a.session().setScheduleText("08:00");
     tick(1);
-    EXPECT_EQ(a.tray().tip(), "Vintalo: 08:00");
+    EXPECT_EQ(a.tray().tip(), "Vintalo — próxima: 08:00\nHorário: 08:00");
+    a.session().setScheduleText("amanha");
+    EXPECT_EQ(a.tray().tip(), "Vintalo — próxima: nenhuma\nHorário: amanha");
     trayAction(a.tray(), "closeAction")->trigger();
     EXPECT_TRUE(a.endRequest().requested());
 }
@@ -319,6 +366,165 @@ TEST_F(ApplicationTest, EnviarWithoutAConnectionStopsTheRunWithTheClientsError) 
     EXPECT_EQ(notifier.errorReports, (std::vector<std::string>{"Not connected."}));
     EXPECT_TRUE(starter.started.empty());
     EXPECT_TRUE(a.endRequest().requested());
+}
+
+// A refused "conectar" used to end the run with nothing on the screen and the tip as it was.
+TEST_F(ApplicationTest, AQuietFailureLeavesARecordANoticeTheTipAndAMarkUntilARunGetsThrough) {
+    test::TempDir state;
+    records = std::make_unique<RunStore>(state.path());
+    writeScript("Religar\nconectar 127.0.0.1\nenviar admin\n");
+    Application& a = startUp({"07:45"}, closedPort());
+    trayAction(a.tray(), "runNowAction")->trigger();
+
+    std::string error;
+    const std::optional<StoreRecords> stored = records->read(error);
+    ASSERT_TRUE(stored) << error;
+    ASSERT_EQ(stored->runs.size(), 1u);
+    const RunRecord& run = stored->runs[0];
+    EXPECT_EQ(run.outcome, RecordedOutcome::EndedEarly);
+    EXPECT_EQ(run.line, 2);
+    EXPECT_EQ(run.command, "conectar");
+    EXPECT_EQ(run.trigger, "tray menu");
+    const std::string summary = localHourMinute(run.startMs) + " falhou na linha 2 (conectar)";
+
+    ASSERT_EQ(notices.sent.size(), 1u);
+    EXPECT_EQ(notices.sent[0].rfind("Vintalo: " + summary + " | connection to 127.0.0.1:", 0), 0u)
+        << notices.sent[0];
+    EXPECT_NE(notices.sent[0].find("Connection refused"), std::string::npos) << notices.sent[0];
+    EXPECT_TRUE(notifier.scriptMessages.empty());  // no box: the notice goes by itself
+    EXPECT_TRUE(notifier.errorReports.empty());
+    EXPECT_EQ(a.tray().tip(), QString::fromStdString("Vintalo — próxima: 07:45 — última: " +
+                                                     summary + "\nHorário: 07:45"));
+    EXPECT_EQ(a.tray().badge(), TrayBadge::Failed);
+
+    writeScript("exec ok\n");
+    trayAction(a.tray(), "runNowAction")->trigger();
+    EXPECT_EQ(a.tray().badge(), TrayBadge::None);
+    EXPECT_EQ(notices.sent.size(), 1u);
+    EXPECT_NE(a.tray().tip().indexOf(" concluída\n"), -1) << a.tray().tip().toStdString();
+}
+
+TEST_F(ApplicationTest, OnlyAFailureWithoutABoxOfItsOwnGetsANotice) {
+    const int closed = closedPort();
+    const struct {
+        const char* name;
+        const char* script;  // null: no script file
+        const char* title;   // the notice's title after the run's time; null: no notice
+        const char* body;
+    } cases[] = {
+        {"refused connection", "conectar 127.0.0.1\n", "falhou na linha 1 (conectar)",
+         "Connection refused"},
+        {"failed request", "httpget http://127.0.0.1:{port}/\nexec ok\n",
+         "concluída com falha HTTP", "GET failed"},
+        {"program that cannot start", "exec missing\nexec ok\n", "concluída, com uma falha",
+         "exec on line 1: could not start missing"},
+        {"every line run", "exec ok\n", nullptr, nullptr},
+        {"esperar with its box", "esperar Login:\n", nullptr, nullptr},
+        {"missing script with its box", nullptr, nullptr, nullptr},
+        {"error with its report", "enviar admin\n", nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(dir.file("vintalo_router.txt"));
+        if (c.script != nullptr) {
+            std::string script = c.script;
+            const std::size_t port = script.find("{port}");
+            if (port != std::string::npos) {
+                script.replace(port, 6, std::to_string(closed));
+            }
+            writeScript(script);
+        }
+        notices.sent.clear();
+        Application& a = startUp({"07:45"}, closed);
+        trayAction(a.tray(), "runNowAction")->trigger();
+        if (c.title == nullptr) {
+            EXPECT_TRUE(notices.sent.empty()) << ::testing::PrintToString(notices.sent);
+            continue;
+        }
+        ASSERT_EQ(notices.sent.size(), 1u);
+        EXPECT_NE(notices.sent[0].find(c.title), std::string::npos) << notices.sent[0];
+        EXPECT_NE(notices.sent[0].find(c.body), std::string::npos) << notices.sent[0];
+    }
+}
+
+TEST_F(ApplicationTest, DuringARunVintaloAgoraIsOffAndTheIconAndTipSaySo) {
+    writeScript("exec first\npausa 0\n");
+    Application& a = startUp({"07:45"});
+    bool offDuringTheRun = false;
+    bool tipSaysSo = false;
+    bool markedRunning = false;
+    pump.onPump = [&] {
+        offDuringTheRun = !trayAction(a.tray(), "runNowAction")->isEnabled();
+        tipSaysSo = a.tray().tip().startsWith("Vintalo — a executar — ");
+        markedRunning = a.tray().badge() == TrayBadge::Running;
+        // A click the menu lets through all the same asks for nothing more.
+        trayAction(a.tray(), "runNowAction")->trigger();
+    };
+    trayAction(a.tray(), "runNowAction")->trigger();
+    EXPECT_TRUE(offDuringTheRun);
+    EXPECT_TRUE(tipSaysSo);
+    EXPECT_TRUE(markedRunning);
+    EXPECT_EQ(starter.started, (std::vector<std::string>{"first"}));  // no run queued
+    EXPECT_TRUE(trayAction(a.tray(), "runNowAction")->isEnabled());
+    EXPECT_EQ(a.tray().badge(), TrayBadge::None);
+}
+
+TEST_F(ApplicationTest, StartUpTellsTheLastRecordedRunOfTheScriptAndTheHistoryShowsIt) {
+    test::TempDir state;
+    records = std::make_unique<RunStore>(state.path());
+    writeScript("exec ok\n");
+    const std::int64_t startMs = currentEpochMs() - 3600000;
+    const RunId other = records->begin({startMs, dir.file("other.txt"), "schedule"});
+    records->end(other, RunEnd(startMs + 1000, RecordedOutcome::Completed));
+    const RunId failed = records->begin({startMs + 2000, dir.file("vintalo_router.txt"), "now!"});
+    records->end(failed, RunEnd(startMs + 5000, RecordedOutcome::EndedEarly, 3, "esperar",
+                                "Timeout no comando \"esperar\" (linha: 3), script abortado."));
+    const RunId later = records->begin({startMs + 9000, dir.file("other.txt"), "schedule"});
+    records->end(later, RunEnd(startMs + 9500, RecordedOutcome::Completed));
+
+    Application& a = startUp({"07:45"});
+    EXPECT_NE(a.tray().tip().indexOf(QString::fromStdString(
+                  "última: " + localHourMinute(startMs + 2000) + " falhou na linha 3 (esperar)")),
+              -1)
+        << a.tray().tip().toStdString();
+    EXPECT_EQ(a.tray().badge(), TrayBadge::Failed);
+
+    EXPECT_EQ(a.historyWindow(), nullptr);
+    trayAction(a.tray(), "historyAction")->trigger();
+    ASSERT_NE(a.historyWindow(), nullptr);
+    EXPECT_TRUE(a.historyWindow()->isVisible());
+    auto* table = child<QTableWidget>(*a.historyWindow(), "runTable");
+    EXPECT_EQ(table->rowCount(), 3);
+
+    // The list follows each run while the window is open.
+    trayAction(a.tray(), "runNowAction")->trigger();
+    EXPECT_EQ(table->rowCount(), 4);
+    EXPECT_EQ(table->item(0, 1)->text(), "menu");
+    EXPECT_EQ(table->item(0, 2)->text(), "concluída");
+    a.historyWindow()->close();
+}
+
+TEST_F(ApplicationTest, TheCountdownSaysWhatWillRun) {
+    const struct {
+        const char* script;  // null: no script file
+        const char* says;
+    } cases[] = {
+        {"conectar 192.168.1.1\nesperar Login:\nhttpget http://192.168.1.1/reboot\n",
+         "Vai executar vintalo_router.txt (telnet 192.168.1.1, http 192.168.1.1)"},
+        {"pausa 1\n", "Vai executar vintalo_router.txt"},
+        {nullptr, "Vai executar vintalo_router.txt (não encontrado)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.says);
+        std::filesystem::remove(dir.file("vintalo_router.txt"));
+        if (c.script != nullptr) {
+            writeScript(c.script);
+        }
+        Application& a = startUp({"now"});
+        EXPECT_TRUE(a.countdownWindow().isVisible());
+        EXPECT_EQ(child<QLabel>(a.countdownWindow(), "runLabel")->text(), c.says);
+        a.countdownWindow().hide();
+    }
 }
 
 }  // namespace

@@ -131,11 +131,31 @@ TEST_F(CountdownWindowTest, IsBuiltAsTheWarningWindow) {
     EXPECT_FALSE(child<QLabel>(form, "captionLabel")->isHidden());
     EXPECT_EQ(child<QProgressBar>(form, "progressBar")->minimum(), 0);
     EXPECT_EQ(child<QProgressBar>(form, "progressBar")->maximum(), 100);
-    EXPECT_EQ(child<QPushButton>(form, "okButton")->text(), "OK");
+    EXPECT_EQ(child<QPushButton>(form, "okButton")->text(), "&Executar agora");  // OK, in words
+    EXPECT_EQ(child<QLabel>(form, "secondsLabel")->text(), "Faltam 60 s");
     EXPECT_TRUE(child<QPushButton>(form, "okButton")->isDefault());
     EXPECT_EQ(child<QPushButton>(form, "cancelButton")->text(), "Cancelar");
     EXPECT_EQ(child<QTimer>(form, "tickTimer")->interval(), 600);
     EXPECT_TRUE(child<QTimer>(form, "tickTimer")->isActive());
+}
+
+TEST_F(CountdownWindowTest, SaysWhatWillRunAndHowManySecondsAreLeft) {
+    form.setRunDescription("Vai executar vintalo_router.txt (telnet 192.168.1.1)");
+    EXPECT_EQ(child<QLabel>(form, "runLabel")->text(),
+              "Vai executar vintalo_router.txt (telnet 192.168.1.1)");
+    auto* seconds = child<QLabel>(form, "secondsLabel");
+    startCountdown();
+    EXPECT_EQ(seconds->text(), "Faltam 60 s");
+    const std::pair<int, const char*> steps[] = {
+        {1, "Faltam 60 s"}, {49, "Faltam 31 s"}, {49, "Faltam 2 s"}, {1, "Falta 1 s"}};
+    for (const auto& [ticks, text] : steps) {
+        tick(ticks);
+        EXPECT_EQ(seconds->text(), text);
+    }
+    EXPECT_EQ(runs(), 0);
+    tick(1);
+    EXPECT_EQ(runs(), 1);
+    EXPECT_EQ(seconds->text(), "Faltam 60 s");  // the reset, ready for the next countdown
 }
 
 TEST_F(CountdownWindowTest, TickThatFindsEntriesDueShowsTheWindowAndTakesTheFirstStep) {

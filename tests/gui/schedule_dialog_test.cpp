@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -86,10 +87,12 @@ TEST_F(ScheduleDialogTest, IsBuiltAsTheScheduleForm) {
               child<QLineEdit>(dialog, "scheduleEdit"));  // Alt+H
     EXPECT_EQ(child<QPushButton>(dialog, "okButton")->shortcut(), QKeySequence("Alt+O"));
     EXPECT_EQ(child<QPushButton>(dialog, "cancelButton")->shortcut(), QKeySequence("Alt+C"));
+    EXPECT_EQ(child<QCheckBox>(dialog, "autostartBox")->text(), "I&niciar com a sessão");
+    EXPECT_FALSE(child<QLabel>(dialog, "refusalLabel")->isVisibleTo(&dialog));
     EXPECT_TRUE(child<QPushButton>(dialog, "okButton")->isDefault());
     EXPECT_FALSE(child<QPushButton>(dialog, "cancelButton")->isDefault());
 
-    // Tab order: the edit box, OK, Cancel, and round again.
+    // Tab order: the edit box, the autostart box, OK, Cancel, and round again.
     const auto nextTabStop = [](QWidget* widget) {
         do {
             widget = widget->nextInFocusChain();
@@ -97,6 +100,8 @@ TEST_F(ScheduleDialogTest, IsBuiltAsTheScheduleForm) {
         return widget;
     };
     EXPECT_EQ(nextTabStop(child<QLineEdit>(dialog, "scheduleEdit")),
+              child<QCheckBox>(dialog, "autostartBox"));
+    EXPECT_EQ(nextTabStop(child<QCheckBox>(dialog, "autostartBox")),
               child<QPushButton>(dialog, "okButton"));
     EXPECT_EQ(nextTabStop(child<QPushButton>(dialog, "okButton")),
               child<QPushButton>(dialog, "cancelButton"));
@@ -135,6 +140,103 @@ TEST_F(ScheduleDialogTest, EachAnswerGivesItsModalResultAndOnlyOkStores) {
         EXPECT_EQ(schedule, c.stored ? " 7:5 ;now! ; x" : "07:45");
         EXPECT_FALSE(dialog.isVisible());
     }
+}
+
+// "amanha" was taken without a word and nothing was ever scheduled: a text that can never
+// come due now keeps the dialog open with the reason, until the user mends it or cancels.
+TEST_F(ScheduleDialogTest, ChecksRefuseATextThatCanNeverComeDueAndTheDialogStaysOpen) {
+    std::vector<std::pair<std::string, bool>> asked;
+    dialog.setChecks({[&](const std::string& text, bool forAutostart) {
+                          asked.emplace_back(text, forAutostart);
+                          return text == "amanha" ? QStringLiteral("\"amanha\" não se lê como hora")
+                                                  : QString();
+                      },
+                      nullptr, nullptr});
+    bool openAfterRefusal = false;
+    QString reason;
+    const int result = showAndAnswer([&] {
+        auto* edit = child<QLineEdit>(dialog, "scheduleEdit");
+        edit->setText("amanha");
+        press(edit, Qt::Key_Return);
+        openAfterRefusal = dialog.isVisible();
+        reason = child<QLabel>(dialog, "refusalLabel")->text();
+        EXPECT_TRUE(child<QLabel>(dialog, "refusalLabel")->isVisible());
+        edit->setText("07:50");
+        child<QPushButton>(dialog, "okButton")->click();
+    });
+    EXPECT_TRUE(openAfterRefusal);
+    EXPECT_EQ(reason, "\"amanha\" não se lê como hora");
+    EXPECT_EQ(result, ScheduleDialog::kResultOk);
+    EXPECT_EQ(schedule, "07:50");
+    EXPECT_EQ(asked,
+              (std::vector<std::pair<std::string, bool>>{{"amanha", false}, {"07:50", false}}));
+
+    // Shown again, the reason of the last time is gone; Cancel still leaves at once.
+    showAndAnswer([&] {
+        EXPECT_FALSE(child<QLabel>(dialog, "refusalLabel")->isVisible());
+        child<QLineEdit>(dialog, "scheduleEdit")->setText("amanha");
+        child<QPushButton>(dialog, "cancelButton")->click();
+    });
+    EXPECT_EQ(schedule, "07:50");
+}
+
+TEST_F(ScheduleDialogTest, TheAutostartBoxShowsTheSettingAndOkAppliesItWithTheNewText) {
+    bool on = false;
+    std::vector<std::string> applied;
+    QString failure;
+    dialog.setChecks(
+        {[](const std::string&, bool forAutostart) { return forAutostart ? QString() : QString(); },
+         [&] { return on; },
+         [&](bool wanted, const std::string& text) {
+             applied.push_back((wanted ? "on " : "off ") + text);
+             if (failure.isEmpty()) {
+                 on = wanted;
+             }
+             return failure;
+         }});
+    struct Case {
+        const char* name;
+        bool onBefore;
+        bool tick;  // the box's state at OK
+        std::vector<std::string> applied;
+        bool onAfter;
+    };
+    const Case cases[] = {
+        {"left off", false, false, {}, false},
+        {"ticked", false, true, {"on 08:00"}, true},
+        {"kept on: follows the text", true, true, {"on 08:00"}, true},
+        {"unticked", true, false, {"off 08:00"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        on = c.onBefore;
+        applied.clear();
+        bool shownTicked = !c.onBefore;
+        showAndAnswer([&] {
+            shownTicked = child<QCheckBox>(dialog, "autostartBox")->isChecked();
+            child<QLineEdit>(dialog, "scheduleEdit")->setText("08:00");
+            child<QCheckBox>(dialog, "autostartBox")->setChecked(c.tick);
+            child<QPushButton>(dialog, "okButton")->click();
+        });
+        EXPECT_EQ(shownTicked, c.onBefore);
+        EXPECT_EQ(applied, c.applied);
+        EXPECT_EQ(on, c.onAfter);
+        EXPECT_EQ(schedule, "08:00");
+    }
+
+    // A setting that cannot be written keeps the dialog open with the reason.
+    failure = QStringLiteral("cannot write");
+    schedule = "07:45";
+    bool openAfterFailure = false;
+    showAndAnswer([&] {
+        child<QCheckBox>(dialog, "autostartBox")->setChecked(true);
+        child<QPushButton>(dialog, "okButton")->click();
+        openAfterFailure = dialog.isVisible();
+        EXPECT_EQ(child<QLabel>(dialog, "refusalLabel")->text(), "cannot write");
+        child<QPushButton>(dialog, "cancelButton")->click();
+    });
+    EXPECT_TRUE(openAfterFailure);
+    EXPECT_EQ(schedule, "07:45");
 }
 
 TEST_F(ScheduleDialogTest, EscDoesNothing) {

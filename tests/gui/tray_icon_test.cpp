@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -19,6 +21,7 @@
 #include "gui/notification_area_watch.h"
 #include "gui/schedule_dialog.h"
 #include "gui/stand_in_window.h"
+#include "gui/tray_badge.h"
 #include "gui/tray_hint.h"
 #include "gui/tray_image.h"
 #include "support/fakes.h"
@@ -44,6 +47,7 @@ class FakeTrayHost final : public TrayHost {
         }
     }
     void closeMainWindow() override { calls.push_back("close"); }
+    void openHistory() override { calls.push_back("history"); }
     Notifier& notifier() override { return recorder; }
 
     ScheduleDialog* dialog = nullptr;
@@ -86,15 +90,18 @@ TEST_F(TrayIconTest, IsShownFromTheStartWithItsMenuTheDesignTimeImageAndNoTip) {
     EXPECT_FALSE(tray.notificationAreaWatch().standIn().isVisible());
 
     const QList<QAction*> items = trayMenu(tray)->actions();
-    const QList<QAction*> named{trayAction(tray, "scheduleAction"), items.value(1),
-                                trayAction(tray, "runNowAction"), items.value(3),
+    const QList<QAction*> named{trayAction(tray, "scheduleAction"),
+                                trayAction(tray, "historyAction"),
+                                items.value(2),
+                                trayAction(tray, "runNowAction"),
+                                items.value(4),
                                 trayAction(tray, "closeAction")};
     EXPECT_EQ(items, named);
     QStringList texts;
     for (const QAction* item : items) {
         texts << (item->isSeparator() ? QStringLiteral("-") : item->text());
     }
-    EXPECT_EQ(texts, (QStringList{"Hora...", "-", "Vintalo agora", "-", "Fechar"}));
+    EXPECT_EQ(texts, (QStringList{"Hora...", "Histórico...", "-", "Vintalo agora", "-", "Fechar"}));
     EXPECT_EQ(trayMenu(tray)->defaultAction(), nullptr);
 }
 
@@ -110,6 +117,7 @@ TEST_F(TrayIconTest, EachWayInReachesItsCommand) {
     const Case cases[] = {
         {"double-click", activate(QSystemTrayIcon::DoubleClick), {"dialog?"}},
         {"Hora...", [this] { trayAction(tray, "scheduleAction")->trigger(); }, {"dialog?"}},
+        {"Histórico...", [this] { trayAction(tray, "historyAction")->trigger(); }, {"history"}},
         {"Vintalo agora", [this] { trayAction(tray, "runNowAction")->trigger(); }, {"run"}},
         {"Fechar", [this] { trayAction(tray, "closeAction")->trigger(); }, {"close"}},
         {"single click", activate(QSystemTrayIcon::Trigger), {}},
@@ -158,7 +166,7 @@ TEST_F(TrayIconTest, ErrorInACommandIsReportedAndTheIconGoesOn) {
     EXPECT_EQ(host.calls.back(), "close");
 }
 
-TEST_F(TrayIconTest, TipIsTheScheduleTextCutToWhatTheNotificationAreaTakes) {
+TEST_F(TrayIconTest, TipIsTheStateAndTheScheduleTextCutToWhatTheNotificationAreaTakes) {
     const std::string aAcute = "\xC3\xA1";         // one character, two bytes
     const std::string clock = "\xF0\x9F\x95\x90";  // one character outside the basic plane
     auto times = [](const std::string& text, int n) {
@@ -168,34 +176,117 @@ TEST_F(TrayIconTest, TipIsTheScheduleTextCutToWhatTheNotificationAreaTakes) {
         }
         return out;
     };
+    // 36 characters before the schedule text leave it 91.
+    const std::string head = "Vintalo \xE2\x80\x94 próxima: nenhuma\nHorário: ";
     struct Case {
         std::string schedule;
         std::string tip;  // what reaches the notification area
     };
     const Case cases[] = {
-        {"", "Vintalo: "},
-        {"07:45;now!*", "Vintalo: 07:45;now!*"},
-        {times("1", 118), "Vintalo: " + times("1", 118)},
-        {times("1", 119), "Vintalo: " + times("1", 118)},
-        {times(aAcute, 200), "Vintalo: " + times(aAcute, 118)},
-        {times(clock, 200), "Vintalo: " + times(clock, 118)},
+        {"", head},
+        {"now!*;banana", head + "now!*;banana"},
+        {times("x", 91), head + times("x", 91)},
+        {times("x", 92), head + times("x", 91)},
+        {times(aAcute, 200), head + times(aAcute, 91)},
+        {times(clock, 200), head + times(clock, 91)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.schedule.size());
-        tray.refreshTip(c.schedule);
-        EXPECT_EQ(tray.tip(), QString::fromStdString("Vintalo: " + c.schedule));
+        tray.refreshTip(TrayStatus{c.schedule});
+        EXPECT_EQ(tray.tip(), QString::fromStdString(head + c.schedule));
         EXPECT_EQ(tray.systemTrayIcon()->toolTip(), QString::fromStdString(c.tip));
         EXPECT_LE(tray.systemTrayIcon()->toolTip().toUcs4().size(), kTipLimit);
     }
 }
 
+TEST_F(TrayIconTest, TipTellsTheNextDueTimeTheRunUnderWayAndTheLastRun) {
+    const std::time_t due = QDateTime(QDate(2026, 12, 16), QTime(7, 45)).toSecsSinceEpoch();
+    RunRecord failed;
+    failed.startMs = QDateTime(QDate(2026, 12, 16), QTime(3, 0)).toMSecsSinceEpoch();
+    failed.outcome = RecordedOutcome::EndedEarly;
+    failed.line = 2;
+    failed.command = "conectar";
+    RunRecord http = failed;
+    http.outcome = RecordedOutcome::HttpFailed;
+    http.line = 5;
+    http.command = "httppost";
+    RunRecord completed = failed;
+    completed.outcome = RecordedOutcome::Completed;
+    const std::string dash = " \xE2\x80\x94 ";
+    const struct {
+        TrayStatus status;
+        std::string firstLine;
+    } cases[] = {
+        {{"07:45", due}, "Vintalo" + dash + "próxima: 07:45"},
+        {{"03:00;07:45", due, false, failed},
+         "Vintalo" + dash + "próxima: 07:45" + dash + "última: 03:00 falhou na linha 2 (conectar)"},
+        {{"07:45", due, true, completed},
+         "Vintalo" + dash + "a executar" + dash + "próxima: 07:45" + dash +
+             "última: 03:00 concluída"},
+        {{"07:45", due, false, http},
+         "Vintalo" + dash + "próxima: 07:45" + dash +
+             "última: 03:00 concluída com falha HTTP na linha 5 (httppost)"},
+        {{"amanha", std::nullopt}, "Vintalo" + dash + "próxima: nenhuma"},
+        {{"", std::nullopt, false, std::nullopt, "04:10"},
+         "Vintalo" + dash + "próxima: nenhuma" + dash +
+             "ligação em baixo, nova tentativa às 04:10"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.firstLine);
+        tray.refreshTip(c.status);
+        EXPECT_EQ(tray.tip(),
+                  QString::fromStdString(c.firstLine + "\nHorário: " + c.status.scheduleText));
+        EXPECT_EQ(child<QLabel>(tray.notificationAreaWatch().standIn(), "statusLabel")->text(),
+                  tray.tip());
+    }
+}
+
+TEST_F(TrayIconTest, ARunUnderWayDisablesVintaloAgoraAndMarksTheIconAsDoesAFailure) {
+    const QImage plain = pixels(tray.systemTrayIcon()->icon());
+    QAction* runNow = trayAction(tray, "runNowAction");
+    auto* standInRunNow =
+        child<QPushButton>(tray.notificationAreaWatch().standIn(), "runNowButton");
+
+    tray.showRunState(true, false);
+    EXPECT_EQ(tray.badge(), TrayBadge::Running);
+    EXPECT_FALSE(runNow->isEnabled());
+    EXPECT_FALSE(standInRunNow->isEnabled());
+    const QImage running = pixels(tray.systemTrayIcon()->icon());
+    EXPECT_NE(running, plain);
+    host.calls.clear();
+    tray.runNow();  // a click that was queued before the item went grey
+    EXPECT_TRUE(host.calls.empty());
+
+    tray.showRunState(false, true);
+    EXPECT_EQ(tray.badge(), TrayBadge::Failed);
+    EXPECT_TRUE(runNow->isEnabled());
+    EXPECT_TRUE(standInRunNow->isEnabled());
+    const QImage failed = pixels(tray.systemTrayIcon()->icon());
+    EXPECT_NE(failed, plain);
+    EXPECT_NE(failed, running);
+    // The mark sits in the lower right corner; the rest of the image is left as it was.
+    EXPECT_EQ(failed.copy(0, 0, 8, 8), plain.copy(0, 0, 8, 8));
+    int reddish = 0;
+    for (int y = 8; y < 16; ++y) {
+        for (int x = 8; x < 16; ++x) {
+            const QColor colour = failed.pixelColor(x, y);
+            reddish += colour.red() > 150 && colour.green() < 90 && colour.blue() < 90 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(reddish, 8);
+
+    tray.showRunState(false, false);  // a run that got through: the mark goes
+    EXPECT_EQ(tray.badge(), TrayBadge::None);
+    EXPECT_EQ(pixels(tray.systemTrayIcon()->icon()), plain);
+}
+
 TEST_F(TrayIconTest, TipIsHandedOnOnlyWhenItChanged) {
-    tray.refreshTip("07:45");
+    tray.refreshTip(TrayStatus{"07:45"});
     tray.systemTrayIcon()->setToolTip("as the notification area has it");
-    tray.refreshTip("07:45");
+    tray.refreshTip(TrayStatus{"07:45"});
     EXPECT_EQ(tray.systemTrayIcon()->toolTip(), "as the notification area has it");
-    tray.refreshTip("07:46");
-    EXPECT_EQ(tray.systemTrayIcon()->toolTip(), "Vintalo: 07:46");
+    tray.refreshTip(TrayStatus{"07:46"});
+    EXPECT_EQ(tray.systemTrayIcon()->toolTip(), "Vintalo — próxima: nenhuma\nHorário: 07:46");
 }
 
 TEST_F(TrayIconTest, ThirtyTwoBitImageOnlyWhereTheVersionTestPassesOnA32BitScreen) {
@@ -279,7 +370,7 @@ TEST_F(NoNotificationAreaTest, WindowOffersTheMenuCommandsAndTheIconWaitsToBeSho
     for (const QPushButton* b : standIn().findChildren<QPushButton*>()) {
         buttons << b->text().remove('&');
     }
-    EXPECT_EQ(buttons, (QStringList{"Hora...", "Vintalo agora", "Fechar"}));
+    EXPECT_EQ(buttons, (QStringList{"Hora...", "Histórico...", "Vintalo agora", "Fechar"}));
 
     watch().look();
     EXPECT_TRUE(standIn().isVisible());
@@ -299,6 +390,7 @@ TEST_F(NoNotificationAreaTest, CommandsLeaveTheWindowOnTheScreen) {
         {"scheduleButton",
          [&] { child<QPushButton>(*dialog, "cancelButton")->click(); },
          {"dialog?"}},
+        {"historyButton", nullptr, {"history"}},
         {"runNowButton", nullptr, {"run"}},
         {"closeButton", nullptr, {"close"}},
     };
@@ -332,7 +424,8 @@ TEST_F(NoNotificationAreaTest, CommandsLeaveTheWindowOnTheScreen) {
 
 TEST_F(NoNotificationAreaTest, AreaSeenOnTwoLooksInARowTakesTheWindowsPlaceAndItsLossGivesItBack) {
     tray.chooseImage(true, 32);
-    tray.refreshTip("07:45");
+    tray.showRunState(false, true);
+    tray.refreshTip(TrayStatus{"07:45"});
     const QSystemTrayIcon* before = tray.systemTrayIcon();
     const QMenu* menuBefore = trayMenu(tray);
 
@@ -350,8 +443,10 @@ TEST_F(NoNotificationAreaTest, AreaSeenOnTwoLooksInARowTakesTheWindowsPlaceAndIt
     const QSystemTrayIcon* icon = tray.systemTrayIcon();
     EXPECT_NE(icon, before);
     EXPECT_TRUE(icon->isVisible());
-    EXPECT_TRUE(shows(icon, TrayImage::Icon32b));
-    EXPECT_EQ(icon->toolTip(), "Vintalo: 07:45");
+    EXPECT_EQ(tray.badge(), TrayBadge::Failed);  // the fresh icon keeps its mark
+    EXPECT_EQ(pixels(icon->icon()),
+              pixels(badgedIcon(QIcon(trayImagePath(TrayImage::Icon32b)), TrayBadge::Failed)));
+    EXPECT_EQ(icon->toolTip(), "Vintalo — próxima: nenhuma\nHorário: 07:45");
     EXPECT_EQ(icon->contextMenu(), menuBefore);
     host.calls.clear();
     doubleClick(tray);

@@ -1,6 +1,6 @@
 // Every text of every window shows whole: each label and button is at least as large as
-// its size hint, inside its window, at the desktop's font and at larger ones. ctest runs
-// these again at 1.25 and 1.5 times scale (QT_SCALE_FACTOR).
+// its size hint, inside its window, at the desktop's font and at larger ones, in Portuguese
+// and in English. ctest runs these again at 1.25 and 1.5 times scale (QT_SCALE_FACTOR).
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -9,14 +9,20 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "gui/countdown_host.h"
 #include "gui/countdown_window.h"
+#include "gui/history_window.h"
 #include "gui/schedule_dialog.h"
+#include "gui/schedule_refusal.h"
 #include "gui/stand_in_window.h"
+#include "gui/translation.h"
+#include "gui/tray_hint.h"
 #include "support/fakes.h"
 #include "support/find_child.h"
 
@@ -59,6 +65,22 @@ class ApplicationFont {
     QFont before_;
 };
 
+// The windows' language for the length of a test, then Portuguese again, as the program
+// starts by default.
+class Language {
+  public:
+    explicit Language(const char* name) {
+        installed_ = installTranslation(QLocale(QString::fromLatin1(name)));
+    }
+    ~Language() { installTranslation(QLocale(QLocale::Portuguese, QLocale::Portugal)); }
+    Language(const Language&) = delete;
+    Language& operator=(const Language&) = delete;
+    const QString& installed() const { return installed_; }
+
+  private:
+    QString installed_;
+};
+
 // Shows `window` as the user sees it and checks every label and button in it.
 void expectEveryTextWhole(QWidget& window, QSize designSize) {
     window.show();
@@ -67,15 +89,24 @@ void expectEveryTextWhole(QWidget& window, QSize designSize) {
     EXPECT_GE(window.height(), designSize.height());
     int checked = 0;
     for (QWidget* widget : window.findChildren<QWidget*>()) {
-        if (qobject_cast<QLabel*>(widget) == nullptr &&
-            qobject_cast<QAbstractButton*>(widget) == nullptr) {
+        const auto* label = qobject_cast<QLabel*>(widget);
+        // What is not shown has no text to show (a line that appears only when it has
+        // something to say, a tab bar's scroll buttons while the tabs fit).
+        if ((label == nullptr && qobject_cast<QAbstractButton*>(widget) == nullptr) ||
+            !widget->isVisibleTo(&window)) {
             continue;
         }
         ++checked;
-        const std::string name = widget->objectName().toStdString();
-        const QSize hint = widget->sizeHint();
-        EXPECT_GE(widget->width(), hint.width()) << name;
-        EXPECT_GE(widget->height(), hint.height()) << name;
+        const std::string name =
+            widget->objectName().toStdString() + " (" + widget->metaObject()->className() + ")";
+        if (label != nullptr && label->wordWrap()) {
+            // Wraps to the width it has, and needs the height that takes.
+            EXPECT_GE(widget->height(), widget->heightForWidth(widget->width())) << name;
+        } else {
+            const QSize hint = widget->sizeHint();
+            EXPECT_GE(widget->width(), hint.width()) << name;
+            EXPECT_GE(widget->height(), hint.height()) << name;
+        }
         const QRect inWindow(widget->mapTo(&window, QPoint(0, 0)), widget->size());
         EXPECT_TRUE(window.rect().contains(inWindow)) << name;
     }
@@ -94,14 +125,32 @@ void expectAbove(const QWidget* upper, const QWidget* lower) {
     EXPECT_LT(upper->geometry().bottom(), lower->geometry().top());
 }
 
-class WindowFitTest : public ::testing::TestWithParam<double> {};
+class WindowFitTest : public ::testing::TestWithParam<std::tuple<double, const char*>> {
+  protected:
+    WindowFitTest() : font_(std::get<0>(GetParam())), language_(std::get<1>(GetParam())) {}
+    void SetUp() override { ASSERT_EQ(language_.installed(), std::get<1>(GetParam())); }
+    bool english() const { return language_.installed() == "en"; }
+
+  private:
+    ApplicationFont font_;
+    Language language_;
+};
 
 TEST_P(WindowFitTest, ScheduleDialogShowsEveryTextWholeInTheDesignsArrangement) {
-    const ApplicationFont font(GetParam());
     std::string schedule = "07:45";
     test::RecordingNotifier notifier;
     ScheduleDialog dialog([&] { return schedule; },
                           [&](const std::string& text) { schedule = text; }, notifier);
+    EXPECT_EQ(child<QAbstractButton>(dialog, "cancelButton")->text(),
+              english() ? "&Cancel" : "&Cancelar");
+    expectEveryTextWhole(dialog, {257, 121});
+    // The longest reason OK may give, with the entry it names.
+    dialog.show();
+    dialog.showRefusal(
+        scheduleRefusal(parseSchedule("amanha!!!!!!!!!!!", RegionalTimeFormat{}), true));
+    expectEveryTextWhole(dialog, {257, 121});
+    dialog.showRefusal(
+        scheduleRefusal(parseSchedule("7:45;mais tarde", RegionalTimeFormat{}), true));
     expectEveryTextWhole(dialog, {257, 121});
 
     const auto* label = child<QLabel>(dialog, "timeLabel");
@@ -118,9 +167,14 @@ TEST_P(WindowFitTest, ScheduleDialogShowsEveryTextWholeInTheDesignsArrangement) 
 }
 
 TEST_P(WindowFitTest, CountdownWindowShowsEveryTextWholeInTheDesignsArrangement) {
-    const ApplicationFont font(GetParam());
     IdleHost host;
     CountdownWindow window(host);
+    EXPECT_EQ(child<QAbstractButton>(window, "okButton")->text(),
+              english() ? "&Run now" : "&Executar agora");
+    window.setRunDescription(QCoreApplication::translate("Application", "Vai executar %1 (%2)")
+                                 .arg("vintalo_router.txt",
+                                      "telnet 192.168.100.100, http "
+                                      "192.168.100.100:8080, \u2026"));
     expectEveryTextWhole(window, {321, 105});
 
     const auto* caption = child<QLabel>(window, "captionLabel");
@@ -146,13 +200,30 @@ TEST_P(WindowFitTest, CountdownWindowShowsEveryTextWholeInTheDesignsArrangement)
 }
 
 TEST_P(WindowFitTest, StandInWindowShowsEveryTextWhole) {
-    const ApplicationFont font(GetParam());
     StandInWindow window(StandInWindow::Commands{});
+    EXPECT_EQ(child<QAbstractButton>(window, "historyButton")->text(),
+              english() ? "H&istory..." : "H&istórico...");
+    RunRecord last;
+    last.outcome = RecordedOutcome::HttpFailed;
+    last.line = 12;
+    last.command = "httppost";
+    window.setStatus(trayHint({"01:15;07:45;19:30;*", std::time(nullptr), true, last}));
     expectEveryTextWhole(window, {0, 0});
 }
 
-// The desktop's font, and a user's larger ones.
-INSTANTIATE_TEST_SUITE_P(Fonts, WindowFitTest, ::testing::Values(1.0, 1.5, 2.0));
+TEST_P(WindowFitTest, HistoryWindowShowsEveryTextWhole) {
+    HistoryWindow window([](std::string& error) -> std::optional<StoreRecords> {
+        error = "cannot open /home/u/.local/state/vintalo/records.jsonl: Permission denied";
+        return std::nullopt;
+    });
+    window.reload();
+    expectEveryTextWhole(window, {0, 0});
+}
+
+// The desktop's font, and a user's larger ones; the texts as written, and in English.
+INSTANTIATE_TEST_SUITE_P(Fonts, WindowFitTest,
+                         ::testing::Combine(::testing::Values(1.0, 1.5, 2.0),
+                                            ::testing::Values("pt", "en")));
 
 }  // namespace
 }  // namespace vintalo

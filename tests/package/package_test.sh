@@ -81,8 +81,9 @@ grep -q "loginctl enable-linger" "$work/man" || fail "man page without the linge
 
 unit=$root/usr/lib/systemd/user/vintalo.service
 grep -q "^ExecStart=/usr/bin/vintalo_router --headless " "$unit" || fail "unit: $(cat "$unit")"
-# A usage error or a missing script is not mended by starting again every 30 s.
-grep -qx "RestartPreventExitStatus=64 66" "$unit" || fail "unit restarts for ever: $(cat "$unit")"
+# A usage error, a missing script or the desktop program running the same script is not
+# mended by starting again every 30 s.
+grep -qx "RestartPreventExitStatus=64 66 75" "$unit" || fail "unit restarts for ever: $(cat "$unit")"
 ! grep -q "^After=network-online.target" "$unit" || fail "unit orders after a system target"
 if command -v systemd-analyze >/dev/null; then
     sed "s#/usr/bin/vintalo_router#$program#" "$unit" >"$work/vintalo.service"

@@ -216,6 +216,19 @@ TEST(CommandLineTest, SecretTakesAName) {
     EXPECT_EQ(parseCommandLine({"--secret"}).error, "--secret needs the name of a secret");
 }
 
+TEST(CommandLineTest, StatusNamesTheScriptByScriptAndGoesWithNoRecordsPrinter) {
+    const CommandLine line = parseCommandLine({"--status", "--script", "/s.txt"});
+    EXPECT_EQ(line.error, "");
+    EXPECT_TRUE(line.status);
+    EXPECT_EQ(*line.scriptPath, "/s.txt");
+    EXPECT_FALSE(parseCommandLine({"07:45"}).status);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--status", "--history"}, {"--outages", "--status"}}) {
+        EXPECT_EQ(parseCommandLine(args).error,
+                  "--status cannot be used with --history or --outages");
+    }
+}
+
 TEST(CommandLineTest, HelpNamesEveryOptionAndExitCode) {
     const std::string help = helpText();
     for (const char* word : {"--headless",
@@ -240,7 +253,9 @@ TEST(CommandLineTest, HelpNamesEveryOptionAndExitCode) {
                              "\n  1 ",
                              "\n  2 ",
                              "\n  64 ",
-                             "\n  66 "}) {
+                             "\n  66 ",
+                             "--status",
+                             "\n  75 "}) {
         EXPECT_NE(help.find(word), std::string::npos) << word;
     }
 }

@@ -80,6 +80,15 @@ TEST_F(LocalCommandsTest, ExecHandsTheArgumentOnUntouchedAndGoesOn) {
     EXPECT_TRUE(clock.sleeps.empty());
 }
 
+TEST_F(LocalCommandsTest, AProgramThatCannotStartIsNotedAndTheScriptGoesOn) {
+    state.lineNumber = 4;
+    EXPECT_EQ(run(Keyword::Exec, "missing"), CommandOutcome::Continue);
+    EXPECT_EQ(state.failure, "exec on line 4: could not start missing: not found on PATH");
+    state.lineNumber = 5;
+    EXPECT_EQ(run(Keyword::Exec, "missing"), CommandOutcome::Continue);
+    EXPECT_EQ(state.failure.rfind("exec on line 4", 0), 0u);  // the first failure stays
+}
+
 bool hasZombieChild() {
     for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
         std::ifstream stat(entry.path() / "stat");
@@ -169,19 +178,15 @@ TEST(DetachedProcessStarter, TheProgramGetsOnlyTheStandardDescriptorsAndDefaultS
     EXPECT_NE(listing.find("SigBlk:\t0000000000000000"), std::string::npos) << listing;
 }
 
-TEST_F(LocalCommandsTest, AProgramThatCannotStartIsTheRunsFailureButTheScriptGoesOn) {
-    EXPECT_EQ(run(Keyword::Exec, "missing"), CommandOutcome::Continue);
-    EXPECT_EQ(run(Keyword::Exec, "touch x"), CommandOutcome::Continue);
-    EXPECT_EQ(state.failure, "could not start missing: No such file or directory");
-}
-
 TEST(DetachedProcessStarter, SaysWhyAProgramCannotStart) {
     test::RecordingRunLog log;
     DetachedProcessStarter starter;
     EXPECT_EQ(starter.start("/no/such/program --at-all"),
               "could not start /no/such/program: No such file or directory");
-    starter.start("no-such-program-anywhere");
-    starter.start("PASSWORD=segredo tool");
+    EXPECT_EQ(starter.start("no-such-program-anywhere"),
+              "could not start no-such-program-anywhere: not found on PATH");
+    EXPECT_EQ(starter.start("PASSWORD=segredo tool").find("segredo"), std::string::npos);
+    EXPECT_EQ(starter.start(""), "");
     EXPECT_NE(log.all().find("could not start /no/such/program: No such file or directory"),
               std::string::npos)
         << log.all();

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLocale>
+
+#include "gui/translation.h"
 
 namespace {
 
@@ -28,5 +31,7 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    // As the program starts by default: the texts as written, with their plural forms.
+    vintalo::installTranslation(QLocale(QLocale::Portuguese, QLocale::Portugal));
     return RUN_ALL_TESTS();
 }

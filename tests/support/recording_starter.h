@@ -9,7 +9,7 @@
 namespace vintalo::test {
 
 // Records the command lines that "exec " would start; the line "fail" throws, as an
-// unexpected failure inside a command would.
+// unexpected failure inside a command would, and "missing" cannot be started.
 class RecordingStarter final : public ProcessStarter {
   public:
     std::string start(const std::string& commandLine) override {
@@ -17,7 +17,8 @@ class RecordingStarter final : public ProcessStarter {
         if (commandLine == "fail") {
             throw std::runtime_error("falha inesperada");
         }
-        return commandLine == "missing" ? "could not start missing: No such file or directory" : "";
+        return commandLine == "missing" ? "could not start missing: not found on PATH"
+                                        : std::string();
     }
     std::vector<std::string> started;
 };

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QDialog>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "records/store_contents.h"
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QTableWidget;
+
+namespace vintalo {
+
+// "Histórico...": the run records in a window of their own. The tab "Execuções" lists the
+// last runs, newest first (when, trigger, outcome, line, duration), with the whole error
+// text of the run picked below; the tab "Quedas" lists the outages the probes saw. It is no
+// modal dialog: the program goes on meanwhile, and the list follows each run.
+class HistoryWindow final : public QDialog {
+    Q_OBJECT
+
+  public:
+    // Reads the records; nothing, with the reason in `error`, when they cannot be read.
+    using Reader = std::function<std::optional<StoreRecords>(std::string& error)>;
+
+    explicit HistoryWindow(Reader read);
+
+    // Reads the records anew and shows the window in front, centred the first time.
+    void showHistory();
+    // Reads the records anew, keeping the run picked when it is still there.
+    void reload();
+
+  private:
+    void fillRuns(const std::vector<RunRecord>& runs);
+    void fillOutages(const std::vector<OutageRecord>& outages);
+    void showRunDetail();
+
+    Reader read_;
+    QTabWidget* tabs_ = nullptr;
+    QTableWidget* runTable_ = nullptr;
+    QPlainTextEdit* runDetail_ = nullptr;
+    QTableWidget* outageTable_ = nullptr;
+    QLabel* problemLabel_ = nullptr;
+    QPushButton* closeButton_ = nullptr;
+    // The rows of the run table, newest first.
+    std::vector<RunRecord> runs_;
+    bool shownOnce_ = false;
+};
+
+}  // namespace vintalo

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "schedule/schedule.h"
+
+namespace vintalo {
+
+// Whether a schedule text is one to keep: it has an entry that can be read and no "now"
+// mark (a one-off run, "now!" from cron say, is no schedule to start with next time).
+bool worthKeeping(const Schedule& schedule);
+
+// The schedule text kept for each script, so that a start without one uses the last one
+// set: an INI file (QSettings) with a group per script, named after a hash of its real
+// path, that holds the path and the text exactly as they were.
+class ScheduleStore {
+  public:
+    // $XDG_CONFIG_HOME/vintalo/vintalo.conf (default ~/.config/vintalo/).
+    static std::string defaultFile();
+
+    explicit ScheduleStore(std::string file) : file_(std::move(file)) {}
+
+    std::optional<std::string> load(const std::string& realScriptPath) const;
+    // False when the file cannot be written.
+    bool save(const std::string& realScriptPath, const std::string& scheduleText);
+
+    const std::string& file() const { return file_; }
+
+  private:
+    std::string file_;
+};
+
+}  // namespace vintalo

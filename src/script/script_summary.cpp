@@ -1,0 +1,120 @@
+#include "script/script_summary.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <vector>
+
+#include "net/console_address.h"
+#include "script/script_file.h"
+#include "script/script_line.h"
+
+namespace vintalo {
+
+namespace {
+
+// Only so many lines are looked at, so that a huge file costs nothing noticeable.
+constexpr int kMostLines = 1000;
+
+std::string consoleTarget(const std::string& argument) {
+    try {
+        const ConsoleAddress address = parseConsoleAddress(argument);
+        const std::string host =
+            address.host.find(':') != std::string::npos ? "[" + address.host + "]" : address.host;
+        if (address.transport == ConsoleTransport::Ssh) {
+            return "ssh " + address.user + "@" + host +
+                   (address.port != kSshPort ? ":" + std::to_string(address.port) : "");
+        }
+        return "telnet " + host +
+               (address.port != kTelnetPort ? ":" + std::to_string(address.port) : "");
+    } catch (const std::exception&) {
+        // Unusable (a password in it, say): the transport alone, the text never.
+        const bool ssh = argument.size() >= 6 && (argument.compare(0, 6, "ssh://") == 0 ||
+                                                  argument.compare(0, 6, "SSH://") == 0);
+        return ssh ? "ssh ?" : "telnet ?";
+    }
+}
+
+// "http HOST" of an http or https URL; the user information and the path stay out.
+std::string httpTarget(const std::string& url) {
+    const std::size_t scheme = url.find("://");
+    std::string rest = scheme == std::string::npos ? url : url.substr(scheme + 3);
+    rest = rest.substr(0, rest.find_first_of("/?#"));
+    const std::size_t at = rest.rfind('@');
+    if (at != std::string::npos) {
+        rest = rest.substr(at + 1);
+    }
+    // A URL without a scheme is relative to the previous request: no new host.
+    if (scheme == std::string::npos || rest.empty()) {
+        return {};
+    }
+    const bool https = url.compare(0, 8, "https://") == 0 || url.compare(0, 8, "HTTPS://") == 0;
+    return (https ? "https " : "http ") + rest;
+}
+
+// The program of a command line, without its folder: its words may hold secrets.
+std::string execTarget(const std::string& commandLine) {
+    const std::size_t start = commandLine.find_first_not_of(" \t");
+    if (start == std::string::npos) {
+        return {};
+    }
+    std::string program =
+        commandLine.substr(start, commandLine.find_first_of(" \t", start) - start);
+    program.erase(std::remove(program.begin(), program.end(), '"'), program.end());
+    program.erase(std::remove(program.begin(), program.end(), '\''), program.end());
+    // A leading assignment (PASS=x tool) is a secret's place, not a program.
+    if (program.find('=') != std::string::npos) {
+        return "exec";
+    }
+    const std::size_t slash = program.rfind('/');
+    return "exec " + (slash == std::string::npos ? program : program.substr(slash + 1));
+}
+
+}  // namespace
+
+std::optional<std::string> scriptTargets(const std::string& scriptPath, std::size_t most) {
+    std::vector<std::string> targets;
+    bool more = false;
+    try {
+        ScriptFile file(scriptPath);
+        for (int count = 0; count < kMostLines && !file.atEnd(); ++count) {
+            const std::string line = file.readLine();
+            const std::optional<Keyword> keyword = matchKeyword(line);
+            if (!keyword) {
+                continue;
+            }
+            std::string target;
+            switch (*keyword) {
+                case Keyword::Conectar:
+                    target = consoleTarget(commandArgument(line));
+                    break;
+                case Keyword::HttpGet:
+                case Keyword::HttpPost:
+                    target = httpTarget(commandArgument(line));
+                    break;
+                case Keyword::Exec:
+                    target = execTarget(commandArgument(line));
+                    break;
+                default:
+                    break;
+            }
+            if (target.empty() ||
+                std::find(targets.begin(), targets.end(), target) != targets.end()) {
+                continue;
+            }
+            if (targets.size() == most) {
+                more = true;
+                break;
+            }
+            targets.push_back(target);
+        }
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    std::string text;
+    for (const std::string& target : targets) {
+        text += (text.empty() ? "" : ", ") + target;
+    }
+    return more ? text + ", \u2026" : text;
+}
+
+}  // namespace vintalo
