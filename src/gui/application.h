@@ -98,7 +98,6 @@ class Application final : public SessionView, public CountdownHost, public TrayH
     CountdownWindow& countdownWindow() { return *countdownWindow_; }
     TrayIcon& tray() { return *tray_; }
     ScriptRunner& runner() { return engine_.runner(); }
-    HttpClient& httpClient() { return engine_.http(); }
     const EndRequest& endRequest() const { return end_; }
 
     // SessionView

@@ -22,8 +22,9 @@ CountdownWindow::CountdownWindow(CountdownHost& host)
     setWindowTitle(QStringLiteral("Vintalo - © equipa Vintalo"));
     setModal(false);
 
-    // The design's places, kept as centred rows: each control at least its design size,
-    // the margins and gaps those of the design (client area 321 x 105).
+    // Centred rows with the margins and gaps the window was first drawn with (a client
+    // area of 321 x 105): each control at least its first size, so that a larger font or
+    // scale grows the window rather than cutting a text.
     captionLabel_ = new QLabel(QStringLiteral("Vintalo..."), this);
     captionLabel_->setObjectName(QStringLiteral("captionLabel"));
     captionLabel_->setMinimumSize(141, 29);

@@ -23,8 +23,9 @@ ScheduleDialog::ScheduleDialog(std::function<std::string()> load,
       notifier_(notifier) {
     setWindowTitle(QStringLiteral("Vintalo"));
 
-    // The design's places, kept as a grid of rows: each control at least its design size,
-    // the margins and gaps those of the design (client area 257 x 121).
+    // A grid of rows with the margins and gaps the window was first drawn with (a client
+    // area of 257 x 121): each control at least its first size, so that a larger font or
+    // scale grows the window rather than cutting a text.
     scheduleEdit_ = new QLineEdit(this);
     scheduleEdit_->setObjectName(QStringLiteral("scheduleEdit"));
     scheduleEdit_->setMinimumSize(209, 21);

@@ -91,11 +91,11 @@ void TrayIcon::areaFound() {
 }
 
 void TrayIcon::chooseImage() {
-    chooseImage(isXpOrLater(), screenColorDepth());
+    chooseImage(screenColorDepth());
 }
 
-void TrayIcon::chooseImage(bool xpOrLater, int screenColorDepth) {
-    if (chooseTrayImage(xpOrLater, screenColorDepth) != TrayImage::Icon32b) {
+void TrayIcon::chooseImage(int screenColorDepth) {
+    if (chooseTrayImage(screenColorDepth) != TrayImage::Icon32b) {
         return;
     }
     qCInfo(lcTray) << "image: icon32b";

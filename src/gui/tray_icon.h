@@ -55,7 +55,7 @@ class TrayIcon final : public QObject {
     // Once at start-up: takes the 32-bit image where the version test passes on a screen
     // of 32 bits a pixel, and hands it to the notification area.
     void chooseImage();
-    void chooseImage(bool xpOrLater, int screenColorDepth);
+    void chooseImage(int screenColorDepth);
 
     // On every timer tick and after each run: the tip (trayHint), which the window
     // standing in for the icon shows too. The notification area is told only when the text

@@ -10,10 +10,6 @@ QString trayImagePath(TrayImage image) {
                                        : QStringLiteral(":/icons/vintalo16.ico");
 }
 
-bool isXpOrLater() {
-    return true;
-}
-
 int screenColorDepth() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen != nullptr ? bitsPerPixel(screen->depth()) : 0;
@@ -28,8 +24,8 @@ int bitsPerPixel(int depth) {
     return 32;
 }
 
-TrayImage chooseTrayImage(bool xpOrLater, int screenColorDepth) {
-    return xpOrLater && screenColorDepth == 32 ? TrayImage::Icon32b : TrayImage::DesignTime;
+TrayImage chooseTrayImage(int screenColorDepth) {
+    return screenColorDepth == 32 ? TrayImage::Icon32b : TrayImage::DesignTime;
 }
 
 }  // namespace vintalo

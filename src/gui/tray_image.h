@@ -12,10 +12,6 @@ enum class TrayImage {
 
 QString trayImagePath(TrayImage image);
 
-// The system version test that the 32-bit image asks for. Every Linux desktop that runs
-// this program draws icons with an alpha channel, so it always passes.
-bool isXpOrLater();
-
 // Bits per pixel of the primary screen (0 when there is none).
 int screenColorDepth();
 
@@ -23,8 +19,7 @@ int screenColorDepth();
 // screen of depth 24 keeps each pixel in 32 bits.
 int bitsPerPixel(int depth);
 
-// The 32-bit image where the version test passes on a screen of 32 bits a pixel; the
-// design-time image everywhere else.
-TrayImage chooseTrayImage(bool xpOrLater, int screenColorDepth);
+// The 32-bit image on a screen of 32 bits a pixel; the 16-colour one everywhere else.
+TrayImage chooseTrayImage(int screenColorDepth);
 
 }  // namespace vintalo

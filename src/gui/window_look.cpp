@@ -10,24 +10,24 @@ namespace vintalo {
 
 namespace {
 
-// The character height of the original design's windows.
-constexpr double kDesignFontPixels = 11.0;
+// The character height the windows' sizes were first measured in.
+constexpr double kMeasuredFontPixels = 11.0;
 
 }  // namespace
 
 void setDialogFace(QWidget& window, QBoxLayout& layout) {
     window.setBackgroundRole(QPalette::Button);
     window.setAutoFillBackground(true);
-    // The window follows its layout's size hint and cannot be resized by the user, as the
-    // design's fixed dialog frame.
+    // The window follows its layout's size hint and cannot be resized by the user: its
+    // controls have nothing to gain from more room.
     layout.setSizeConstraint(QLayout::SetFixedSize);
     window.setLayout(&layout);
     layout.activate();
 }
 
-QFont scaledFont(const QFont& base, int designPixelHeight) {
+QFont scaledFont(const QFont& base, int pixelHeight) {
     QFont font = base;
-    const double factor = designPixelHeight / kDesignFontPixels;
+    const double factor = pixelHeight / kMeasuredFontPixels;
     if (base.pixelSize() > 0) {
         font.setPixelSize(static_cast<int>(base.pixelSize() * factor + 0.5));
     } else {

@@ -289,21 +289,21 @@ TEST_F(TrayIconTest, TipIsHandedOnOnlyWhenItChanged) {
     EXPECT_EQ(tray.systemTrayIcon()->toolTip(), "Vintalo — próxima: nenhuma\nHorário: 07:46");
 }
 
-TEST_F(TrayIconTest, ThirtyTwoBitImageOnlyWhereTheVersionTestPassesOnA32BitScreen) {
+TEST_F(TrayIconTest, ThirtyTwoBitImageOnlyOnA32BitScreen) {
     struct Case {
-        bool xpOrLater;
         int bitsPerPixel;
         TrayImage image;
     };
     const Case cases[] = {
-        {true, 32, TrayImage::Icon32b},     {true, 24, TrayImage::DesignTime},
-        {true, 16, TrayImage::DesignTime},  {true, 8, TrayImage::DesignTime},
-        {false, 32, TrayImage::DesignTime},
+        {32, TrayImage::Icon32b},
+        {24, TrayImage::DesignTime},
+        {16, TrayImage::DesignTime},
+        {8, TrayImage::DesignTime},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bitsPerPixel);
         TrayIcon fresh(host, [] { return true; });
-        fresh.chooseImage(c.xpOrLater, c.bitsPerPixel);
+        fresh.chooseImage(c.bitsPerPixel);
         EXPECT_TRUE(shows(fresh.systemTrayIcon(), c.image));
     }
 
