@@ -423,7 +423,7 @@ TEST_F(NoNotificationAreaTest, CommandsLeaveTheWindowOnTheScreen) {
 }
 
 TEST_F(NoNotificationAreaTest, AreaSeenOnTwoLooksInARowTakesTheWindowsPlaceAndItsLossGivesItBack) {
-    tray.chooseImage(true, 32);
+    tray.chooseImage(32);
     tray.showRunState(false, true);
     tray.refreshTip(TrayStatus{"07:45"});
     const QSystemTrayIcon* before = tray.systemTrayIcon();
