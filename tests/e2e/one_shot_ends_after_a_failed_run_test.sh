@@ -31,11 +31,12 @@ for area in without with; do
             "$work/vintalo_router" "$mode" &
             pid=$!
             if [ "$mode" = now ]; then
-                wait_for '[ -n "$(visible_window "^Vintalo - ")" ]' || fail "$what: no countdown"
+                # A sanitized build on a loaded machine takes its time to show the window.
+                wait_for '[ -n "$(visible_window "^Vintalo - ")" ]' 30 || fail "$what: no countdown"
                 xdotool windowfocus --sync "$(visible_window "^Vintalo - ")"
                 xdotool key Return
             fi
-            wait_for '[ -n "$(box_named "$caption")" ]' 10 || fail "$what: no box"
+            wait_for '[ -n "$(box_named "$caption")" ]' 30 || fail "$what: no box"
             sleep 1
             kill -0 "$pid" 2>/dev/null || fail "$what: the program ended under its box"
             xdotool windowfocus --sync "$(box_named "$caption")"
