@@ -29,6 +29,12 @@ std::int64_t SystemClock::elapsedMs() {
     return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
+std::int64_t steadyMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 double timeOfDayFromParts(int hours, int minutes, int seconds, int milliseconds) {
     const double ms = hours * 3600000.0 + minutes * 60000.0 + seconds * 1000.0 + milliseconds;
     return ms / 86400000.0;

@@ -25,6 +25,10 @@ class SystemClock final : public Clock {
     std::int64_t elapsedMs() override;
 };
 
+// Milliseconds on the process's steady clock, never the virtual one: for rate limits and
+// hand-shake deadlines that run on real time in tests too.
+std::int64_t steadyMs();
+
 // Fraction of a day for a time given in its parts; midnight is 0, no value reaches 1.
 double timeOfDayFromParts(int hours, int minutes, int seconds, int milliseconds);
 

@@ -5,22 +5,12 @@
 #include <QSocketNotifier>
 #include <QTimer>
 #include <cerrno>
-#include <chrono>
 #include <vector>
 
+#include "common/clock.h"
 #include "program/instance_message.h"
 
 namespace vintalo {
-
-namespace {
-
-std::int64_t steadyMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-}  // namespace
 
 struct InstanceServer::Connection {
     UniqueFd fd;

@@ -10,11 +10,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "common/clock.h"
 #include "program/instance_message.h"
 
 namespace vintalo {
@@ -61,12 +61,6 @@ bool socketAddress(const std::string& path, sockaddr_un& address, std::string& e
     }
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
     return true;
-}
-
-std::int64_t steadyMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
 }
 
 // Waits for `events` on `fd` until `deadlineMs`; false on time-out or error.

@@ -1,13 +1,13 @@
 #include "script/script_runner.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
 
+#include "common/clock.h"
 #include "common/masked_values.h"
 #include "common/run_log.h"
 #include "common/run_stop.h"
@@ -71,12 +71,6 @@ RunResult ScriptRunner::run(const std::string& trigger) {
 }
 
 namespace {
-
-std::int64_t steadyMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 std::string secondsText(std::int64_t ms) {
     char text[32];

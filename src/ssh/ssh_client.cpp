@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/clock.h"
 #include "common/duration_text.h"
 #include "net/read_rate_limit.h"
 #include "ssh/ssh_host_key.h"
@@ -29,12 +30,6 @@ constexpr std::size_t kWriteChunk = 32768;
 // Seconds libssh itself waits in one call while opening, beyond the connect limit:
 // the limit is kept by shutting the socket down, libssh's own wait only backs it up.
 constexpr int kLibraryWaitMarginSeconds = 5;
-
-std::int64_t steadyMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               SteadyClock::now().time_since_epoch())
-        .count();
-}
 
 std::string userHome() {
     if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {

@@ -7,21 +7,12 @@
 #include <thread>
 #include <utility>
 
+#include "common/clock.h"
 #include "common/duration_text.h"
 #include "net/read_rate_limit.h"
 #include "telnet/telnet_parser.h"
 
 namespace vintalo {
-
-namespace {
-
-std::int64_t steadyMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-}  // namespace
 
 TelnetClient::TelnetClient(DataHandler onData, Limits limits)
     : onData_(std::move(onData)), limits_(limits) {}
