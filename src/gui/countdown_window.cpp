@@ -108,10 +108,7 @@ CountdownWindow::CountdownWindow(CountdownHost& host)
 }
 
 void CountdownWindow::showOnTop() {
-    if (!shownOnce_) {
-        shownOnce_ = true;
-        centreOnDesktop(*this);
-    }
+    centreOnFirstShow(*this);
     show();
     raise();
     activateWindow();

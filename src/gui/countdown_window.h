@@ -67,7 +67,6 @@ class CountdownWindow final : public QDialog {
     QPushButton* cancelButton_ = nullptr;
     QTimer* tickTimer_ = nullptr;
     bool mainWindow_ = false;
-    bool shownOnce_ = false;
 };
 
 }  // namespace vintalo

@@ -102,10 +102,7 @@ HistoryWindow::HistoryWindow(Reader read)
 
 void HistoryWindow::showHistory() {
     reload();
-    if (!shownOnce_) {
-        shownOnce_ = true;
-        centreOnDesktop(*this);
-    }
+    centreOnFirstShow(*this);
     show();
     raise();
     activateWindow();

@@ -48,7 +48,6 @@ class HistoryWindow final : public QDialog {
     QPushButton* closeButton_ = nullptr;
     // The rows of the run table, newest first.
     std::vector<RunRecord> runs_;
-    bool shownOnce_ = false;
 };
 
 }  // namespace vintalo

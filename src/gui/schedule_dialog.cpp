@@ -112,10 +112,7 @@ void ScheduleDialog::promptIfEmpty(const std::function<void()>& requestEnd) {
 }
 
 int ScheduleDialog::showModal() {
-    if (!shownOnce_) {
-        shownOnce_ = true;
-        centreOnDesktop(*this);
-    }
+    centreOnFirstShow(*this);
     int result = execModalToProgramWindows(*this);
     if (isVisible()) {
         // The loop was ended from outside, by the end of the program: as if cancelled.

@@ -82,7 +82,6 @@ class ScheduleDialog final : public QDialog {
     std::function<void(const std::string&)> store_;
     Notifier& notifier_;
     Checks checks_;
-    bool shownOnce_ = false;
 };
 
 }  // namespace vintalo

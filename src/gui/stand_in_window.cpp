@@ -68,10 +68,7 @@ StandInWindow::StandInWindow(Commands commands)
 }
 
 void StandInWindow::showStandIn() {
-    if (!shownOnce_) {
-        shownOnce_ = true;
-        centreOnDesktop(*this);
-    }
+    centreOnFirstShow(*this);
     show();
 }
 

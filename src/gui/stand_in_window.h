@@ -41,7 +41,6 @@ class StandInWindow final : public QWidget {
     Commands commands_;
     QLabel* statusLabel_ = nullptr;
     QPushButton* runNowButton_ = nullptr;
-    bool shownOnce_ = false;
 };
 
 }  // namespace vintalo

@@ -36,7 +36,12 @@ QFont scaledFont(const QFont& base, int pixelHeight) {
     return font;
 }
 
-void centreOnDesktop(QWidget& window) {
+void centreOnFirstShow(QWidget& window) {
+    static const char* const kCentred = "vintaloCentred";
+    if (window.property(kCentred).toBool()) {
+        return;
+    }
+    window.setProperty(kCentred, true);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect frame = window.frameGeometry();
         frame.moveCenter(screen->availableVirtualGeometry().center());

@@ -17,7 +17,8 @@ void setDialogFace(QWidget& window, QBoxLayout& layout);
 // caption drawn larger than the rest keeps its proportion to the desktop's font.
 QFont scaledFont(const QFont& base, int pixelHeight);
 
-// Places the window in the middle of the desktop that all screens span together.
-void centreOnDesktop(QWidget& window);
+// Places the window in the middle of the desktop that all screens span together the first
+// time it is called for the window; later calls keep where the user has moved it.
+void centreOnFirstShow(QWidget& window);
 
 }  // namespace vintalo
