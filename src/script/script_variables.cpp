@@ -13,13 +13,6 @@ namespace vintalo {
 
 namespace {
 
-constexpr std::string_view kEnvironmentPrefix = "env:";
-constexpr std::string_view kSecretPrefix = "secret:";
-
-bool startsWith(std::string_view text, std::string_view prefix) {
-    return text.substr(0, prefix.size()) == prefix;
-}
-
 void checkLength(const std::string& name, const std::string& value) {
     if (value.size() > ScriptVariables::kMaxValueBytes) {
         throw VariableError("the value of ${" + name + "} is longer than 64 KiB");
@@ -27,6 +20,10 @@ void checkLength(const std::string& name, const std::string& value) {
 }
 
 }  // namespace
+
+bool isReferenceOfKind(std::string_view reference, std::string_view prefix) {
+    return reference.substr(0, prefix.size()) == prefix;
+}
 
 bool isCaptureName(std::string_view name) {
     if (name.empty() || name.size() > 64) {
@@ -63,10 +60,10 @@ void ScriptVariables::capture(const std::string& name, std::string value) {
 }
 
 std::optional<std::string> ScriptVariables::value(const std::string& name) {
-    if (startsWith(name, kEnvironmentPrefix)) {
+    if (isReferenceOfKind(name, kEnvironmentPrefix)) {
         return environmentValue(name);
     }
-    if (startsWith(name, kSecretPrefix)) {
+    if (isReferenceOfKind(name, kSecretPrefix)) {
         return secretValue(name);
     }
     const auto found = captured_.find(name);

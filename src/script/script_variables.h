@@ -19,6 +19,13 @@ class VariableError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// The two reference kinds named by a prefix: "${env:NAME}" and "${secret:NAME}".
+inline constexpr std::string_view kEnvironmentPrefix = "env:";
+inline constexpr std::string_view kSecretPrefix = "secret:";
+
+// Whether the reference inside "${…}" is of the kind `prefix` names.
+bool isReferenceOfKind(std::string_view reference, std::string_view prefix);
+
 // A capture's NAME: an ASCII letter or "_", then up to 63 letters, digits and "_".
 bool isCaptureName(std::string_view name);
 

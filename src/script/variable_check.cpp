@@ -15,13 +15,6 @@ namespace vintalo {
 
 namespace {
 
-constexpr std::string_view kEnvironmentPrefix = "env:";
-constexpr std::string_view kSecretPrefix = "secret:";
-
-bool startsWith(std::string_view text, std::string_view prefix) {
-    return text.substr(0, prefix.size()) == prefix;
-}
-
 // Every reference stands for a harmless "x", so that what is checked is the text around.
 std::optional<std::string> placeholder(const std::string&) {
     return std::string("x");
@@ -132,12 +125,12 @@ std::vector<std::string> VariableCheck::listing() const {
             continue;
         }
         text += std::string(keywordName(event.keyword)) + " uses " + referenceText(event.name);
-        if (startsWith(event.name, kEnvironmentPrefix)) {
+        if (isReferenceOfKind(event.name, kEnvironmentPrefix)) {
             const std::string variable = event.name.substr(kEnvironmentPrefix.size());
             text += std::getenv(variable.c_str()) != nullptr
                         ? " (from the environment; set here)"
                         : " (from the environment; not set here)";
-        } else if (startsWith(event.name, kSecretPrefix)) {
+        } else if (isReferenceOfKind(event.name, kSecretPrefix)) {
             text += " (from the secret store; not read by the check)";
         }
         lines.push_back(text);
@@ -149,11 +142,11 @@ std::vector<std::string> VariableCheck::warnings() const {
     std::vector<std::pair<int, std::string>> found = lineWarnings_;
     for (std::size_t i = 0; i < events_.size(); ++i) {
         const Event& use = events_[i];
-        if (use.capture || startsWith(use.name, kEnvironmentPrefix)) {
+        if (use.capture || isReferenceOfKind(use.name, kEnvironmentPrefix)) {
             continue;
         }
         const std::string at = "line " + std::to_string(use.line) + ": ";
-        if (startsWith(use.name, kSecretPrefix)) {
+        if (isReferenceOfKind(use.name, kSecretPrefix)) {
             if (!isSecretName(use.name.substr(kSecretPrefix.size()))) {
                 found.emplace_back(use.line, at + referenceText(use.name) +
                                                  " is no secret name: it stays as written");
