@@ -39,9 +39,11 @@ need_display() {
     if [ -z "${DISPLAY:-}" ]; then
         # The test starts anew under the display, with a directory of its own. Tests run
         # side by side: each looks for a free display from a number of its own, so that
-        # two never race for the same one.
+        # two never race for the same one. Without -noreset the server resets whenever its
+        # last client leaves, and a program started in that moment finds no display.
         rm -rf "$work"
-        exec xvfb-run -a -n $((100 + RANDOM % 800)) bash "$0" "$program"
+        exec xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1280x1024x24 -noreset" \
+            bash "$0" "$program"
     fi
     unset QT_QPA_PLATFORM
 }
