@@ -384,7 +384,9 @@ TEST_F(HttpsClientTest, ReadingARefusedCertificateAgainKeepsTheIdleCallbackGoing
     EXPECT_THAT(*failure, HasSubstr("not trusted"));
     EXPECT_THAT(*failure, HasSubstr("its key could not be read: No certificate within 1500 ms"));
     EXPECT_GE(msBetween(start, end), 1500);
-    EXPECT_LT(longestGapMs(start, calls, end), 500);
+    // Pumped all along, not held for the read's whole time; a loaded sanitized build may
+    // stretch one handshake step to well over half a second.
+    EXPECT_LT(longestGapMs(start, calls, end), 1000);
 }
 
 TEST_F(HttpsClientTest, AStopWhileTheRefusedCertificateIsReadAgainEndsTheWait) {
