@@ -75,6 +75,42 @@ void makeFolderOf(const std::string& path) {
 
 }  // namespace
 
+std::optional<std::string> secretInFileText(std::string_view text, std::string_view name) {
+    std::optional<std::string> value;
+    for (const Line& line : entries(text)) {
+        if (line.name == name) {
+            value = std::string(line.value);
+        }
+    }
+    return value;
+}
+
+std::string fileTextWithSecret(std::string_view text, const std::string& name,
+                               const std::string& value) {
+    std::string result;
+    bool replaced = false;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        const std::string_view line = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        const std::size_t equals = line.find('=');
+        if (!line.empty() && line.front() != '#' && equals != std::string_view::npos &&
+            line.substr(0, equals) == name) {
+            if (!replaced) {
+                result += name + "=" + value + "\n";
+                replaced = true;
+            }
+            continue;
+        }
+        result.append(line);
+        result += '\n';
+    }
+    if (!replaced) {
+        result += name + "=" + value + "\n";
+    }
+    return result;
+}
+
 std::string defaultSecretFilePath() {
     return configDirectory() + "/vintalo/secrets";
 }
@@ -137,12 +173,7 @@ std::optional<std::string> FileSecretStore::lookup(const std::string& name,
     if (!text) {
         return std::nullopt;
     }
-    std::optional<std::string> value;
-    for (const Line& line : entries(*text)) {
-        if (line.name == name) {
-            value = std::string(line.value);
-        }
-    }
+    const std::optional<std::string> value = secretInFileText(*text, name);
     if (value && value->size() > kMaxSecretBytes) {
         throw SecretStoreError("the secret " + name + " in " + path_ + " is longer than 64 KiB");
     }
@@ -160,31 +191,7 @@ void FileSecretStore::store(const std::string& name, const std::string& value) {
     if (value.size() > kMaxSecretBytes) {
         throw SecretStoreError("a secret may have at most 64 KiB");
     }
-    // Every other line stays as it was, comments included; the name's lines give way to one.
-    std::string text;
-    bool replaced = false;
-    if (const std::optional<std::string> old = readFile()) {
-        std::string_view rest = *old;
-        while (!rest.empty()) {
-            const std::size_t end = rest.find('\n');
-            const std::string_view line = rest.substr(0, end);
-            rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
-            const std::size_t equals = line.find('=');
-            if (!line.empty() && line.front() != '#' && equals != std::string_view::npos &&
-                line.substr(0, equals) == name) {
-                if (!replaced) {
-                    text += name + "=" + value + "\n";
-                    replaced = true;
-                }
-                continue;
-            }
-            text.append(line);
-            text += '\n';
-        }
-    }
-    if (!replaced) {
-        text += name + "=" + value + "\n";
-    }
+    const std::string text = fileTextWithSecret(readFile().value_or(""), name, value);
 
     makeFolderOf(path_);
     std::string temporary = path_ + ".XXXXXX";

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "common/secret_store.h"
 
@@ -8,6 +10,15 @@ namespace vintalo {
 
 // $XDG_CONFIG_HOME/vintalo/secrets (default ~/.config/vintalo/secrets).
 std::string defaultSecretFilePath();
+
+// The value of `name` in the text of a secrets file: its last "NAME=" line; nothing when no
+// line names it.
+std::optional<std::string> secretInFileText(std::string_view text, std::string_view name);
+
+// The text with `name`'s lines given way to one "NAME=value" line where the first stood (at
+// the end when none did); every other line stays as it was, comments included.
+std::string fileTextWithSecret(std::string_view text, const std::string& name,
+                               const std::string& value);
 
 // Secrets in a file of "NAME=value" lines (the value is the rest of the line; blank lines
 // and lines starting with "#" are ignored; of two lines with one name the last counts).
