@@ -1,11 +1,16 @@
 #!/usr/bin/env python3
-"""Fails when a source folder includes a folder above it, or a Qt module its layer may not use.
+"""Fails when a source folder includes a folder above it, or a Qt module its layer may not use,
+or when the layer tables of the README and CONTRIBUTING disagree with the list below.
 
     python3 tools/check_layers.py [SOURCE_DIR]      (default: src/ beside this script)
+
+RANK is the one list of layers; the documents' tables are checked against it (with the
+default SOURCE_DIR only).
 
 The layers, lowest first; a folder includes only itself and lower layers, and folders of
 one rank (telnet, ssh, http; program, headless) never include each other."""
 
+import functools
 import os
 import re
 import sys
@@ -22,6 +27,7 @@ QT_INCLUDE_DIRS = ["/usr/include/x86_64-linux-gnu/qt6", "/usr/include/qt6"]
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
 
+@functools.lru_cache(maxsize=None)
 def qt_module(header):
     """The Qt module of an angle-bracket header such as QTimer or QtCore/QTimer, or None."""
     if "/" in header:
@@ -80,10 +86,39 @@ def violations(source_dir):
     return found
 
 
+DOC_FOLDER = re.compile(r"^(?:\|\s*`|    )src/(?:\(\+\))?([a-z_]+)/")
+
+
+def document_violations(name, text):
+    """A document must name every layer once, highest first (folders of one rank may
+    share a row or come in any order among themselves)."""
+    found = []
+    named = []
+    for line in text.splitlines():
+        if DOC_FOLDER.match(line):
+            named += re.findall(r"src/([a-z_]+)/", line.split("|")[1] if line.startswith("|")
+                                else line.split()[0])
+    for folder in named:
+        if folder not in RANK:
+            found.append(f"{name}: names src/{folder}/, which is not a layer")
+    for folder in RANK:
+        if folder not in named:
+            found.append(f"{name}: does not name the layer src/{folder}/")
+    ranks = [RANK[f] for f in named if f in RANK]
+    if any(a < b for a, b in zip(ranks, ranks[1:])):
+        found.append(f"{name}: lists the layers out of order (highest first): "
+                     + ", ".join(named))
+    return found
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     source_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "src")
     found = violations(source_dir)
+    if len(sys.argv) == 1:
+        for doc in ("README.md", "CONTRIBUTING.md"):
+            with open(os.path.join(here, "..", doc), encoding="utf-8") as text:
+                found += document_violations(doc, text.read())
     for line in found:
         print("check_layers:", line, file=sys.stderr)
     return 1 if found else 0

@@ -50,6 +50,24 @@ class CheckLayersTest(unittest.TestCase):
             with self.subTest(path=path, text=text):
                 self.assertEqual(check({path: text + "\n", "start.h": ""}), expected)
 
+    def test_the_documents_name_every_layer_highest_first(self):
+        sys.path.insert(0, os.path.dirname(CHECK))
+        import check_layers
+        every = sorted(check_layers.RANK, key=lambda f: -check_layers.RANK[f])
+        listing = "\n".join(f"    src/{f}/   what it holds" for f in every)
+        table = "\n".join(f"| `src/{f}/` | what it holds |" for f in every)
+        cases = [
+            (listing, 0),
+            (table, 0),
+            ("\n".join(f"    src/{f}/" for f in every[1:]), 1),  # a layer left out
+            ("\n".join(f"    src/{f}/" for f in reversed(every)), 1),  # lowest first
+            (listing + "\n    src/shell/   gone", 1),  # a folder that is no layer
+        ]
+        for text, problems in cases:
+            with self.subTest(text=text[:60]):
+                self.assertEqual(min(len(check_layers.document_violations("doc", text)), 1),
+                                 problems)
+
 
 if __name__ == "__main__":
     unittest.main()
