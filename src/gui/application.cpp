@@ -95,7 +95,7 @@ void Application::setUpScheduleDialog() {
     if (env_.instance != nullptr) {
         ScheduleKeeper& keeper = env_.instance->keeper();
         checks.autostartOn = [&keeper] { return keeper.autostartOn(); };
-        checks.setAutostart = [this, &keeper](bool on, const std::string& text) {
+        checks.setAutostart = [&keeper](bool on, const std::string& text) {
             const std::string why = keeper.setAutostart(on, text);
             return why.empty()
                        ? QString()

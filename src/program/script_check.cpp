@@ -57,7 +57,7 @@ int listSchedule(std::ostream& out, const CheckInput& input) {
         return 0;
     }
     const Schedule schedule = parseSchedule(*input.scheduleText, input.timeFormat);
-    out << "schedule: " << quoted(schedule.text) << "\n";
+    out << "schedule: " << inQuotes(schedule.text) << "\n";
     if (schedule.now) {
         out << (schedule.runAtOnce
                     ? "  now!: the script runs at start-up, then the program ends\n"
@@ -65,7 +65,7 @@ int listSchedule(std::ostream& out, const CheckInput& input) {
     }
     int unreadable = 0;
     for (const ScheduleEntry& entry : schedule.entries) {
-        out << "  " << quoted(entry.text) << ": "
+        out << "  " << inQuotes(entry.text) << ": "
             << (entry.timeOfDay ? "next due " + localTime(nextDueTime(entry, input.now))
                                 : "unreadable: skipped")
             << "\n";

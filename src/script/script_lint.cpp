@@ -81,7 +81,7 @@ bool isExampleAddress(std::string host) {
 // The host that "conectar" names: its first word, without a port after a colon.
 }  // namespace
 
-std::string quoted(std::string_view text) {
+std::string inQuotes(std::string_view text) {
     return "\"" + std::string(text) + "\"";
 }
 
@@ -102,7 +102,7 @@ class ScriptLint::Lines {
         }
         out_ << "  line " << number << ": " << keywordName(*keyword);
         if (*keyword != Keyword::Disconectar) {
-            out_ << " " << quoted(shown);
+            out_ << " " << inQuotes(shown);
         }
         out_ << "\n";
         commandLine(number, *keyword, argument);
@@ -127,7 +127,7 @@ class ScriptLint::Lines {
         }
         if (start > 0) {
             if (const auto keyword = matchKeyword(std::string_view(text).substr(start))) {
-                warnAt(number, quoted(keywordName(*keyword)) +
+                warnAt(number, inQuotes(keywordName(*keyword)) +
                                    " after leading blanks: the line is ignored as a comment");
             }
             return;
@@ -139,12 +139,12 @@ class ScriptLint::Lines {
         const std::string word = lowerAscii(std::string_view(text).substr(0, end));
         for (Keyword keyword : allKeywords()) {
             if (word == keywordName(keyword)) {
-                warnAt(number, quoted(word) + " without a blank after it: the line is ignored");
+                warnAt(number, inQuotes(word) + " without a blank after it: the line is ignored");
                 return;
             }
             if (withinOneEdit(word, keywordName(keyword))) {
-                warnAt(number, quoted(std::string_view(text).substr(0, end)) +
-                                   " is one letter away from " + quoted(keywordName(keyword)) +
+                warnAt(number, inQuotes(std::string_view(text).substr(0, end)) +
+                                   " is one letter away from " + inQuotes(keywordName(keyword)) +
                                    ": the line is ignored");
                 return;
             }
@@ -199,12 +199,12 @@ class ScriptLint::Lines {
             case Keyword::Pausa:
                 if (readScriptNumber(argument) == 0 && !spellsZero(argument)) {
                     warnAt(number,
-                           "pausa " + quoted(argument) + " is no whole number: it pauses 0 s");
+                           "pausa " + inQuotes(argument) + " is no whole number: it pauses 0 s");
                 }
                 break;
             case Keyword::HttpPin:
                 if (!argument.empty() && !isPinList(argument)) {
-                    warnAt(number, "httppin " + quoted(argument) +
+                    warnAt(number, "httppin " + inQuotes(argument) +
                                        " is not in the form sha256//BASE64 (44 characters, "
                                        "several separated by \";\"): every https request "
                                        "after it will fail");
@@ -241,7 +241,7 @@ class ScriptLint::Lines {
         try {
             warnOfExampleAddress(number, parseConsoleAddress(argument).host);
         } catch (const std::exception& e) {
-            warnAt(number, "conectar " + quoted(maskedArgument(Keyword::Conectar, argument, "")) +
+            warnAt(number, "conectar " + inQuotes(maskedArgument(Keyword::Conectar, argument, "")) +
                                " will fail: " + e.what());
         }
     }
@@ -262,7 +262,7 @@ class ScriptLint::Lines {
                 warnOfExampleAddress(number, target.host);
             }
         } catch (const std::exception& e) {
-            warnAt(number, "the URL " + quoted(maskedArgument(Keyword::HttpGet, written, "")) +
+            warnAt(number, "the URL " + inQuotes(maskedArgument(Keyword::HttpGet, written, "")) +
                                " will fail: " + e.what());
         }
     }

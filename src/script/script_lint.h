@@ -38,6 +38,6 @@ class ScriptLint {
 };
 
 // `text` in double quotes, as the check shows a text.
-std::string quoted(std::string_view text);
+std::string inQuotes(std::string_view text);
 
 }  // namespace vintalo
