@@ -90,5 +90,31 @@ TEST(SessionStop, AStopWhileACommandWaitsOnASilentPeerStopsTheRun) {
     }
 }
 
+// A view that meets the stop, as a pump inside a tick but outside a run would.
+class StoppingView final : public SessionView {
+  public:
+    void showCountdown() override { throw RunStopped(); }
+    void stepCountdown(int, bool) override {}
+    void resetCountdown() override {}
+    void statusChanged() override {}
+};
+
+TEST(SessionStop, AStopDuringATickIsNoErrorToReport) {
+    test::TempDir dir;
+    test::VirtualClock clock;
+    test::FakePump pump;
+    test::RecordingNotifier notifier;
+    test::RecordingStarter starter;
+    ScriptEngine engine(dir.file("vintalo_router.txt"), {clock, pump, notifier, starter});
+    clock.nowMs = (7 * 60 + 44) * 60000 + 59500;  // 07:44:59.5
+    Session session({clock, engine, notifier, RegionalTimeFormat{}}, "07:45");
+    StoppingView view;
+    session.setView(view);
+    session.start();
+    clock.advance(session.msUntilNextTick());
+    session.tick();
+    EXPECT_TRUE(notifier.errorReports.empty());
+}
+
 }  // namespace
 }  // namespace vintalo
