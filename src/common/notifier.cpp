@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "common/run_stop.h"
+
 namespace vintalo {
 
 std::string currentErrorText() {
@@ -9,6 +11,8 @@ std::string currentErrorText() {
         throw;
     } catch (const std::exception& e) {
         return e.what();
+    } catch (const RunStopped& stop) {
+        return stop.what();
     } catch (...) {
         return "Unknown error.";
     }

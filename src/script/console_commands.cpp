@@ -109,7 +109,7 @@ CommandOutcome ConsoleCommands::connect(const std::string& argument, RunState& r
         return CommandOutcome::EndRun;
     } catch (const std::exception& e) {
         // Any other failure to connect, a host that does not answer in time included,
-        // ends the run quietly.
+        // ends the run quietly. A stop during the wait is no std::exception: it passes.
         logEvent("  connection to " + target + " failed: " + e.what());
         run.noteFailure("connection to " + target + " failed: " + e.what());
         return CommandOutcome::EndRun;

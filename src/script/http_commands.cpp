@@ -91,7 +91,8 @@ void HttpCommands::operate(const char* method, RunState& run,
     try {
         operation();
     } catch (const std::exception& e) {
-        // What the server answered, or whether it did, never matters to the script.
+        // What the server answered, or whether it did, never matters to the script. A
+        // stop during the wait is no std::exception: it passes, and no pause follows.
         run.httpFailed = true;
         logEvent(std::string("  ") + method + " failed: " + e.what());
         run.noteFailure(std::string(method) + " failed: " + e.what());

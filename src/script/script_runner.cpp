@@ -193,10 +193,9 @@ CommandOutcome ScriptRunner::execute(CommandFamily& family, Keyword keyword,
         const std::string argument =
             substitutedArgument(keyword, written, state.variables.lookup());
         outcome = family.execute(keyword, argument, state);
-    } catch (const RunStopped&) {
-        throw;
     } catch (const std::exception& e) {
         // An error text may quote what the command was given: no secret goes on in it.
+        // A stop (RunStopped) is no std::exception and passes on untouched.
         const std::string masked = maskKnownValues(e.what());
         if (masked != e.what()) {
             throw std::runtime_error(masked);

@@ -51,6 +51,8 @@ void Session::tick() {
         if (countdownActive_) {
             countdownStep();
         }
+    } catch (const RunStopped&) {
+        // A run stops inside runOnce; a stop that came anywhere else is no error either.
     } catch (...) {
         links_.notifier.errorReport(currentErrorText());
     }
