@@ -155,14 +155,15 @@ TEST(Calculation, ReadingTellsWhatIsWrongAndWhere) {
         {R"(md5("a" "b"))", "found \"\"\" where \"+\", \",\" or \")\" should be", 9},
         {R"x(md5("a")")x", "found \"\"\" where \"+\" or the end of the expression should be", 9},
         {R"(md5("a")))", "found \")\" where \"+\" or the end of the expression should be", 9},
-        {R"(md5("a")", "found the end of the expression where \"+\", \",\" or \")\" should be",
-         8},
+        {R"(md5("a")", "found the end of the expression where \"+\", \",\" or \")\" should be", 8},
         {R"("a" +)", "the expression ends where a value should be", 6},
-        {R"("a" + + "b")", "found \"+\" where a value should be: quoted text, a number, "
-                          "${NAME} or a function call",
+        {R"("a" + + "b")",
+         "found \"+\" where a value should be: quoted text, a number, "
+         "${NAME} or a function call",
          7},
-        {R"(md5(,"a"))", "found \",\" where a value should be: quoted text, a number, "
-                         "${NAME} or a function call",
+        {R"(md5(,"a"))",
+         "found \",\" where a value should be: quoted text, a number, "
+         "${NAME} or a function call",
          5},
         {"${ x}", "\"$\" without a reference: ${ then a NAME of letters, digits, _-.: and }", 1},
         {deep, "functions nested more than 32 deep", 1 + 4 * 32},
