@@ -33,6 +33,7 @@ const std::vector<KeywordFacts>& keywordTable() {
         {Keyword::Capturar, "capturar ", true, G::Capture, M::Secrets, S::Pattern},
         {Keyword::HttpHeader, "httpheader ", true, G::Http, M::HeaderValue},
         {Keyword::HttpJson, "httpjson ", true, G::Http, M::JsonMembers, S::Json},
+        {Keyword::Calcular, "calcular ", true, G::Calculation, M::Secrets, S::Expression},
     };
     return table;
 }

@@ -27,15 +27,17 @@ enum class Keyword {
     Capturar,
     HttpHeader,
     HttpJson,
+    Calcular,
 };
 
 // The family of commands that carries a keyword out; exactly one family of the engine
 // owns each group.
 enum class CommandGroup {
-    Console,  // a remote console: connect, send, wait, close
-    Http,     // HTTP requests and their settings
-    Local,    // this machine: start a program, pause
-    Capture,  // values taken from what a server or a console answered
+    Console,      // a remote console: connect, send, wait, close
+    Http,         // HTTP requests and their settings
+    Local,        // this machine: start a program, pause
+    Capture,      // values taken from what a server or a console answered
+    Calculation,  // values computed from others
 };
 
 // How the log and the check show a command's argument.
@@ -51,12 +53,13 @@ enum class ArgumentMask {
 
 // How "${NAME}" is replaced in a command's argument.
 enum class ArgumentSubstitution {
-    Plain,      // by the value as it stands
-    Url,        // percent-encoded as its place in the URL needs
-    FormField,  // in the field's name and value, before their form encoding
-    Json,       // inside string literals only, JSON-escaped
-    Pattern,    // as literal text inside a regular expression
-    Command,    // as one word of a command line, never splitting it
+    Plain,       // by the value as it stands
+    Url,         // percent-encoded as its place in the URL needs
+    FormField,   // in the field's name and value, before their form encoding
+    Json,        // inside string literals only, JSON-escaped
+    Pattern,     // as literal text inside a regular expression
+    Command,     // as one word of a command line, never splitting it
+    Expression,  // not in the text: an expression reads the values as its terms
 };
 
 // What the program knows of one keyword; adding a command is one row of the table plus

@@ -21,6 +21,7 @@ ScriptEngine::ScriptEngine(const std::string& scriptPath, EngineLinks links)
     runner_.addFamily(httpCommands_);
     runner_.addFamily(localCommands_);
     runner_.addFamily(captureCommands_);
+    runner_.addFamily(calculationCommands_);
     runner_.setPeerLastLine([this] { return receiveBuffer_.lastLine(); });
     runner_.checkEveryKeywordHasOneFamily();
     runner_.setSecretStore(links.secrets != nullptr ? links.secrets : &userSecrets_);

@@ -10,6 +10,7 @@
 #include "http/http_client.h"
 #include "net/console_address.h"
 #include "net/receive_buffer.h"
+#include "script/calculation_commands.h"
 #include "script/capture_commands.h"
 #include "script/console_commands.h"
 #include "script/http_commands.h"
@@ -34,8 +35,8 @@ struct EngineLinks {
 
 // The script language wired to its commands, as the desktop and the headless program
 // both run it: the telnet and SSH consoles with their receive buffer, the HTTP client whose
-// cookies and credentials outlive every run, the local commands, the captures and the
-// runner.
+// cookies and credentials outlive every run, the local commands, the captures, the
+// calculations and the runner.
 class ScriptEngine final : public ScriptRuns {
   public:
     // Throws std::logic_error when a keyword has no family, or more than one.
@@ -63,6 +64,7 @@ class ScriptEngine final : public ScriptRuns {
     HttpCommands httpCommands_;
     LocalCommands localCommands_;
     CaptureCommands captureCommands_;
+    CalculationCommands calculationCommands_;
     ScriptRunner runner_;
 };
 

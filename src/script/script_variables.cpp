@@ -51,12 +51,25 @@ void ScriptVariables::setSecretStore(SecretStore* store, std::function<void()> w
     whileWaiting_ = std::move(whileWaiting);
 }
 
-void ScriptVariables::capture(const std::string& name, std::string value) {
+void ScriptVariables::capture(const std::string& name, std::string value, bool secret) {
     checkLength(name, value);
-    if (looksLikeSecret(name)) {
+    if (secret || looksLikeSecret(name)) {
         maskEverywhere(value);
+        maskedCaptures_.insert(name);
+    } else {
+        maskedCaptures_.erase(name);
     }
     captured_[name] = std::move(value);
+}
+
+bool ScriptVariables::masked(const std::string& name) const {
+    if (isReferenceOfKind(name, kSecretPrefix)) {
+        return true;
+    }
+    if (isReferenceOfKind(name, kEnvironmentPrefix)) {
+        return looksLikeSecret(name.substr(kEnvironmentPrefix.size()));
+    }
+    return maskedCaptures_.count(name) > 0;
 }
 
 std::optional<std::string> ScriptVariables::value(const std::string& name) {

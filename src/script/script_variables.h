@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -34,10 +35,11 @@ bool isCaptureName(std::string_view name);
 void maskEverywhere(std::string_view value);
 
 // What the "${…}" references of a script name during one run: "${NAME}" a value captured
-// by "capturar NAME", "${env:NAME}" the program's environment variable NAME, and
-// "${secret:NAME}" the user's secret NAME. Each value has at most 64 KiB. A value from
-// the secret store, or one captured or taken from the environment under a name that looks
-// like a secret, is masked everywhere (maskEverywhere) from the moment it is known.
+// by "capturar NAME" or computed by "calcular NAME", "${env:NAME}" the program's
+// environment variable NAME, and "${secret:NAME}" the user's secret NAME. Each value has
+// at most 64 KiB. A value from the secret store, one computed from a secret, or one
+// captured or taken from the environment under a name that looks like a secret, is masked
+// everywhere (maskEverywhere) from the moment it is known.
 class ScriptVariables {
   public:
     static constexpr std::size_t kMaxValueBytes = kMaxSecretBytes;
@@ -46,10 +48,15 @@ class ScriptVariables {
     // what runs while the store is slow to answer.
     void setSecretStore(SecretStore* store, std::function<void()> whileWaiting);
 
-    // Sets NAME (a capture name) for the rest of the run. Throws VariableError when the
-    // value is longer than 64 KiB.
-    void capture(const std::string& name, std::string value);
+    // Sets NAME (a capture name) for the rest of the run; masked everywhere when `secret`
+    // (a value computed from a secret) or when NAME looks like a secret. Throws
+    // VariableError when the value is longer than 64 KiB.
+    void capture(const std::string& name, std::string value, bool secret = false);
     bool captured(const std::string& name) const { return captured_.count(name) > 0; }
+    // Whether the value that a reference's NAME stands for is masked: a secret, an
+    // environment variable named like a secret, or a value set as secret or under a name
+    // that looks like one.
+    bool masked(const std::string& name) const;
 
     // The value that a reference's NAME stands for; nothing when it names nothing defined
     // (a capture still to come, an unset environment variable, a secret the store does not
@@ -65,6 +72,7 @@ class ScriptVariables {
     std::optional<std::string> secretValue(const std::string& name);
 
     std::map<std::string, std::string> captured_;
+    std::set<std::string> maskedCaptures_;
     std::map<std::string, std::optional<std::string>> secrets_;
     SecretStore* secretStore_ = nullptr;
     std::function<void()> whileWaiting_;

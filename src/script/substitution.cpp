@@ -167,6 +167,7 @@ std::string substitute(std::string_view text, ArgumentSubstitution context,
                 case ArgumentSubstitution::Pattern:
                 case ArgumentSubstitution::FormField:
                 case ArgumentSubstitution::Json:
+                case ArgumentSubstitution::Expression:
                     break;
             }
             return value;
@@ -177,7 +178,7 @@ std::string substitutedArgument(Keyword keyword, const std::string& written,
                                 const ValueLookup& lookup) {
     const ArgumentSubstitution context = keywordFacts(keyword).substitution;
     if (context == ArgumentSubstitution::FormField || context == ArgumentSubstitution::Json ||
-        written.find("${") == std::string::npos) {
+        context == ArgumentSubstitution::Expression || written.find("${") == std::string::npos) {
         return written;
     }
     return substitute(written, context, lookup);

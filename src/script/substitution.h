@@ -44,8 +44,8 @@ using ValueLookup = std::function<std::optional<std::string>(const std::string& 
 // - Command ("exec "): the value stays one word of the command line, or part of the quoted
 //   word it stands in: quoted, its quotes written as three (as the command line is split),
 //   so that no value can add an argument.
-// FormField and Json arguments have their own functions below; given here, they are
-// treated as Plain.
+// FormField and Json arguments have their own functions below, and an Expression reads
+// its values itself; given here, they are treated as Plain.
 std::string substitute(std::string_view text, ArgumentSubstitution context,
                        const ValueLookup& lookup);
 
@@ -61,8 +61,9 @@ std::pair<std::string, std::string> substituteFormField(std::string_view argumen
 std::string substituteJson(std::string_view text, const ValueLookup& lookup);
 
 // The argument that `keyword`'s command gets: `written` with its references replaced as
-// the keyword table says; FormField and Json arguments stay as written, since their
-// commands replace them inside the structure they read ("postvar ", "httpjson ").
+// the keyword table says; FormField, Json and Expression arguments stay as written, since
+// their commands replace them inside the structure they read ("postvar ", "httpjson ",
+// "calcular ").
 std::string substitutedArgument(Keyword keyword, const std::string& written,
                                 const ValueLookup& lookup);
 

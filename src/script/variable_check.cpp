@@ -7,6 +7,7 @@
 #include "common/json_text.h"
 #include "common/secret_store.h"
 #include "script/bounded_regex.h"
+#include "script/calculation_reader.h"
 #include "script/header_argument.h"
 #include "script/script_variables.h"
 #include "script/substitution.h"
@@ -31,9 +32,10 @@ void VariableCheck::warnAt(int number, const std::string& text) {
 }
 
 void VariableCheck::line(int number, Keyword keyword, const std::string& argument) {
-    // The NAME of a capture is no use; only its regular expression may hold references.
+    // The NAME of a capture or a calculation is no use; only what follows may hold
+    // references.
     std::string used = argument;
-    if (keyword == Keyword::Capturar) {
+    if (keyword == Keyword::Capturar || keyword == Keyword::Calcular) {
         const std::size_t blank = argument.find(' ');
         used = blank == std::string::npos ? "" : argument.substr(blank + 1);
     }
@@ -49,6 +51,9 @@ void VariableCheck::line(int number, Keyword keyword, const std::string& argumen
             break;
         case Keyword::HttpJson:
             httpjson(number, argument);
+            break;
+        case Keyword::Calcular:
+            calcular(number, argument);
             break;
         case Keyword::Esperar:
         case Keyword::HttpGet:
@@ -88,6 +93,25 @@ void VariableCheck::capturar(int number, const std::string& argument) {
     }
 }
 
+void VariableCheck::calcular(int number, const std::string& argument) {
+    const std::size_t blank = argument.find(' ');
+    const std::string name = argument.substr(0, blank);
+    const std::string expression = blank == std::string::npos ? "" : argument.substr(blank + 1);
+    if (!isCaptureName(name)) {
+        warnAt(number, "calcular \"" + name +
+                           "\" is no name for a value: a letter or _, then up to 63 letters, "
+                           "digits and _");
+    } else {
+        events_.push_back({number, Keyword::Calcular, true, name});
+    }
+    // Read, never computed: the check asks for no value.
+    try {
+        readCalculation(expression);
+    } catch (const CalculationError& e) {
+        warnAt(number, "calcular " + name + ": " + e.what() + ": the run will stop here");
+    }
+}
+
 void VariableCheck::httpheader(int number, const std::string& argument) {
     const std::optional<HeaderArgument> header = readHeaderArgument(argument);
     if (!header) {
@@ -121,7 +145,7 @@ std::vector<std::string> VariableCheck::listing() const {
     for (const Event& event : events_) {
         std::string text = "line " + std::to_string(event.line) + ": ";
         if (event.capture) {
-            lines.push_back(text + "capturar " + event.name);
+            lines.push_back(text + std::string(keywordName(event.keyword)) + " " + event.name);
             continue;
         }
         text += std::string(keywordName(event.keyword)) + " uses " + referenceText(event.name);

@@ -10,9 +10,9 @@ namespace vintalo {
 // What the check (--check) says of the values a script captures and uses: the captures and
 // the "${…}" references in line order, and warnings for what will most likely go wrong (a
 // use before its capture, a reference that names nothing, a "capturar " line whose name or
-// regular expression cannot work, a header the program refuses, an "httpjson " text that
-// is no JSON). Reads no secret and shows no value: "${env:…}" is only said to be set or
-// not, "${secret:…}" is never looked up.
+// regular expression cannot work, a "calcular " line whose name or expression cannot, a
+// header the program refuses, an "httpjson " text that is no JSON). Reads no secret and shows no
+// value: "${env:…}" is only said to be set or not, "${secret:…}" is never looked up.
 class VariableCheck {
   public:
     // One command line as written, in line order.
@@ -32,6 +32,7 @@ class VariableCheck {
     };
 
     void capturar(int number, const std::string& argument);
+    void calcular(int number, const std::string& argument);
     void httpheader(int number, const std::string& argument);
     void httpjson(int number, const std::string& argument);
     void warnAt(int number, const std::string& text);

@@ -255,6 +255,55 @@ TEST(ScriptCheckTest, ListsCapturesAndUsesAndWarnsOfWhatWillNotWork) {
     }
 }
 
+TEST(ScriptCheckTest, ReadsTheExpressionsOfCalcularWithoutComputingThem) {
+    test::TempDir dir;
+    const std::string secrets = dir.write("secrets", "box=S3nh@-nunca\n");
+    ::chmod(secrets.c_str(), 0600);
+    const std::string path = dir.write(
+        "vintalo_router.txt",
+        "httpget http://r/login_sid.lua\n"                                                  // 1
+        "capturar ch <Challenge>(\\w+)</Challenge>\n"                                       // 2
+        "calcular resp ${ch} + \"-\" + hex(md5(utf16le(${ch} + \"-\" + ${secret:box})))\n"  // 3
+        "httpget http://r/login_sid.lua?response=${resp}\n"                                 // 4
+        "calcular mal md4(${ch})\n"                                                         // 5
+        "calcular 9x \"a\"\n"                                                               // 6
+        "calcular aberto \"a\n"                                                             // 7
+        "calcular lento pbkdf2_sha256(\"p\", \"s\", 20000000)\n"                            // 8
+        "calcular cedo ${tarde}\n"                                                          // 9
+        "calcular tarde unhex(\"zz\")\n"                                                    // 10
+        "calcular \n");                                                                     // 11
+    ::chmod(path.c_str(), 0600);
+    std::ostringstream out;
+    EXPECT_EQ(checkScript(out, {path, std::nullopt, {}, 0}), 1);
+    const std::string text = out.str();
+    for (const std::string& expected : {
+             std::string("  line 3: calcular \"resp ${ch} + \"-\" + hex(md5(utf16le(${ch} + \"-\" "
+                         "+ ${secret:box})))\"\n"),
+             std::string("  line 3: calcular uses ${ch}\n"
+                         "  line 3: calcular uses ${secret:box} (from the secret store; not read "
+                         "by the check)\n"
+                         "  line 3: calcular resp\n"
+                         "  line 4: httpget uses ${resp}\n"),
+             std::string("line 5: calcular mal: unknown function \"md4\" at character 1 of the "
+                         "expression: the run will stop here"),
+             std::string("line 6: calcular \"9x\" is no name for a value"),
+             std::string("line 7: calcular aberto: quoted text not closed at character 1 of the "
+                         "expression: the run will stop here"),
+             std::string("line 8: calcular lento: pbkdf2_sha256: more than 10000000 iterations "
+                         "in all, the bound of a calculation's time at character 25 of the "
+                         "expression: the run will stop here"),
+             std::string("line 9: ${tarde} is used before its capture on line 10"),
+             std::string("line 11: calcular without an argument"),
+         }) {
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << " not in\n" << text;
+    }
+    // Read, not computed: unhex of what is no hexadecimal text is found only by a run.
+    for (const char* unexpected :
+         {"line 3: calcular resp:", "line 4: ${resp}", "calcular tarde:", "S3nh@"}) {
+        EXPECT_EQ(text.find(unexpected), std::string::npos) << unexpected << " in\n" << text;
+    }
+}
+
 TEST(ScriptCheckTest, NeverReadsASecretAndWarnsOfFieldsAJsonBodyLeavesOut) {
     test::TempDir dir;
     // A secret file the check could read, were it to read one.

@@ -1,5 +1,6 @@
 // The engine as the program wires it: a value captured from an HTTP answer and one from
-// the console text up to an esperar's match go into a later console line.
+// the console text up to an esperar's match go into a later console line; a value
+// calculated from a captured challenge and a secret goes into a later request.
 
 #include "script/script_engine.h"
 
@@ -73,6 +74,72 @@ TEST(ScriptEngine, CapturesFromHttpAndConsoleFeedLaterLines) {
     for (const char* hidden : {"5e55-1", "t0k3n", "S3nh@"}) {
         EXPECT_EQ(log.all().find(hidden), std::string::npos) << hidden << "\n" << log.all();
     }
+    forgetMaskedValues();
+}
+
+TEST(ScriptEngine, ACalculatedLoginAnswerGoesIntoALaterRequestMaskedEverywhere) {
+    test::TempDir dir;
+    FileSecretStore secrets(dir.file("secrets"));
+    secrets.store("box",
+                  "\xC3\xA4"
+                  "bc");
+    test::HttpTestServer server([](const test::HttpTestRequest&, std::size_t) {
+        const std::string page = "<SessionInfo><Challenge>1234567z</Challenge></SessionInfo>";
+        return test::rawAnswer(
+            "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(page.size()) + "\r\n\r\n" + page,
+            test::HttpTestAnswer::Then::Serve);
+    });
+    test::VirtualClock clock;
+    test::FakePump pump;
+    test::RecordingNotifier notifier;
+    test::RecordingStarter starter;
+    test::RecordingRunLog log;
+    dir.write("vintalo_router.txt",
+              "httpget " + server.url("/login_sid.lua") +
+                  "\n"
+                  "capturar ch <Challenge>(\\w+)</Challenge>\n"
+                  "calcular resp ${ch} + \"-\" + hex(md5(utf16le(${ch} + \"-\" + "
+                  "${secret:box})))\n"
+                  "calcular eco upper(${ch})\n"
+                  "httpget " +
+                  server.url("/login_sid.lua?username=admin&response=${resp}&eco=${eco}") +
+                  "\n"
+                  "calcular mal \"x\" + unhex(${secret:box})\n"
+                  "httpget " +
+                  server.url("/never") + "\n");
+    RunResult result;
+    {
+        ScriptEngine engine(dir.file("vintalo_router.txt"),
+                            {clock, pump, notifier, starter, 0, &secrets});
+        engine.http().settings().runTimeoutMs = 2000;
+        EXPECT_THROW(engine.runner().run(), std::runtime_error);
+        result = engine.runner().lastResult();
+    }
+    // hashlib: "1234567z-" + md5("1234567z-äbc".encode("utf-16-le")).hexdigest()
+    const std::string answer = "1234567z-9e224a41eeefa284df7bb0f26c2913e2";
+    const std::vector<test::HttpTestRequest> requests = server.requests();
+    ASSERT_EQ(requests.size(), 2u) << log.all();
+    EXPECT_EQ(requests[1].requestLine(),
+              "GET /login_sid.lua?username=admin&response=" + answer + "&eco=1234567Z HTTP/1.1");
+
+    EXPECT_EQ(result.outcome, RunOutcome::Error);
+    EXPECT_EQ(result.line, 6);
+    EXPECT_EQ(result.errorText,
+              "calcular mal on line 6: unhex: a byte that is no hexadecimal digit (0-9, a-f, "
+              "A-F) at character 7 of the expression");
+    const std::string text = log.all();
+    EXPECT_NE(text.find("line 3: calcular \"resp ${ch} + \"-\" + hex(md5(utf16le(${ch} + \"-\" + "
+                        "${secret:box})))\""),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("  calculated resp: **** (41 bytes, from a secret)"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("  calculated eco: \"1234567Z\" (8 bytes)"), std::string::npos);
+    EXPECT_NE(text.find("response=****&eco=1234567Z"), std::string::npos) << text;
+    EXPECT_EQ(text.find("9e224a41"), std::string::npos) << text;
+    EXPECT_EQ(text.find("\xC3\xA4"
+                        "bc"),
+              std::string::npos);
     forgetMaskedValues();
 }
 
