@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "program/command_line.h"
+#include "cli/command_line.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "fuzz_check.h"
-#include "program/instance_message.h"
+#include "instance/instance_message.h"
 
 namespace {
 

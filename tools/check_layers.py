@@ -17,12 +17,12 @@ import sys
 
 RANK = {"common": 0, "net": 1, "telnet": 2, "ssh": 2, "http": 2,
         "schedule": 3, "records": 3, "watch": 3, "script": 4, "session": 5,
-        "program": 6, "headless": 6, "gui": 7}
+        "process": 6, "log": 6, "headless": 6, "install": 7, "instance": 8, "cli": 9,
+        "gui": 10}
 # The Qt modules each layer may include; main() (the top) may include any.
-QT_ALLOWED = {"common": set(), "net": set(), "telnet": set(), "ssh": set(), "http": set(),
-              "schedule": {"QtCore"}, "records": {"QtCore"}, "watch": {"QtCore"},
-              "script": {"QtCore"}, "session": {"QtCore"}, "program": {"QtCore"},
-              "headless": {"QtCore"}, "gui": {"QtCore", "QtGui", "QtWidgets", "QtDBus"}}
+NO_QT = {"common", "net", "telnet", "ssh", "http"}
+QT_ALLOWED = {folder: set() if folder in NO_QT else {"QtCore"} for folder in RANK}
+QT_ALLOWED["gui"] = {"QtCore", "QtGui", "QtWidgets", "QtDBus"}
 QT_INCLUDE_DIRS = ["/usr/include/x86_64-linux-gnu/qt6", "/usr/include/qt6"]
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 

@@ -10,7 +10,7 @@
 #include "gui/history_window.h"
 #include "gui/run_words.h"
 #include "gui/schedule_refusal.h"
-#include "program/script_instance.h"
+#include "instance/script_instance.h"
 #include "records/last_run_summary.h"
 #include "script/script_summary.h"
 

@@ -29,9 +29,9 @@ class CheckLayersTest(unittest.TestCase):
     def test_includes_are_judged_by_layer(self):
         cases = [
             ("gui/a.cpp", '#include "script/b.h"', 0),
-            ("gui/a.cpp", '#include "program/b.h"', 0),
-            ("program/a.cpp", '#include "gui/b.h"', 1),
-            ("program/a.cpp", "#include <QWidget>", 1),
+            ("gui/a.cpp", '#include "cli/b.h"', 0),
+            ("cli/a.cpp", '#include "gui/b.h"', 1),
+            ("cli/a.cpp", "#include <QWidget>", 1),
             ("script/a.cpp", '#include "telnet/b.h"\n#include "http/c.h"', 0),
             ("http/a.cpp", '#include "common/b.h"\n#include <curl/curl.h>', 0),
             ("schedule/a.cpp", "#include <QLocale>", 0),

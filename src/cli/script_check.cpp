@@ -1,0 +1,130 @@
+#include "cli/script_check.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <exception>
+#include <sstream>
+#include <string_view>
+#include <vector>
+
+#include "install/systemd_timer.h"
+#include "schedule/schedule.h"
+#include "script/run_outcome.h"
+#include "script/script_file.h"
+#include "script/script_lint.h"
+
+namespace vintalo {
+
+namespace {
+
+std::string localTime(std::time_t time) {
+    std::tm parts{};
+    localtime_r(&time, &parts);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &parts);
+    return text;
+}
+
+// The entries as a systemd timer of --timer would hold them, and the next times systemd
+// itself computes for them where it is installed.
+void listTimerCalendar(std::ostream& out, const std::string& scheduleText,
+                       const RegionalTimeFormat& format) {
+    const TimerCalendar calendar = timerCalendarLines(scheduleText, format);
+    if (calendar.calendars.empty()) {
+        return;
+    }
+    out << "as a systemd timer (--timer):";
+    for (const std::string& line : calendar.calendars) {
+        out << " OnCalendar=" << line;
+    }
+    out << "\n";
+    if (const std::optional<std::string> report = systemdCalendarReport(calendar.calendars)) {
+        std::istringstream lines(*report);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.find_first_not_of(' ') != std::string::npos) {
+                out << "  " << line << "\n";
+            }
+        }
+    }
+}
+
+// Returns the number of entries that cannot be read.
+int listSchedule(std::ostream& out, const CheckInput& input) {
+    if (!input.scheduleText) {
+        out << "schedule: none given (the desktop asks for one; headless waits with none)\n";
+        return 0;
+    }
+    const Schedule schedule = parseSchedule(*input.scheduleText, input.timeFormat);
+    out << "schedule: " << inQuotes(schedule.text) << "\n";
+    if (schedule.now) {
+        out << (schedule.runAtOnce
+                    ? "  now!: the script runs at start-up, then the program ends\n"
+                    : "  now: the countdown starts at start-up; the program ends after the run\n");
+    }
+    int unreadable = 0;
+    for (const ScheduleEntry& entry : schedule.entries) {
+        out << "  " << inQuotes(entry.text) << ": "
+            << (entry.timeOfDay ? "next due " + localTime(nextDueTime(entry, input.now))
+                                : "unreadable: skipped")
+            << "\n";
+        unreadable += entry.timeOfDay ? 0 : 1;
+    }
+    listTimerCalendar(out, schedule.text, input.timeFormat);
+    return unreadable;
+}
+
+}  // namespace
+
+int checkScript(std::ostream& out, const CheckInput& input, const std::string& missingNote) {
+    std::error_code error;
+    struct stat status {};
+    if (::stat(input.scriptPath.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) {
+        out << "script: " << input.scriptPath << ": no such file" << missingNote << "\n";
+        static_cast<void>(listSchedule(out, input));
+        return kExitNoScript;
+    }
+    out << "script: " << input.scriptPath << "\n";
+    ScriptLint checker(out);
+    try {
+        ScriptFile file(input.scriptPath);
+        for (int number = 1; !file.atEnd(); ++number) {
+            checker.line(number, file.readLine());
+        }
+    } catch (const std::exception& e) {
+        out << "script: " << input.scriptPath << " cannot be read: " << e.what() << "\n";
+        return kExitNoScript;
+    }
+    if (const std::vector<std::string> values = checker.variables().listing(); !values.empty()) {
+        out << "values captured and used:\n";
+        for (const std::string& value : values) {
+            out << "  " << value << "\n";
+        }
+    }
+    for (const std::string& warning : checker.variables().warnings()) {
+        checker.warn(warning);
+    }
+    if (const int line = checker.firstSecretLine();
+        line > 0 && (status.st_mode & (S_IRGRP | S_IROTH)) != 0) {
+        checker.warn("the script holds a password (first on line " + std::to_string(line) +
+                     ") and others can read it: chmod 600 " + input.scriptPath);
+    }
+    if (const int unreadable = listSchedule(out, input); unreadable > 0) {
+        checker.warn(std::to_string(unreadable) + " schedule entr" +
+                     (unreadable == 1 ? "y" : "ies") + " cannot be read and will never come due");
+    }
+
+    const auto& warnings = checker.warnings();
+    if (warnings.empty()) {
+        out << "no warnings\n";
+        return kExitOk;
+    }
+    out << "warnings:\n";
+    for (const std::string& warning : warnings) {
+        out << "  " << warning << "\n";
+    }
+    return 1;
+}
+
+}  // namespace vintalo

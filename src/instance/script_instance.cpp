@@ -1,0 +1,31 @@
+#include "instance/script_instance.h"
+
+namespace vintalo {
+
+ScriptInstance::ScriptInstance(const std::string& scriptPath, FrontEnd frontEnd,
+                               const std::optional<std::string>& scheduleText,
+                               const RegionalTimeFormat& format, std::ostream& out,
+                               std::ostream& err)
+    : claim_(claimInstance({scriptPath, frontEnd, scheduleText}, out, err)),
+      format_(format),
+      store_(ScheduleStore::defaultFile()),
+      keeper_(ScheduleKeeper::forScript(store_, scriptPath, format)) {
+    // A handed-over start keeps nothing: the program that took it keeps what it took.
+    if (!handedOver()) {
+        startSchedule_ = keeper_.startSchedule(scheduleText);
+    }
+}
+
+ScriptInstance::~ScriptInstance() = default;
+
+void ScriptInstance::serve(Session& session, std::function<void(HandedStart)> onHandedOver,
+                           std::function<void()> wake) {
+    if (claim_.role != InstanceClaim::Role::First || service_) {
+        return;
+    }
+    service_ = std::make_unique<InstanceService>(
+        claim_,
+        InstanceServiceLinks{session, &keeper_, format_, std::move(onHandedOver), std::move(wake)});
+}
+
+}  // namespace vintalo

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "instance/instance_service.h"
+#include "instance/schedule_keeper.h"
+#include "instance/schedule_store.h"
+#include "instance/single_instance.h"
+#include "schedule/regional_time_format.h"
+
+namespace vintalo {
+
+class Session;
+
+// What one program per script and the kept schedule add to a start, on the desktop and
+// headless alike: the claim on the script (a second start hands its start over and ends),
+// the schedule the start runs with, and the service that answers later starts.
+class ScriptInstance {
+  public:
+    // Claims the script; a start that is handed over has said so on `out` or `err`.
+    ScriptInstance(const std::string& scriptPath, FrontEnd frontEnd,
+                   const std::optional<std::string>& scheduleText, const RegionalTimeFormat& format,
+                   std::ostream& out, std::ostream& err);
+    ~ScriptInstance();
+
+    bool handedOver() const { return claim_.role == InstanceClaim::Role::HandedOver; }
+    // How a handed-over start ends.
+    int exitCode() const { return claim_.exitCode; }
+
+    // The schedule text the program starts with: the command line's (then kept), or the one
+    // kept for the script.
+    const std::optional<std::string>& startSchedule() const { return startSchedule_; }
+    ScheduleKeeper& keeper() { return keeper_; }
+
+    // Answers later starts of the script from now on (when this program holds the claim).
+    void serve(Session& session, std::function<void(HandedStart)> onHandedOver,
+               std::function<void()> wake);
+    // Answers no more: before the session or the event loop goes. A start that comes now
+    // finds nobody listening and looks again (a few seconds) until this program has ended
+    // and left the script free.
+    void stopServing() { service_.reset(); }
+
+  private:
+    InstanceClaim claim_;
+    RegionalTimeFormat format_;
+    ScheduleStore store_;
+    ScheduleKeeper keeper_;
+    std::optional<std::string> startSchedule_;
+    std::unique_ptr<InstanceService> service_;
+};
+
+}  // namespace vintalo

@@ -1,0 +1,147 @@
+#include "log/log_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+namespace vintalo {
+
+namespace {
+
+LogFileError systemError(const std::string& what, int error) {
+    return LogFileError(what + ": " + std::strerror(error));
+}
+
+// The folder, made if need be, as a descriptor; only the user's own and closed to others.
+int openDirectory(const std::string& directory) {
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(directory).parent_path(), error);
+    if (error) {
+        throw LogFileError("cannot create the folder above " + directory + ": " + error.message());
+    }
+    if (::mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST) {
+        throw systemError("cannot create " + directory, errno);
+    }
+    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ELOOP || errno == ENOTDIR) {
+            throw LogFileError(directory + " is no folder (a symbolic link is not taken)");
+        }
+        throw systemError("cannot open " + directory, errno);
+    }
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || status.st_uid != ::geteuid() ||
+        (status.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+        ::close(fd);
+        throw LogFileError("the folder " + directory +
+                           " is not the user's own with mode 0700 (chmod 700 it, or remove it)");
+    }
+    return fd;
+}
+
+}  // namespace
+
+RotatingLogFile::RotatingLogFile(const std::string& directory, const std::string& name,
+                                 std::size_t maxBytes, std::size_t oldFiles)
+    : directory_(directory), name_(name), maxBytes_(maxBytes), oldFiles_(oldFiles) {
+    directoryFd_ = openDirectory(directory);
+    try {
+        open();
+    } catch (...) {
+        ::close(directoryFd_);
+        throw;
+    }
+}
+
+RotatingLogFile::~RotatingLogFile() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+    }
+    ::close(directoryFd_);
+}
+
+std::string RotatingLogFile::oldName(std::size_t index) const {
+    // "vintalo.log" -> "vintalo.1.log", as the log has always named its old files.
+    const std::size_t dot = name_.rfind('.');
+    const std::string stem = dot == std::string::npos ? name_ : name_.substr(0, dot);
+    const std::string extension = dot == std::string::npos ? "" : name_.substr(dot);
+    return stem + "." + std::to_string(index) + extension;
+}
+
+void RotatingLogFile::open() {
+    const std::string path = directory_ + "/" + name_;
+    // O_NONBLOCK: a FIFO planted here fails at once (no reader) or is refused below.
+    const int fd =
+        ::openat(directoryFd_, name_.c_str(),
+                 O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY,
+                 S_IRUSR | S_IWUSR);
+    if (fd < 0) {
+        if (errno == ELOOP) {
+            throw LogFileError(path + " is a symbolic link");
+        }
+        if (errno == ENXIO) {
+            throw LogFileError(path + " is not a regular file");
+        }
+        throw systemError("cannot open " + path, errno);
+    }
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != ::geteuid()) {
+        ::close(fd);
+        throw LogFileError(path + " is not a regular file of the user's");
+    }
+    // A file left by an older program may be readable by others.
+    if ((status.st_mode & 0777) != (S_IRUSR | S_IWUSR)) {
+        ::fchmod(fd, S_IRUSR | S_IWUSR);
+    }
+    fd_ = fd;
+    size_ = static_cast<std::size_t>(status.st_size);
+}
+
+void RotatingLogFile::rotate() {
+    ::close(fd_);
+    fd_ = -1;
+    int failure = 0;
+    if (oldFiles_ == 0 && ::unlinkat(directoryFd_, name_.c_str(), 0) != 0 && errno != ENOENT) {
+        failure = errno;
+    }
+    for (std::size_t index = oldFiles_; index >= 1; --index) {
+        const std::string from = index == 1 ? name_ : oldName(index - 1);
+        if (::renameat(directoryFd_, from.c_str(), directoryFd_, oldName(index).c_str()) != 0 &&
+            errno != ENOENT && failure == 0) {
+            failure = errno;
+        }
+    }
+    open();
+    if (failure != 0) {
+        throw systemError("cannot rotate " + directory_ + "/" + name_, failure);
+    }
+}
+
+void RotatingLogFile::write(std::string_view text) {
+    if (fd_ < 0) {
+        open();
+    }
+    if (size_ > 0 && size_ + text.size() > maxBytes_) {
+        rotate();
+    }
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t written = ::write(fd_, text.data() + done, text.size() - done);
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            throw systemError("cannot write " + directory_ + "/" + name_,
+                              written < 0 ? errno : EIO);
+        }
+        done += static_cast<std::size_t>(written);
+        size_ += static_cast<std::size_t>(written);
+    }
+}
+
+}  // namespace vintalo

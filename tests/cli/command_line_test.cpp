@@ -1,0 +1,264 @@
+#include "cli/command_line.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace vintalo {
+namespace {
+
+struct LineCase {
+    std::vector<std::string> args;
+    const char* schedule;  // nullptr: none
+    bool headless;
+    bool check;
+    const char* script;  // nullptr: none
+    bool error;
+};
+
+TEST(CommandLineTest, TakesOnlyExactOptionsAnywhereAndTheFirstOtherArgumentAsSchedule) {
+    const LineCase cases[] = {
+        {{}, nullptr, false, false, nullptr, false},
+        {{"now!"}, "now!", false, false, nullptr, false},
+        {{"07:45;now"}, "07:45;now", false, false, nullptr, false},
+        {{"07:45", "now"}, "07:45", false, false, nullptr, false},
+        {{"--headless", "03:00"}, "03:00", true, false, nullptr, false},
+        {{"03:00", "--headless"}, "03:00", true, false, nullptr, false},
+        {{"--check", "--script", "/x/s.txt", "now!"}, "now!", false, true, "/x/s.txt", false},
+        {{"--script", "--headless"}, nullptr, false, false, "--headless", false},
+        {{"--script", "-x.txt", "03:00"}, "03:00", false, false, "-x.txt", false},
+        {{"now!", "--script"}, "now!", false, false, nullptr, true},
+    };
+    for (const LineCase& c : cases) {
+        const CommandLine line = parseCommandLine(c.args);
+        const std::string what = ::testing::PrintToString(c.args);
+        EXPECT_EQ(line.scheduleText.has_value(), c.schedule != nullptr) << what;
+        if (c.schedule != nullptr && line.scheduleText) {
+            EXPECT_EQ(*line.scheduleText, c.schedule) << what;
+        }
+        EXPECT_EQ(line.headless, c.headless) << what;
+        EXPECT_EQ(line.check, c.check) << what;
+        EXPECT_EQ(line.scriptPath.has_value(), c.script != nullptr) << what;
+        if (c.script != nullptr && line.scriptPath) {
+            EXPECT_EQ(*line.scriptPath, c.script) << what;
+        }
+        EXPECT_EQ(!line.error.empty(), c.error) << what;
+    }
+}
+
+TEST(CommandLineTest, ReadsTheOptionsOfTheRunRecords) {
+    const struct {
+        std::vector<std::string> args;
+        std::optional<std::size_t> history;
+        bool json;
+        bool outages;
+        bool csv;
+        bool since;
+        const char* error;  // a part of the error, "" for none
+    } cases[] = {
+        {{"--history"}, 20, false, false, false, false, ""},
+        {{"--history", "5"}, 5, false, false, false, false, ""},
+        {{"--history", "007", "--json"}, 7, true, false, false, false, ""},
+        {{"--json", "--history"}, 20, true, false, false, false, ""},
+        {{"--history", "12345678901"}, 999999999, false, false, false, false, ""},
+        {{"--history", "now!"}, 20, false, false, false, false, ""},
+        {{"--history", "0"}, std::nullopt, false, false, false, false, "not \"0\""},
+        {{"--history", "-3"}, std::nullopt, false, false, false, false, "from 1 up"},
+        {{"--history", "5x"}, std::nullopt, false, false, false, false, "not \"5x\""},
+        {{"--outages"}, std::nullopt, false, true, false, false, ""},
+        {{"--outages", "--csv", "--since", "2026-12-01"},
+         std::nullopt,
+         false,
+         true,
+         true,
+         true,
+         ""},
+        {{"--since", "2026-12-01T07:45", "--outages"}, std::nullopt, false, true, false, true, ""},
+        {{"--outages", "--since", "2026-02-30"},
+         std::nullopt,
+         false,
+         true,
+         false,
+         false,
+         "--since: \"2026-02-30\" is not a date of the form YYYY-MM-DD or YYYY-MM-DDTHH:MM"},
+        {{"--outages", "--since", "01/12/2026"},
+         std::nullopt,
+         false,
+         true,
+         false,
+         false,
+         "is not a date"},
+        {{"--outages", "--since"}, std::nullopt, false, true, false, false, "--since needs a date"},
+        {{"--json"}, std::nullopt, true, false, false, false, "--json goes with --history"},
+        {{"--csv"}, std::nullopt, false, false, true, false, "--csv goes with --outages"},
+        {{"--since", "2026-12-01"},
+         std::nullopt,
+         false,
+         false,
+         false,
+         true,
+         "--since goes with --outages"},
+        {{"--history", "--outages"}, 20, false, true, false, false, "cannot be used together"},
+    };
+    for (const auto& c : cases) {
+        const CommandLine line = parseCommandLine(c.args);
+        const std::string what = ::testing::PrintToString(c.args);
+        EXPECT_EQ(line.historyCount, c.history) << what;
+        EXPECT_EQ(line.json, c.json) << what;
+        EXPECT_EQ(line.outages, c.outages) << what;
+        EXPECT_EQ(line.csv, c.csv) << what;
+        EXPECT_EQ(line.sinceMs.has_value(), c.since) << what;
+        EXPECT_EQ(line.error.empty(), c.error[0] == '\0') << what << ": " << line.error;
+        EXPECT_NE(line.error.find(c.error), std::string::npos) << what << ": " << line.error;
+    }
+}
+
+TEST(CommandLineTest, WatchTakesProbesAndItsNumbersAndMakesTheScheduleOptional) {
+    const CommandLine line = parseCommandLine(
+        {"--watch", "http://127.0.0.1/generate_204", "--headless", "--watch", "tcp://router.lan:23",
+         "--down-after", "120", "--probe-every", "30", "--recover-within", "600", "--max-runs", "5",
+         "--watch", "dns://example.org"});
+    EXPECT_EQ(line.error, "");
+    ASSERT_EQ(line.watchProbes.size(), 3u);
+    EXPECT_EQ(probeText(line.watchProbes[0]), "http://127.0.0.1/generate_204");
+    EXPECT_EQ(probeText(line.watchProbes[1]), "tcp://router.lan:23");
+    EXPECT_EQ(probeText(line.watchProbes[2]), "dns://example.org");
+    EXPECT_EQ(line.watch.downAfterSeconds, 120);
+    EXPECT_EQ(line.watch.probeEverySeconds, 30);
+    EXPECT_EQ(line.watch.recoverWithinSeconds, 600);
+    EXPECT_EQ(line.watch.maxRuns, 5);
+    EXPECT_TRUE(line.headless);
+    EXPECT_FALSE(line.scheduleText);
+
+    const CommandLine defaults = parseCommandLine({"03:00", "--watch", "dns://example.org"});
+    EXPECT_EQ(defaults.error, "");
+    EXPECT_EQ(*defaults.scheduleText, "03:00");
+    EXPECT_EQ(defaults.watch.downAfterSeconds, 180);
+    EXPECT_EQ(defaults.watch.probeEverySeconds, 60);
+    EXPECT_EQ(defaults.watch.recoverWithinSeconds, 300);
+    EXPECT_EQ(defaults.watch.maxRuns, 3);
+}
+
+TEST(CommandLineTest, ABadProbeOrWatchNumberIsAUsageErrorThatSaysWhy) {
+    const struct {
+        std::vector<std::string> args;
+        std::string error;
+    } cases[] = {
+        {{"--watch"},
+         "--watch needs a probe: http://URL, https://URL, tcp://HOST:PORT or dns://NAME"},
+        {{"--watch", "8.8.8.8"}, "--watch: \"8.8.8.8\" is no probe; use http://URL"},
+        {{"--watch", "ping"}, "--watch: ICMP is not offered"},
+        {{"--watch", "tcp://router.lan"},
+         "--watch: \"tcp://router.lan\": a tcp probe names a port"},
+        {{"--watch", "dns://a", "--down-after"}, "--down-after needs a whole number of seconds"},
+        {{"--watch", "dns://a", "--down-after", "0"}, "--down-after needs a whole number"},
+        {{"--watch", "dns://a", "--probe-every", "-5"}, "--probe-every needs a whole number"},
+        {{"--watch", "dns://a", "--probe-every", "1.5"}, "--probe-every needs a whole number"},
+        {{"--watch", "dns://a", "--recover-within", "99999999999999999999"},
+         "--recover-within needs a whole number"},
+        {{"--watch", "dns://a", "--max-runs", "three"}, "--max-runs needs a whole number of runs"},
+        {{"--watch", "dns://a", "--max-runs", "+3"}, "--max-runs needs a whole number of runs"},
+        {{"--down-after", "60"}, "go with --watch PROBE"},
+        {{"03:00", "--max-runs", "2"}, "go with --watch PROBE"},
+        {{"--timer"}, "--timer needs a schedule text, or off"},
+    };
+    for (const auto& c : cases) {
+        const CommandLine line = parseCommandLine(c.args);
+        EXPECT_THAT(line.error, ::testing::HasSubstr(c.error)) << ::testing::PrintToString(c.args);
+    }
+}
+
+TEST(CommandLineTest, TimerTakesASchedule) {
+    const CommandLine line = parseCommandLine({"--timer", "03:00;15:00", "--script", "/s.txt"});
+    EXPECT_EQ(line.error, "");
+    EXPECT_EQ(*line.timer, "03:00;15:00");
+    EXPECT_EQ(*line.scriptPath, "/s.txt");
+    EXPECT_FALSE(line.scheduleText);
+    EXPECT_EQ(*parseCommandLine({"--timer", "off"}).timer, "off");
+}
+
+// A word that begins like an option but names none was a schedule text, and the program
+// then waited for ever on entries that never come due (or, headless, found "-h" no script).
+TEST(CommandLineTest, AWordThatBeginsLikeAnOptionButNamesNoneIsAUsageError) {
+    const struct {
+        std::vector<std::string> args;
+        bool help;
+        const char* error;     // "": none
+        const char* schedule;  // nullptr: none
+    } cases[] = {
+        {{"-h"}, true, "", nullptr},
+        {{"now!", "-h"}, true, "", "now!"},
+        {{"--headles", "now!"}, false, "unknown option --headles", "now!"},
+        {{"--verbose"}, false, "unknown option --verbose", nullptr},
+        {{"-headless"}, false, "unknown option -headless", nullptr},
+        {{"--Headless", "03:00"}, false, "unknown option --Headless", "03:00"},
+        {{"03:00", "--headless=1"}, false, "unknown option --headless=1", "03:00"},
+        {{"-v", "--bogus"}, false, "unknown option -v", nullptr},
+        {{"--"}, false, "unknown option --", nullptr},
+        // Not options: "-" alone, or "-" and no letter.
+        {{"-"}, false, "", "-"},
+        {{"-7:45"}, false, "", "-7:45"},
+        {{"*now"}, false, "", "*now"},
+    };
+    for (const auto& c : cases) {
+        const CommandLine line = parseCommandLine(c.args);
+        const std::string what = ::testing::PrintToString(c.args);
+        EXPECT_EQ(line.help, c.help) << what;
+        EXPECT_EQ(line.error, c.error) << what;
+        EXPECT_EQ(line.scheduleText.value_or("(none)"), c.schedule ? c.schedule : "(none)") << what;
+    }
+}
+
+TEST(CommandLineTest, SecretTakesAName) {
+    const CommandLine line = parseCommandLine({"--secret", "router_senha"});
+    EXPECT_EQ(line.error, "");
+    EXPECT_EQ(*line.secretName, "router_senha");
+    EXPECT_FALSE(line.scheduleText);
+    EXPECT_EQ(parseCommandLine({"--secret"}).error, "--secret needs the name of a secret");
+}
+
+TEST(CommandLineTest, StatusNamesTheScriptByScriptAndGoesWithNoRecordsPrinter) {
+    const CommandLine line = parseCommandLine({"--status", "--script", "/s.txt"});
+    EXPECT_EQ(line.error, "");
+    EXPECT_TRUE(line.status);
+    EXPECT_EQ(*line.scriptPath, "/s.txt");
+    EXPECT_FALSE(parseCommandLine({"07:45"}).status);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--status", "--history"}, {"--outages", "--status"}}) {
+        EXPECT_EQ(parseCommandLine(args).error,
+                  "--status cannot be used with --history or --outages");
+    }
+}
+
+TEST(CommandLineTest, HelpNamesEveryOptionAndExitCode) {
+    const std::string help = helpText();
+    for (const char* word : {"--headless",
+                             "--check",
+                             "--script PATH",
+                             "--version",
+                             "-h, --help",
+                             "doc/vintalo/vintalo_router.txt",
+                             "--history [N]",
+                             "--json",
+                             "--outages",
+                             "--since DATE",
+                             "--csv",
+                             "--watch PROBE",
+                             "--down-after SECONDS",
+                             "--probe-every SECONDS",
+                             "--recover-within SECONDS",
+                             "--max-runs N",
+                             "--timer SCHEDULE",
+                             "--secret NAME",
+                             "\n  0 ",
+                             "\n  1 ",
+                             "\n  2 ",
+                             "\n  64 ",
+                             "\n  66 ",
+                             "--status",
+                             "\n  75 "}) {
+        EXPECT_NE(help.find(word), std::string::npos) << word;
+    }
+}
+
+}  // namespace
+}  // namespace vintalo

@@ -1,0 +1,143 @@
+#include "install/autostart.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "support/temp_dir.h"
+
+namespace vintalo {
+namespace {
+
+TEST(AutostartTest, ExecArgumentsAreQuotedSoTheLauncherHandsThemOverWhole) {
+    const struct {
+        std::string text;
+        std::string exec;
+    } cases[] = {
+        {"07:45", R"("07:45")"},
+        {"01:15;07:45 now*", R"("01:15;07:45 now*")"},
+        {"now!", R"("now!")"},
+        {R"(a"b)", R"("a\\"b")"},
+        {"$HOME `x`", R"("\\$HOME \\`x\\`")"},
+        {R"(c:\d)", R"("c:\\\\d")"},
+        {"50%", R"("50%%")"},
+        {"/opt/my apps/vintalo_router", R"("/opt/my apps/vintalo_router")"},
+        {"07:45\t;now", R"("07:45\t;now")"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(desktopExecArgument(c.text), c.exec) << c.text;
+    }
+}
+
+TEST(AutostartTest, WritesTheEntryThenRemovesIt) {
+    test::TempDir config;
+    ::setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
+    const std::string file = config.file("autostart/vintalo.desktop");
+    std::ostringstream out;
+    std::ostringstream err;
+
+    EXPECT_EQ(configureAutostart("07:45;now", "/usr/bin/vintalo_router", out, err), 0);
+    std::ifstream written(file);
+    std::stringstream entry;
+    entry << written.rdbuf();
+    EXPECT_NE(entry.str().find("\nExec=\"/usr/bin/vintalo_router\" \"07:45;now\"\n"),
+              std::string::npos)
+        << entry.str();
+    EXPECT_NE(out.str().find(file), std::string::npos) << out.str();
+
+    out.str("");
+    EXPECT_EQ(configureAutostart("off", "/usr/bin/vintalo_router", out, err), 0);
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_NE(out.str().find("removed"), std::string::npos) << out.str();
+    out.str("");
+    EXPECT_EQ(configureAutostart("off", "/usr/bin/vintalo_router", out, err), 0);
+    EXPECT_NE(out.str().find("was off"), std::string::npos) << out.str();
+
+    EXPECT_EQ(configureAutostart("07:45\nExec=evil", "/usr/bin/vintalo_router", out, err), 64);
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_TRUE(err.str().find("line break") != std::string::npos) << err.str();
+    ::unsetenv("XDG_CONFIG_HOME");
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// "--autostart banana" wrote an entry that never came due; tabs, ESC and invalid UTF-8
+// went in raw, which the format does not allow, and a line break in the program's path
+// started a key of its own.
+TEST(AutostartTest, RefusesWhatWouldNeverComeDueOrCannotStandInAnEntry) {
+    test::TempDir config;
+    ::setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
+    const std::string file = config.file("autostart/vintalo.desktop");
+    const std::string program = "/usr/bin/vintalo_router";
+    const struct {
+        std::string schedule;
+        std::string executable;
+        int code;
+        const char* error;
+    } cases[] = {
+        {"banana", program, 64, "schedule entry \"banana\" cannot be read and will never come due"},
+        {"07:45;25:99", program, 64, "schedule entry \"25:99\" cannot be read"},
+        {"", program, 64, "holds no time of day"},
+        {"*", program, 64, "holds no time of day"},
+        {"07:45\x1b[2J", program, 64, "the schedule text holds a control character"},
+        {"07:45\xff", program, 64, "the schedule text is not UTF-8 text"},
+        {"07:45\xc3", program, 64, "the schedule text is not UTF-8 text"},
+        {"07:45\xc0\xba", program, 64, "the schedule text is not UTF-8 text"},
+        {"07:45\xed\xa0\x80", program, 64, "the schedule text is not UTF-8 text"},
+        {"07:45\t;19:30", program, 64, "schedule entry \"07:45\t\" cannot be read"},
+        {"07:45\rExec=evil", program, 64, "the schedule text holds a line break"},
+        {"07:45", "/opt/x\nExec=evil/vintalo_router", 2, "the program's path holds a line break"},
+        {"07:45", "/opt/\xfe/vintalo_router", 2, "the program's path is not UTF-8 text"},
+    };
+    for (const auto& c : cases) {
+        std::ostringstream out;
+        std::ostringstream err;
+        const std::string what = ::testing::PrintToString(c.schedule + " " + c.executable);
+        EXPECT_EQ(configureAutostart(c.schedule, c.executable, out, err), c.code) << what;
+        EXPECT_NE(err.str().find(c.error), std::string::npos) << what << ": " << err.str();
+        EXPECT_EQ(out.str(), "") << what;
+        EXPECT_FALSE(std::filesystem::exists(file)) << what;
+    }
+    ::unsetenv("XDG_CONFIG_HOME");
+}
+
+TEST(AutostartTest, EveryEntryItWritesIsValid) {
+    if (std::system("command -v desktop-file-validate >/dev/null") != 0) {
+        GTEST_SKIP() << "no desktop-file-validate";
+    }
+    test::TempDir config;
+    ::setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
+    const std::string file = config.file("autostart/vintalo.desktop");
+    const struct {
+        std::string schedule;
+        std::string executable;
+    } cases[] = {
+        {"07:45;now*", "/usr/bin/vintalo_router"},
+        {"07:45; 19:30", "/usr/bin/vintalo_router"},
+        {"now!", "/home/joão/my apps/$x `y` \"z\"\\w%/vintalo_router"},
+        {"03:00;now", "/opt/vintalo\t/vintalo_router"},
+    };
+    for (const auto& c : cases) {
+        std::ostringstream out;
+        std::ostringstream err;
+        ASSERT_EQ(configureAutostart(c.schedule, c.executable, out, err), 0) << err.str();
+        const std::string validate =
+            "desktop-file-validate '" + file + "' >'" + config.file("report") + "' 2>&1";
+        EXPECT_EQ(std::system(validate.c_str()), 0)
+            << c.executable << "\n"
+            << readFile(file) << readFile(config.file("report"));
+    }
+    ::unsetenv("XDG_CONFIG_HOME");
+}
+
+}  // namespace
+}  // namespace vintalo

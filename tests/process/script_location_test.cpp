@@ -1,0 +1,63 @@
+#include "process/script_location.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "support/temp_dir.h"
+
+namespace vintalo {
+namespace {
+
+// An installed program (bin/ with share/doc/vintalo/ beside it) and one run from its build
+// folder, each with its own configuration folder and no script anywhere.
+class ScriptLocationTest : public ::testing::Test {
+  protected:
+    ScriptLocationTest() {
+        std::filesystem::create_directories(root.file("usr/bin"));
+        std::filesystem::create_directories(root.file("usr/share/doc/vintalo"));
+        root.write("usr/share/doc/vintalo/vintalo_router.txt", "pausa 0\n");
+        std::filesystem::create_directories(root.file("build"));
+        ::setenv("XDG_CONFIG_HOME", root.file("config").c_str(), 1);
+    }
+    ~ScriptLocationTest() override { ::unsetenv("XDG_CONFIG_HOME"); }
+
+    test::TempDir root;
+    const std::string installed = root.file("usr/bin");
+    const std::string built = root.file("build");
+    const std::string configured = root.file("config/vintalo/vintalo_router.txt");
+    const std::string example = root.file("usr/share/doc/vintalo/vintalo_router.txt");
+};
+
+// An installed program named /usr/bin/vintalo_router.txt, where its user can put nothing,
+// and said so in English with a Portuguese hint in the same sentence.
+TEST_F(ScriptLocationTest, AMissingScriptIsNamedWhereTheUserIsToPutIt) {
+    EXPECT_EQ(locateScript(installed), configured);
+    EXPECT_EQ(missingScriptNote(configured, installed), ", nor beside the program at " + installed +
+                                                            "/vintalo_router.txt" +
+                                                            "; start from the example " + example);
+    EXPECT_EQ(missingScriptHint(installed),
+              "Também é procurado em " + configured + ". Há um exemplo em " + example + ".");
+
+    EXPECT_EQ(locateScript(built), built + "/vintalo_router.txt");
+    EXPECT_EQ(missingScriptNote(built + "/vintalo_router.txt", built),
+              ", nor in the configuration folder at " + configured);
+    EXPECT_EQ(missingScriptHint(built), "Também é procurado em " + configured + ".");
+
+    // A path of the user's own (--script) was the only place looked at.
+    EXPECT_EQ(missingScriptNote(root.file("mine.txt"), built), "");
+}
+
+TEST_F(ScriptLocationTest, AScriptBesideTheProgramComesFirstThenTheConfiguredOne) {
+    std::filesystem::create_directories(root.file("config/vintalo"));
+    root.write("config/vintalo/vintalo_router.txt", "pausa 0\n");
+    EXPECT_EQ(locateScript(installed), configured);
+    EXPECT_EQ(locateScript(built), configured);
+    root.write("build/vintalo_router.txt", "pausa 0\n");
+    EXPECT_EQ(locateScript(built), built + "/vintalo_router.txt");
+}
+
+}  // namespace
+}  // namespace vintalo
