@@ -302,6 +302,22 @@ int collectData(ssh_session /*session*/, ssh_channel /*channel*/, void* data, st
     return static_cast<int>(taken);
 }
 
+// Whether libssh holds bytes that the socket has not taken yet, so that the loop must
+// wake when it takes more. libssh's own flag for that (SSH_WRITE_PENDING) stays set after
+// every write it made until its own poll sees the socket writable, with nothing left to
+// write as well: a writable socket would end every wait at once, and a reader that the
+// read limit holds back, which calls no libssh function meanwhile, would spin. A flush
+// that waits for nothing clears the flag, or tells what is left.
+bool libraryHoldsOutput(SshSession& session, DataSink& sink) {
+    if ((ssh_get_poll_flags(session.session()) & SSH_WRITE_PENDING) == 0) {
+        return false;
+    }
+    // The flush may decode what has come meanwhile; it stays in libssh's buffer for the
+    // next read, within the read limit.
+    sink.room = 0;
+    return ssh_blocking_flush(session.session(), 0) == SSH_AGAIN;
+}
+
 }  // namespace
 
 void SshClient::exchange(SshSession& session, const Link& link) {
@@ -320,6 +336,7 @@ void SshClient::exchange(SshSession& session, const Link& link) {
         std::string buffered(kReadSize, '\0');
         bool writable = true;
         while (!stopRequested_.load()) {
+            rounds_.fetch_add(1);
             if (writable) {
                 try {
                     writeQueued(session, chunk);
@@ -378,7 +395,7 @@ void SshClient::exchange(SshSession& session, const Link& link) {
             // While the read rate holds the reader back, the socket is not watched for
             // reading, or the wait would return at once.
             short events = pause == 0 ? POLLIN : 0;
-            if ((ssh_get_poll_flags(session.session()) & SSH_WRITE_PENDING) != 0) {
+            if (libraryHoldsOutput(session, sink)) {
                 events = static_cast<short>(events | POLLOUT);
             }
             pollfd entries[] = {{link.connection.nativeHandle(), events, 0},

@@ -109,6 +109,11 @@ class SshClient final : public Console {
     // when there has been none or the last attempt to open one failed.
     void writeLine(std::string_view text, const WaitHook& whileWaiting = {}) override;
 
+    // How many rounds the session's loop has made (each ends in a wait on the socket, or
+    // goes on at once after data was handed on), over every connection so far: a seam for
+    // tests that a reader held back by the read limit sleeps.
+    std::uint64_t loopRounds() const noexcept { return rounds_.load(); }
+
   private:
     struct Link;
     enum class Stage { Greeting, HostKey, Login, Shell, Open, Failed };
@@ -142,6 +147,7 @@ class SshClient final : public Console {
     std::atomic<bool> stopRequested_{false};
     std::atomic<bool> lastConnectionWasOpen_{false};
     std::atomic<PeerEnd> peerEnd_{PeerEnd::None};
+    std::atomic<std::uint64_t> rounds_{0};
 };
 
 }  // namespace vintalo
