@@ -16,6 +16,7 @@
 #include "common/clock.h"
 #include "common/duration_text.h"
 #include "net/read_rate_limit.h"
+#include "ssh/known_hosts.h"
 #include "ssh/ssh_host_key.h"
 #include "ssh/ssh_session.h"
 
@@ -199,9 +200,12 @@ void SshClient::run(std::shared_ptr<Link> link, SshTarget target, SshOptions opt
     try {
         // With pins, known_hosts plays no part, not even in the choice of the key type.
         const std::vector<std::string> pins = parseSshPins(options.pins);
-        session = std::make_unique<SshSession>(
-            link->connection.nativeHandle(), target.host, target.port, target.user, options.legacy,
-            pins.empty() ? options.knownHostsPath : "/dev/null", timeoutSeconds);
+        const std::vector<KnownHostKey> knownKeys =
+            pins.empty() ? readKnownHostKeys(options.knownHostsPath, target.host, target.port)
+                         : std::vector<KnownHostKey>{};
+        session =
+            std::make_unique<SshSession>(link->connection.nativeHandle(), target.host, target.port,
+                                         target.user, options.legacy, knownKeys, timeoutSeconds);
         session->handshake();
         reach(Stage::HostKey);
         // Before any credential: the key must be pinned or known.
@@ -212,7 +216,7 @@ void SshClient::run(std::shared_ptr<Link> link, SshTarget target, SshOptions opt
                                       target.port, key.fingerprint, key.type,
                                       options.knownHostsPath);
             }
-        } else if (const KnownHostState state = session->knownHostState();
+        } else if (const KnownHostState state = session->knownHostState(knownKeys);
                    state != KnownHostState::Known) {
             throw SshHostKeyError(
                 state == KnownHostState::Changed ? SshHostKeyError::Reason::Changed

@@ -90,7 +90,9 @@ class SshClient final : public Console {
     // never blocks longer. Throws SshError("Already connected.") while a connection is
     // open; SshHostKeyError for a key that is not trusted (no credential has been sent);
     // NetworkError when the host cannot be reached or the limit passes; SshError for
-    // any other failure (no algorithm in common, login refused, no shell).
+    // any other failure (no algorithm in common, login refused, no shell, a known_hosts
+    // or key file that cannot be read: these are read here, never waited on, see
+    // readKnownHostKeys).
     void open(const SshTarget& target, const SshOptions& options,
               const WaitHook& whileWaiting = {});
 
