@@ -57,12 +57,16 @@ std::string ScheduleStore::defaultFile() {
     return configDirectory() + "/vintalo/vintalo.conf";
 }
 
-std::optional<std::string> ScheduleStore::load(const std::string& realScriptPath) const {
+std::optional<std::string> ScheduleStore::load(const std::string& realScriptPath,
+                                               std::string* readError) const {
     std::optional<std::string> text;
     try {
         text = readRegularFile(file_, kMaxStoreBytes);
     } catch (const FileReadError& error) {
         logEvent(std::string("the kept schedules cannot be read: ") + error.what());
+        if (readError != nullptr) {
+            *readError = error.what();
+        }
         return std::nullopt;
     }
     if (!text) {

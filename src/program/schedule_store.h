@@ -23,8 +23,10 @@ class ScheduleStore {
 
     explicit ScheduleStore(std::string file) : file_(std::move(file)) {}
 
-    // Nothing when none is kept, or the file cannot be read (the log says why).
-    std::optional<std::string> load(const std::string& realScriptPath) const;
+    // Nothing when none is kept, or when the file cannot be read: the log says why, and
+    // so does `readError` when given.
+    std::optional<std::string> load(const std::string& realScriptPath,
+                                    std::string* readError = nullptr) const;
     // False when the file cannot be read or written (the log says why).
     bool save(const std::string& realScriptPath, const std::string& scheduleText);
 
