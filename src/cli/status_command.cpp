@@ -39,7 +39,8 @@ int printStatusCommand(const StatusInput& input, std::ostream& out, std::ostream
     } else {
         out << "program: none runs it" << (error.empty() ? "" : " that answers (" + error + ")")
             << "; the kept values\n";
-        const std::optional<std::string> kept = input.store.load(script);
+        std::string storeError;
+        const std::optional<std::string> kept = input.store.load(script, &storeError);
         if (kept) {
             out << "schedule: " << quoted(*kept) << "\n";
             const std::optional<std::time_t> due =
@@ -49,7 +50,8 @@ int printStatusCommand(const StatusInput& input, std::ostream& out, std::ostream
                                    : std::nullopt)
                 << "\n";
         } else {
-            out << "schedule: none kept\n";
+            out << "schedule: none kept"
+                << (storeError.empty() ? "" : " (" + escapeControlBytes(storeError) + ")") << "\n";
             out << "next due: none\n";
         }
     }

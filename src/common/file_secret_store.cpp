@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "common/file_replacement.h"
+#include "common/regular_file.h"
 #include "common/xdg_paths.h"
 
 namespace vintalo {
@@ -41,19 +43,6 @@ std::vector<Line> entries(std::string_view text) {
 
 std::string systemError(const std::string& what, int error) {
     return what + ": " + std::strerror(error);
-}
-
-void writeAll(int fd, std::string_view bytes, const std::string& path) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            throw SecretStoreError(systemError("cannot write " + path, errno));
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
 }
 
 // The folder of `path`, created (0700) with the folders above it when missing.
@@ -118,53 +107,30 @@ std::string defaultSecretFilePath() {
 FileSecretStore::FileSecretStore(std::string path) : path_(std::move(path)) {}
 
 std::optional<std::string> FileSecretStore::readFile() const {
-    // Not through a link: the checks below are of the file itself.
-    const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY);
-    if (fd < 0) {
-        if (errno == ENOENT) {
+    try {
+        // Not through a link: the checks below are of the file itself.
+        const int fd = openRegularFile(path_, O_NOFOLLOW);
+        if (fd < 0) {
             return std::nullopt;
         }
-        throw SecretStoreError(systemError("cannot open " + path_, errno));
-    }
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    struct stat status {};
-    if (::fstat(fd, &status) != 0) {
-        throw SecretStoreError(systemError("cannot read " + path_, errno));
-    }
-    if (!S_ISREG(status.st_mode)) {
-        throw SecretStoreError(path_ + " is not a regular file");
-    }
-    if (status.st_uid != ::geteuid() || (status.st_mode & 077) != 0) {
-        throw SecretStoreError(path_ +
-                               " is refused: it must be your own and closed to others "
-                               "(chmod 600 " +
-                               path_ + ")");
-    }
-    if (status.st_size > kMaxFileBytes) {
-        throw SecretStoreError(path_ + " is refused: larger than 1 MiB");
-    }
-    std::string text;
-    char chunk[4096];
-    for (;;) {
-        const ssize_t got = ::read(fd, chunk, sizeof chunk);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got < 0) {
+        struct Closer {
+            int fd;
+            ~Closer() { ::close(fd); }
+        } closer{fd};
+        struct stat status {};
+        if (::fstat(fd, &status) != 0) {
             throw SecretStoreError(systemError("cannot read " + path_, errno));
         }
-        if (got == 0) {
-            break;
+        if (status.st_uid != ::geteuid() || (status.st_mode & 077) != 0) {
+            throw SecretStoreError(path_ +
+                                   " is refused: it must be your own and closed to others "
+                                   "(chmod 600 " +
+                                   path_ + ")");
         }
-        text.append(chunk, static_cast<std::size_t>(got));
-        if (text.size() > static_cast<std::size_t>(kMaxFileBytes)) {
-            throw SecretStoreError(path_ + " is refused: larger than 1 MiB");
-        }
+        return readOpenedFile(fd, path_, static_cast<std::size_t>(kMaxFileBytes));
+    } catch (const FileReadError& error) {
+        throw SecretStoreError(error.what());
     }
-    return text;
 }
 
 std::optional<std::string> FileSecretStore::lookup(const std::string& name,
@@ -194,26 +160,10 @@ void FileSecretStore::store(const std::string& name, const std::string& value) {
     const std::string text = fileTextWithSecret(readFile().value_or(""), name, value);
 
     makeFolderOf(path_);
-    std::string temporary = path_ + ".XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);  // 0600
-    if (fd < 0) {
-        throw SecretStoreError(systemError("cannot write beside " + path_, errno));
-    }
     try {
-        writeAll(fd, text, temporary);
-        if (::fsync(fd) != 0) {
-            throw SecretStoreError(systemError("cannot write " + temporary, errno));
-        }
-    } catch (...) {
-        ::close(fd);
-        ::unlink(temporary.c_str());
-        throw;
-    }
-    ::close(fd);
-    if (::rename(temporary.c_str(), path_.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(temporary.c_str());
-        throw SecretStoreError(systemError("cannot replace " + path_, error));
+        replaceFile(path_, text, 0600);
+    } catch (const FileWriteError& error) {
+        throw SecretStoreError(error.what());
     }
 }
 

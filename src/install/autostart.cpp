@@ -1,10 +1,10 @@
 #include "install/autostart.h"
 
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <system_error>
 
+#include "common/file_replacement.h"
 #include "common/xdg_paths.h"
 #include "process/script_location.h"
 #include "install/systemd_timer.h"
@@ -81,6 +81,17 @@ std::optional<std::string> scheduleFault(const std::string& text,
                "come due";
     }
     return std::nullopt;
+}
+
+// A new file renamed over the entry (see replaceFile): a launcher never reads half an
+// entry, and a link or FIFO in its place is replaced, never written through.
+bool writeEntry(const std::string& file, const std::string& text) {
+    try {
+        replaceFile(file, text, 0666);
+        return true;
+    } catch (const FileWriteError&) {
+        return false;
+    }
 }
 
 }  // namespace
@@ -163,10 +174,7 @@ int configureAutostart(const std::string& argument, const std::string& executabl
         return kExitEndedEarly;
     }
     std::filesystem::create_directories(file.parent_path(), error);
-    std::ofstream entry(file, std::ios::binary | std::ios::trunc);
-    entry << autostartEntry(executable, argument);
-    entry.close();
-    if (error || !entry) {
+    if (!writeEntry(file.string(), autostartEntry(executable, argument))) {
         err << "vintalo_router: cannot write " << file.string() << "\n";
         return kExitEndedEarly;
     }
@@ -205,10 +213,7 @@ std::string writeAutostart(const AutostartTarget& target, const std::string& sch
     const std::filesystem::path file(target.file);
     std::error_code error;
     std::filesystem::create_directories(file.parent_path(), error);
-    std::ofstream entry(file, std::ios::binary | std::ios::trunc);
-    entry << autostartEntry(target, scheduleText);
-    entry.close();
-    if (error || !entry) {
+    if (!writeEntry(target.file, autostartEntry(target, scheduleText))) {
         return "cannot write " + target.file;
     }
     return {};

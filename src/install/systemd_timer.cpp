@@ -14,9 +14,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
+#include "common/file_replacement.h"
 #include "common/xdg_paths.h"
 #include "process/script_location.h"
 #include "install/systemd_unit_text.h"
@@ -57,22 +57,15 @@ fs::path unitDirectory() {
     return fs::path(configDirectory()) / "systemd" / "user";
 }
 
-// Written beside and renamed over the old file, so a unit is never seen half written.
+// Written beside and renamed over the old file, so a unit is never seen half written; the
+// new file is one of its own (see replaceFile), never a link or FIFO someone put there.
 bool writeFile(const fs::path& file, const std::string& text) {
-    const fs::path partial = file.string() + ".partial";
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        out << text;
-        out.close();
-        if (!out) {
-            std::error_code ignored;
-            fs::remove(partial, ignored);
-            return false;
-        }
+    try {
+        replaceFile(file.string(), text, 0666);
+        return true;
+    } catch (const FileWriteError&) {
+        return false;
     }
-    std::error_code error;
-    fs::rename(partial, file, error);
-    return !error;
 }
 
 int removeTimer(const std::string& scriptPath, std::ostream& out, std::ostream& err) {

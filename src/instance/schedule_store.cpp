@@ -1,22 +1,50 @@
 #include "instance/schedule_store.h"
 
-#include <QByteArray>
-#include <QSettings>
-#include <QString>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <system_error>
+#include <thread>
+
+#include "common/file_replacement.h"
+#include "common/regular_file.h"
+#include "common/run_log.h"
 #include "common/xdg_paths.h"
 #include "instance/instance_socket.h"
+#include "instance/schedule_store_text.h"
 
 namespace vintalo {
 
 namespace {
 
-QString groupOf(const std::string& realScriptPath) {
-    return QString::fromStdString(instanceName(realScriptPath));
-}
+// A schedule text and a path for each script: a few hundred bytes each.
+constexpr std::size_t kMaxStoreBytes = std::size_t{1} << 20;
+// A save holds the lock for one read and one write of the small file.
+constexpr std::chrono::milliseconds kLockWait{2000};
+constexpr std::chrono::milliseconds kLockRetry{5};
 
-QByteArray bytes(const std::string& text) {
-    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+// The folder of the file, locked while the file is read and replaced, so that two
+// programs that save at once (two scripts) do not lose each other's schedule. Released
+// when the descriptor closes; -1 when it is not had in time.
+int lockFolder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return -1;
+    }
+    const auto giveUp = std::chrono::steady_clock::now() + kLockWait;
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if ((errno != EINTR && errno != EWOULDBLOCK) ||
+            std::chrono::steady_clock::now() >= giveUp) {
+            ::close(fd);
+            return -1;
+        }
+        std::this_thread::sleep_for(kLockRetry);
+    }
+    return fd;
 }
 
 }  // namespace
@@ -29,26 +57,55 @@ std::string ScheduleStore::defaultFile() {
     return configDirectory() + "/vintalo/vintalo.conf";
 }
 
-std::optional<std::string> ScheduleStore::load(const std::string& realScriptPath) const {
-    QSettings settings(QString::fromStdString(file_), QSettings::IniFormat);
-    settings.beginGroup(groupOf(realScriptPath));
-    // The path is kept beside the text, so that another script with the same hash never
-    // takes this one's schedule.
-    if (settings.value(QStringLiteral("script")).toByteArray() != bytes(realScriptPath) ||
-        !settings.contains(QStringLiteral("schedule"))) {
+std::optional<std::string> ScheduleStore::load(const std::string& realScriptPath,
+                                               std::string* readError) const {
+    std::optional<std::string> text;
+    try {
+        text = readRegularFile(file_, kMaxStoreBytes);
+    } catch (const FileReadError& error) {
+        logEvent(std::string("the kept schedules cannot be read: ") + error.what());
+        if (readError != nullptr) {
+            *readError = error.what();
+        }
         return std::nullopt;
     }
-    return settings.value(QStringLiteral("schedule")).toByteArray().toStdString();
+    if (!text) {
+        return std::nullopt;
+    }
+    const std::string group = instanceName(realScriptPath);
+    // The path is kept beside the text, so that another script with the same hash never
+    // takes this one's schedule.
+    if (iniValue(*text, group, "script") != realScriptPath) {
+        return std::nullopt;
+    }
+    return iniValue(*text, group, "schedule");
 }
 
 bool ScheduleStore::save(const std::string& realScriptPath, const std::string& scheduleText) {
-    QSettings settings(QString::fromStdString(file_), QSettings::IniFormat);
-    settings.beginGroup(groupOf(realScriptPath));
-    settings.setValue(QStringLiteral("script"), bytes(realScriptPath));
-    settings.setValue(QStringLiteral("schedule"), bytes(scheduleText));
-    settings.endGroup();
-    settings.sync();
-    return settings.status() == QSettings::NoError;
+    const std::string folder = std::filesystem::path(file_).parent_path().string();
+    std::error_code ignored;  // a folder that cannot be made shows in the lock or the write
+    std::filesystem::create_directories(folder, ignored);
+    const int lock = lockFolder(folder.empty() ? "." : folder);
+    if (lock < 0) {
+        return false;
+    }
+    bool saved = false;
+    try {
+        // The other scripts' sections are kept as they are; one that cannot be read is
+        // not replaced by a file without them.
+        const std::string text = readRegularFile(file_, kMaxStoreBytes).value_or("");
+        replaceFile(file_,
+                    iniTextWithGroup(text, instanceName(realScriptPath),
+                                     {{"schedule", scheduleText}, {"script", realScriptPath}}),
+                    0666);
+        saved = true;
+    } catch (const FileReadError& error) {
+        logEvent(std::string("the kept schedules cannot be read: ") + error.what());
+    } catch (const FileWriteError& error) {
+        logEvent(std::string("the kept schedules cannot be written: ") + error.what());
+    }
+    ::close(lock);
+    return saved;
 }
 
 }  // namespace vintalo

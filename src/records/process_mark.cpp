@@ -2,17 +2,23 @@
 
 #include <unistd.h>
 
-#include <fstream>
-#include <iterator>
 #include <sstream>
+
+#include "common/regular_file.h"
 
 namespace vintalo {
 
 namespace {
 
+// The kernel's files about a process are a line or two.
+constexpr std::size_t kMaxProcessFileBytes = 64 * 1024;
+
 std::string readSmallFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    try {
+        return readRegularFile(path, kMaxProcessFileBytes).value_or("");
+    } catch (const FileReadError&) {
+        return "";
+    }
 }
 
 std::string currentBootId() {

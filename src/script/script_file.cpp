@@ -6,6 +6,9 @@
 #include <stdexcept>
 
 #include <sys/types.h>
+#include <unistd.h>
+
+#include "common/regular_file.h"
 
 namespace vintalo {
 
@@ -21,11 +24,22 @@ std::runtime_error fileError(const char* what, const std::string& path, int erro
 }  // namespace
 
 ScriptFile::ScriptFile(const std::string& path) : path_(path), buffer_(kChunk) {
-    // "e": closed on exec, so that no program the script starts inherits the script,
-    // which may hold a password.
-    file_ = std::fopen(path.c_str(), "rbe");
+    // Closed on exec, so that no program the script starts inherits the script, which may
+    // hold a password; what is no regular file (a FIFO) is refused without waiting.
+    int fd = -1;
+    try {
+        fd = openRegularFile(path);
+    } catch (const FileReadError& error) {
+        throw std::runtime_error("Cannot open file \"" + path + "\". It " + error.reason() + ".");
+    }
+    if (fd < 0) {
+        throw fileError("Cannot open file", path_, ENOENT);
+    }
+    file_ = ::fdopen(fd, "rb");
     if (file_ == nullptr) {
-        throw fileError("Cannot open file", path_, errno);
+        const int error = errno;
+        ::close(fd);
+        throw fileError("Cannot open file", path_, error);
     }
 }
 

@@ -16,6 +16,7 @@
 #include "common/clock.h"
 #include "common/duration_text.h"
 #include "net/read_rate_limit.h"
+#include "ssh/known_hosts.h"
 #include "ssh/ssh_host_key.h"
 #include "ssh/ssh_session.h"
 
@@ -199,9 +200,12 @@ void SshClient::run(std::shared_ptr<Link> link, SshTarget target, SshOptions opt
     try {
         // With pins, known_hosts plays no part, not even in the choice of the key type.
         const std::vector<std::string> pins = parseSshPins(options.pins);
-        session = std::make_unique<SshSession>(
-            link->connection.nativeHandle(), target.host, target.port, target.user, options.legacy,
-            pins.empty() ? options.knownHostsPath : "/dev/null", timeoutSeconds);
+        const std::vector<KnownHostKey> knownKeys =
+            pins.empty() ? readKnownHostKeys(options.knownHostsPath, target.host, target.port)
+                         : std::vector<KnownHostKey>{};
+        session =
+            std::make_unique<SshSession>(link->connection.nativeHandle(), target.host, target.port,
+                                         target.user, options.legacy, knownKeys, timeoutSeconds);
         session->handshake();
         reach(Stage::HostKey);
         // Before any credential: the key must be pinned or known.
@@ -212,7 +216,7 @@ void SshClient::run(std::shared_ptr<Link> link, SshTarget target, SshOptions opt
                                       target.port, key.fingerprint, key.type,
                                       options.knownHostsPath);
             }
-        } else if (const KnownHostState state = session->knownHostState();
+        } else if (const KnownHostState state = session->knownHostState(knownKeys);
                    state != KnownHostState::Known) {
             throw SshHostKeyError(
                 state == KnownHostState::Changed ? SshHostKeyError::Reason::Changed
@@ -302,6 +306,22 @@ int collectData(ssh_session /*session*/, ssh_channel /*channel*/, void* data, st
     return static_cast<int>(taken);
 }
 
+// Whether libssh holds bytes that the socket has not taken yet, so that the loop must
+// wake when it takes more. libssh's own flag for that (SSH_WRITE_PENDING) stays set after
+// every write it made until its own poll sees the socket writable, with nothing left to
+// write as well: a writable socket would end every wait at once, and a reader that the
+// read limit holds back, which calls no libssh function meanwhile, would spin. A flush
+// that waits for nothing clears the flag, or tells what is left.
+bool libraryHoldsOutput(SshSession& session, DataSink& sink) {
+    if ((ssh_get_poll_flags(session.session()) & SSH_WRITE_PENDING) == 0) {
+        return false;
+    }
+    // The flush may decode what has come meanwhile; it stays in libssh's buffer for the
+    // next read, within the read limit.
+    sink.room = 0;
+    return ssh_blocking_flush(session.session(), 0) == SSH_AGAIN;
+}
+
 }  // namespace
 
 void SshClient::exchange(SshSession& session, const Link& link) {
@@ -320,6 +340,7 @@ void SshClient::exchange(SshSession& session, const Link& link) {
         std::string buffered(kReadSize, '\0');
         bool writable = true;
         while (!stopRequested_.load()) {
+            rounds_.fetch_add(1);
             if (writable) {
                 try {
                     writeQueued(session, chunk);
@@ -378,7 +399,7 @@ void SshClient::exchange(SshSession& session, const Link& link) {
             // While the read rate holds the reader back, the socket is not watched for
             // reading, or the wait would return at once.
             short events = pause == 0 ? POLLIN : 0;
-            if ((ssh_get_poll_flags(session.session()) & SSH_WRITE_PENDING) != 0) {
+            if (libraryHoldsOutput(session, sink)) {
                 events = static_cast<short>(events | POLLOUT);
             }
             pollfd entries[] = {{link.connection.nativeHandle(), events, 0},

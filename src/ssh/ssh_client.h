@@ -90,7 +90,9 @@ class SshClient final : public Console {
     // never blocks longer. Throws SshError("Already connected.") while a connection is
     // open; SshHostKeyError for a key that is not trusted (no credential has been sent);
     // NetworkError when the host cannot be reached or the limit passes; SshError for
-    // any other failure (no algorithm in common, login refused, no shell).
+    // any other failure (no algorithm in common, login refused, no shell, a known_hosts
+    // or key file that cannot be read: these are read here, never waited on, see
+    // readKnownHostKeys).
     void open(const SshTarget& target, const SshOptions& options,
               const WaitHook& whileWaiting = {});
 
@@ -108,6 +110,11 @@ class SshClient final : public Console {
     // connection that ended, the reason when the connection broke, "Not connected."
     // when there has been none or the last attempt to open one failed.
     void writeLine(std::string_view text, const WaitHook& whileWaiting = {}) override;
+
+    // How many rounds the session's loop has made (each ends in a wait on the socket, or
+    // goes on at once after data was handed on), over every connection so far: a seam for
+    // tests that a reader held back by the read limit sleeps.
+    std::uint64_t loopRounds() const noexcept { return rounds_.load(); }
 
   private:
     struct Link;
@@ -142,6 +149,7 @@ class SshClient final : public Console {
     std::atomic<bool> stopRequested_{false};
     std::atomic<bool> lastConnectionWasOpen_{false};
     std::atomic<PeerEnd> peerEnd_{PeerEnd::None};
+    std::atomic<std::uint64_t> rounds_{0};
 };
 
 }  // namespace vintalo

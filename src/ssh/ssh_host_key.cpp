@@ -6,6 +6,7 @@
 #include "common/text_fields.h"
 #include "net/console_address.h"
 #include "net/tcp_connection.h"
+#include "ssh/known_hosts.h"
 #include "ssh/ssh_error.h"
 #include "ssh/ssh_session.h"
 
@@ -99,8 +100,8 @@ int printSshHostKey(const std::string& address, std::ostream& out, std::ostream&
         }
         const TcpConnection connection =
             TcpConnection::connect(target.host, target.port, timeoutMs, {});
-        SshSession session(connection.nativeHandle(), target.host, target.port, "", true,
-                           "/dev/null", std::max(1, (timeoutMs + 999) / 1000));
+        SshSession session(connection.nativeHandle(), target.host, target.port, "", true, {},
+                           std::max(1, (timeoutMs + 999) / 1000));
         session.handshake();
         const SshHostKey key = session.hostKey();
         out << "sshpin " << key.fingerprint << "\n"

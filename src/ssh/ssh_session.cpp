@@ -5,10 +5,15 @@
 #include <libssh/libssh.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <string_view>
 #include <vector>
 
+#include "common/regular_file.h"
+#include "ssh/known_hosts.h"
 #include "ssh/ssh_client.h"
 #include "ssh/ssh_error.h"
 #include "ssh/ssh_host_key.h"
@@ -44,6 +49,13 @@ constexpr int kTerminalColumns = 200;
 constexpr int kTerminalRows = 50;
 // Rounds of keyboard-interactive questions answered before giving up.
 constexpr int kMaxQuestionRounds = 5;
+// A private key file is a few kilobytes; anything much larger is not one.
+constexpr std::size_t kMaxKeyFileBytes = std::size_t{1} << 20;
+// libssh 0.10's own host key algorithms, offered without "sshlegacy": kHostKeys without
+// its last, ssh-rsa.
+constexpr const char* kDefaultHostKeys =
+    "ssh-ed25519,ecdsa-sha2-nistp521,ecdsa-sha2-nistp384,ecdsa-sha2-nistp256,"
+    "sk-ssh-ed25519@openssh.com,sk-ecdsa-sha2-nistp256@openssh.com,rsa-sha2-512,rsa-sha2-256";
 
 // Never asks for a passphrase (libssh or OpenSSL would otherwise read one from the
 // terminal): notes that one was wanted and declines.
@@ -116,24 +128,68 @@ struct KeyFile {
     ~KeyFile() { ssh_key_free(key); }
 
     ssh_key key = nullptr;
+    bool missing = false;
     bool encrypted = false;
 };
 
+// The file is read here, not by libssh, so that what is no regular file (a FIFO would
+// hold libssh's open for ever) is refused at once. Throws FileReadError.
 void readKeyFile(const std::string& path, KeyFile& file) {
-    bool asked = false;
-    if (ssh_pki_import_privkey_file(path.c_str(), nullptr, declinePassphrase, &asked, &file.key) ==
-        SSH_OK) {
+    std::optional<std::string> text = readRegularFile(path, kMaxKeyFileBytes);
+    if (!text) {
+        file.missing = true;
         return;
     }
-    file.key = nullptr;
-    file.encrypted = asked;
+    bool asked = false;
+    if (ssh_pki_import_privkey_base64(text->c_str(), nullptr, declinePassphrase, &asked,
+                                      &file.key) != SSH_OK) {
+        file.key = nullptr;
+        file.encrypted = asked;
+    }
+    ::explicit_bzero(text->data(), text->size());
+}
+
+// The names in the comma-separated list `text`.
+std::vector<std::string> listItems(std::string_view text) {
+    std::vector<std::string> items;
+    while (!text.empty()) {
+        const std::size_t comma = text.find(',');
+        items.emplace_back(text.substr(0, comma));
+        text.remove_prefix(comma == std::string_view::npos ? text.size() : comma + 1);
+    }
+    return items;
+}
+
+// The host key algorithms of `offered`, those of the types in `knownKeys` first, each
+// group in its order; empty when `knownKeys` has none of them.
+std::string knownTypesFirst(const char* offered, const std::vector<KnownHostKey>& knownKeys) {
+    std::vector<std::string> known;
+    for (const KnownHostKey& key : knownKeys) {
+        // An RSA key is shown with any of its three signature algorithms.
+        if (key.type == "ssh-rsa") {
+            known.insert(known.end(), {"rsa-sha2-512", "rsa-sha2-256", "ssh-rsa"});
+        } else {
+            known.push_back(key.type);
+        }
+    }
+    std::string first;
+    std::string rest;
+    for (const std::string& algorithm : listItems(offered)) {
+        const bool isKnown = std::find(known.begin(), known.end(), algorithm) != known.end();
+        std::string& group = isKnown ? first : rest;
+        group += (group.empty() ? "" : ",") + algorithm;
+    }
+    if (first.empty()) {
+        return {};
+    }
+    return rest.empty() ? first : first + "," + rest;
 }
 
 }  // namespace
 
 SshSession::SshSession(int socket, const std::string& host, std::uint16_t port,
-                       const std::string& user, bool legacy, const std::string& knownHostsPath,
-                       int timeoutSeconds)
+                       const std::string& user, bool legacy,
+                       const std::vector<KnownHostKey>& knownKeys, int timeoutSeconds)
     : host_(host), port_(port), user_(user), legacy_(legacy) {
     // libssh waits for the socket itself and must never block in a send.
     ::fcntl(socket, F_SETFL, ::fcntl(socket, F_GETFL) | O_NONBLOCK);
@@ -141,19 +197,19 @@ SshSession::SshSession(int socket, const std::string& host, std::uint16_t port,
     if (session_ == nullptr) {
         throw SshError("Cannot start an SSH session: out of memory.");
     }
-    // Nothing of ~/.ssh/config or /etc/ssh/ssh_config applies: the script says it all.
+    // Nothing of ~/.ssh/config or /etc/ssh/ssh_config applies: the script says it all. The
+    // known_hosts files are read by the caller (see knownHostKeys), never by libssh.
     const int no = 0;
     const unsigned int portNumber = port;
     const long timeout = timeoutSeconds;
     const char* const none = "/dev/null";
-    bool set =
-        ssh_options_set(session_, SSH_OPTIONS_PROCESS_CONFIG, &no) == SSH_OK &&
-        ssh_options_set(session_, SSH_OPTIONS_HOST, host.c_str()) == SSH_OK &&
-        ssh_options_set(session_, SSH_OPTIONS_PORT, &portNumber) == SSH_OK &&
-        ssh_options_set(session_, SSH_OPTIONS_FD, &socket) == SSH_OK &&
-        ssh_options_set(session_, SSH_OPTIONS_TIMEOUT, &timeout) == SSH_OK &&
-        ssh_options_set(session_, SSH_OPTIONS_KNOWNHOSTS, knownHostsPath.c_str()) == SSH_OK &&
-        ssh_options_set(session_, SSH_OPTIONS_GLOBAL_KNOWNHOSTS, none) == SSH_OK;
+    bool set = ssh_options_set(session_, SSH_OPTIONS_PROCESS_CONFIG, &no) == SSH_OK &&
+               ssh_options_set(session_, SSH_OPTIONS_HOST, host.c_str()) == SSH_OK &&
+               ssh_options_set(session_, SSH_OPTIONS_PORT, &portNumber) == SSH_OK &&
+               ssh_options_set(session_, SSH_OPTIONS_FD, &socket) == SSH_OK &&
+               ssh_options_set(session_, SSH_OPTIONS_TIMEOUT, &timeout) == SSH_OK &&
+               ssh_options_set(session_, SSH_OPTIONS_KNOWNHOSTS, none) == SSH_OK &&
+               ssh_options_set(session_, SSH_OPTIONS_GLOBAL_KNOWNHOSTS, none) == SSH_OK;
     if (set && !user.empty()) {
         set = ssh_options_set(session_, SSH_OPTIONS_USER, user.c_str()) == SSH_OK;
     }
@@ -166,6 +222,11 @@ SshSession::SshSession(int socket, const std::string& host, std::uint16_t port,
             ssh_options_set(session_, SSH_OPTIONS_CIPHERS_S_C, SshAlgorithms::kCiphers) == SSH_OK &&
             ssh_options_set(session_, SSH_OPTIONS_HMAC_C_S, SshAlgorithms::kMacs) == SSH_OK &&
             ssh_options_set(session_, SSH_OPTIONS_HMAC_S_C, SshAlgorithms::kMacs) == SSH_OK;
+    }
+    const std::string hostKeys =
+        knownTypesFirst(legacy ? SshAlgorithms::kHostKeys : kDefaultHostKeys, knownKeys);
+    if (set && !hostKeys.empty()) {
+        set = ssh_options_set(session_, SSH_OPTIONS_HOSTKEYS, hostKeys.c_str()) == SSH_OK;
     }
     if (!set) {
         const std::string text = errorText();
@@ -242,16 +303,29 @@ SshHostKey SshSession::hostKey() const {
     return result;
 }
 
-KnownHostState SshSession::knownHostState() const {
-    switch (ssh_session_is_known_server(session_)) {
-        case SSH_KNOWN_HOSTS_OK:
-            return KnownHostState::Known;
-        case SSH_KNOWN_HOSTS_CHANGED:
-        case SSH_KNOWN_HOSTS_OTHER:
-            return KnownHostState::Changed;
-        default:
-            return KnownHostState::Unknown;
+KnownHostState SshSession::knownHostState(const std::vector<KnownHostKey>& knownKeys) const {
+    ssh_key server = nullptr;
+    if (ssh_get_server_publickey(session_, &server) != SSH_OK) {
+        throw SshError("The SSH server " + peer() + " showed no host key.");
     }
+    bool other = false;
+    for (const KnownHostKey& entry : knownKeys) {
+        ssh_key key = nullptr;
+        // A line whose key cannot be read names no key.
+        if (ssh_pki_import_pubkey_base64(
+                entry.base64.c_str(), ssh_key_type_from_name(entry.type.c_str()), &key) != SSH_OK) {
+            continue;
+        }
+        const bool same = ssh_key_cmp(key, server, SSH_KEY_CMP_PUBLIC) == 0;
+        ssh_key_free(key);
+        if (same) {
+            ssh_key_free(server);
+            return KnownHostState::Known;
+        }
+        other = true;
+    }
+    ssh_key_free(server);
+    return other ? KnownHostState::Changed : KnownHostState::Unknown;
 }
 
 void SshSession::logIn(const SshOptions& options, const std::string& home) {
@@ -288,7 +362,16 @@ void SshSession::logIn(const SshOptions& options, const std::string& home) {
     // an agent that holds it.
     const auto tryKeyFile = [&](const std::string& path, bool named) {
         KeyFile file;
-        readKeyFile(path, file);
+        try {
+            readKeyFile(path, file);
+        } catch (const FileReadError& error) {
+            if (named) {
+                throw SshError("Cannot read the SSH key file " + path + ": it " + error.reason() +
+                               ".");
+            }
+            notes.push_back(error.what());
+            return false;
+        }
         if (file.key != nullptr) {
             tried.push_back("the key " + path);
             return outcome(ssh_userauth_publickey(session_, nullptr, file.key));
@@ -296,8 +379,8 @@ void SshSession::logIn(const SshOptions& options, const std::string& home) {
         if (!file.encrypted) {
             if (named) {
                 throw SshError("Cannot read the SSH key file " + path + ": " +
-                               (exists(path) ? "it is not a private key this program can use."
-                                             : "there is no such file."));
+                               (file.missing ? "there is no such file."
+                                             : "it is not a private key this program can use."));
             }
             notes.push_back(path + " is not a private key this program can use");
             return false;

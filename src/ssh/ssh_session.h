@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct ssh_session_struct;
 struct ssh_channel_struct;
@@ -9,6 +10,7 @@ struct ssh_channel_struct;
 namespace vintalo {
 
 struct SshOptions;
+struct KnownHostKey;
 
 // The server's host key as a connection saw it.
 struct SshHostKey {
@@ -33,10 +35,11 @@ struct SshAlgorithms {
 // without the socket being shut down. The socket stays the caller's.
 class SshSession {
   public:
-    // `knownHostsPath` is the file the host key is looked up in ("/dev/null" for
-    // none); no other known_hosts file and no configuration file is read.
+    // libssh reads no file of the user's: no configuration, no known_hosts. `knownKeys`
+    // (see knownHostKeys) puts the host key types that the user's known_hosts has for the
+    // host first among those offered, so that a server with several keys shows a known one.
     SshSession(int socket, const std::string& host, std::uint16_t port, const std::string& user,
-               bool legacy, const std::string& knownHostsPath, int timeoutSeconds);
+               bool legacy, const std::vector<KnownHostKey>& knownKeys, int timeoutSeconds);
     SshSession(const SshSession&) = delete;
     SshSession& operator=(const SshSession&) = delete;
     // Ends the session (a goodbye to the server, if it can still be sent at once).
@@ -45,7 +48,9 @@ class SshSession {
     // Greeting and key exchange. Sends nothing of the user.
     void handshake();
     SshHostKey hostKey() const;
-    KnownHostState knownHostState() const;
+    // What `knownKeys` say of the server's host key: Known when one of them is it, Changed
+    // when they name only other keys, Unknown when they name none.
+    KnownHostState knownHostState(const std::vector<KnownHostKey>& knownKeys) const;
     // Logs in with the key file of `options`, or the agent's and the user's default
     // keys, then the password and keyboard-interactive. `home` is the user's home.
     void logIn(const SshOptions& options, const std::string& home);

@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <fstream>
 #include <optional>
-#include <sstream>
+
+#include "common/regular_file.h"
 
 namespace vintalo {
 
@@ -84,14 +84,15 @@ void addOnce(std::vector<std::string>& names, std::string_view name) {
     }
 }
 
+// The kernel's route tables: a router's full table is some hundred thousand lines.
+constexpr std::size_t kMaxTableBytes = std::size_t{64} << 20;
+
 std::optional<std::string> readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    try {
+        return readRegularFile(path, kMaxTableBytes);
+    } catch (const FileReadError&) {
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 enum class Carrier { Yes, No, Unknown };
@@ -100,7 +101,11 @@ enum class Carrier { Yes, No, Unknown };
 // interface without the file at all tells nothing.
 Carrier carrierOf(const std::string& interfaces, const std::string& name) {
     const std::string path = interfaces + "/" + name + "/carrier";
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = -1;
+    try {
+        fd = openRegularFile(path);
+    } catch (const FileReadError&) {
+    }
     if (fd < 0) {
         return Carrier::Unknown;
     }

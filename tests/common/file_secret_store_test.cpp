@@ -5,8 +5,12 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
+#include <initializer_list>
 #include <sstream>
+#include <utility>
 
+#include "support/hang_guard.h"
 #include "support/temp_dir.h"
 
 namespace vintalo {
@@ -80,6 +84,23 @@ TEST_F(FileSecretStoreTest, RefusesAFileOthersMayReadOrWriteALinkAndAFolder) {
     ::unlink(dir.file("secrets").c_str());
     ::mkdir(dir.file("secrets").c_str(), 0700);
     EXPECT_THROW(lookup("router"), SecretStoreError);
+}
+
+TEST_F(FileSecretStoreTest, AFifoIsRefusedAtOnceByLookupAndStore) {
+    const test::HangGuard guard;
+    ASSERT_TRUE(test::makeFifo(dir.file("secrets")));
+    for (const auto& [name, action] :
+         std::initializer_list<std::pair<const char*, std::function<void()>>>{
+             {"lookup", [&] { lookup("router"); }},
+             {"store", [&] { store.store("router", "x"); }}}) {
+        SCOPED_TRACE(name);
+        try {
+            action();
+            ADD_FAILURE() << "the FIFO was taken for a secrets file";
+        } catch (const SecretStoreError& e) {
+            EXPECT_EQ(std::string(e.what()), dir.file("secrets") + " is not a regular file");
+        }
+    }
 }
 
 TEST_F(FileSecretStoreTest, RefusesAFileTooLargeAndAValueTooLong) {

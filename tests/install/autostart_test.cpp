@@ -5,9 +5,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
+#include "support/hang_guard.h"
 #include "support/temp_dir.h"
 
 namespace vintalo {
@@ -135,6 +137,48 @@ TEST(AutostartTest, EveryEntryItWritesIsValid) {
         EXPECT_EQ(std::system(validate.c_str()), 0)
             << c.executable << "\n"
             << readFile(file) << readFile(config.file("report"));
+    }
+    ::unsetenv("XDG_CONFIG_HOME");
+}
+
+TEST(AutostartTest, ALinkOrAFifoInThePlaceOfTheEntryIsReplacedNeverWrittenThrough) {
+    const test::HangGuard guard;
+    test::TempDir config;
+    ::setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
+    std::filesystem::create_directories(config.file("autostart"));
+    const std::string victim = config.write("victim", "keep me\n");
+    const AutostartTarget target{config.file("autostart/vintalo-1234.desktop"),
+                                 "/usr/bin/vintalo_router", std::string("/scripts/r.txt")};
+    const struct {
+        const char* name;
+        std::function<void(const std::string&)> plant;
+    } plants[] = {
+        {"a link", [&](const std::string& path) { std::filesystem::create_symlink(victim, path); }},
+        {"a FIFO", [&](const std::string& path) { ASSERT_TRUE(test::makeFifo(path)); }},
+    };
+    const struct {
+        const char* name;
+        std::string file;
+        std::function<bool()> write;
+    } writers[] = {
+        {"--autostart", config.file("autostart/vintalo.desktop"),
+         [] {
+             std::ostringstream out;
+             std::ostringstream err;
+             return configureAutostart("07:45", "/usr/bin/vintalo_router", out, err) == 0;
+         }},
+        {"a kept schedule", target.file, [&] { return writeAutostart(target, "07:45").empty(); }},
+    };
+    for (const auto& writer : writers) {
+        for (const auto& plant : plants) {
+            SCOPED_TRACE(std::string(writer.name) + ", " + plant.name);
+            std::filesystem::remove(writer.file);
+            plant.plant(writer.file);
+            ASSERT_TRUE(writer.write());
+            EXPECT_EQ(readFile(victim), "keep me\n");
+            EXPECT_FALSE(std::filesystem::is_symlink(writer.file));
+            EXPECT_NE(readFile(writer.file).find("\"07:45\""), std::string::npos);
+        }
     }
     ::unsetenv("XDG_CONFIG_HOME");
 }

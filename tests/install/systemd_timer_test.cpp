@@ -8,10 +8,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
 #include "install/systemd_unit_text.h"
+#include "support/hang_guard.h"
 #include "support/temp_dir.h"
 
 namespace vintalo {
@@ -260,6 +262,35 @@ TEST_F(TimerFilesTest, OneScriptOnePairWrittenAgainInPlace) {
     const std::string timer = readFile(unitDirectory() + "/" + name + ".timer");
     EXPECT_THAT(timer, HasSubstr("OnCalendar=*-*-* 05:00:00\n"));
     EXPECT_THAT(timer, Not(HasSubstr("03:00")));
+}
+
+TEST_F(TimerFilesTest, WhatIsPlantedBesideTheUnitsIsNeverWrittenThrough) {
+    const test::HangGuard guard;
+    const std::string name = timerUnitName(std::filesystem::canonical(script).string());
+    std::filesystem::create_directories(unitDirectory());
+    const std::string victim = scripts.write("victim", "keep me\n");
+    const struct {
+        const char* name;
+        std::function<void(const std::string&)> plant;
+    } rows[] = {
+        {"a link", [&](const std::string& path) { std::filesystem::create_symlink(victim, path); }},
+        {"a FIFO", [&](const std::string& path) { ASSERT_TRUE(test::makeFifo(path)); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        for (const char* unit : {".service", ".timer"}) {
+            for (const std::string suffix : {"", ".partial"}) {
+                const std::string path = unitDirectory() + "/" + name + unit + suffix;
+                std::filesystem::remove(path);
+                row.plant(path);
+            }
+        }
+        ASSERT_EQ(configure("03:00", script), 0) << err.str();
+        EXPECT_EQ(readFile(victim), "keep me\n");
+        EXPECT_THAT(readFile(unitDirectory() + "/" + name + ".service"), HasSubstr("ExecStart="));
+        EXPECT_THAT(readFile(unitDirectory() + "/" + name + ".timer"),
+                    HasSubstr("OnCalendar=*-*-* 03:00:00\n"));
+    }
 }
 
 TEST(SystemdCalendarTest, SystemdSaysWhenTheEntriesComeNext) {

@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "support/hang_guard.h"
 #include "support/temp_dir.h"
 
 namespace vintalo {
@@ -102,6 +103,21 @@ TEST(ScriptFile, OpenAndReadFailuresThrowWithTheirCause) {
     EXPECT_THROW(ScriptFile(dir.file("missing.txt")), std::runtime_error);
     // A directory opens on Linux but cannot be read.
     EXPECT_THROW(readAll(dir.path()), std::runtime_error);
+}
+
+TEST(ScriptFile, WhatIsNoRegularFileIsRefusedAtOnce) {
+    const test::HangGuard guard;
+    test::TempDir dir;
+    ASSERT_TRUE(test::makeFifo(dir.file("fifo.txt")));
+    for (const std::string& path : {dir.file("fifo.txt"), dir.path()}) {
+        try {
+            ScriptFile file(path);
+            ADD_FAILURE() << path << " opened";
+        } catch (const std::runtime_error& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      "Cannot open file \"" + path + "\". It is not a regular file.");
+        }
+    }
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "net/receive_buffer.h"
+#include "ssh/known_hosts.h"
+#include "support/hang_guard.h"
 #include "support/loopback_peer.h"
 #include "support/ssh_test_servers.h"
 
@@ -253,6 +255,119 @@ TEST_F(SshClientTest, TheHostKeyIsPinnedOrKnownBeforeAnyCredentialIsSent) {
         // known_hosts is read, never written.
         EXPECT_EQ(test::readFile(options.knownHostsPath), knownHostsBefore);
         EXPECT_NE(::access(home->file("known_hosts_absent").c_str(), F_OK), 0);
+    }
+}
+
+TEST_F(SshClientTest, AFifoForKnownHostsOrAKeyFileIsRefusedAtOnce) {
+    // Nothing writes to the FIFOs: an open that waits for a writer never returns.
+    const test::HangGuard guard(60);
+    OpenSshServer server(*home, kSshdAddress);
+    const std::string fifo = home->file("fifo");
+    ASSERT_TRUE(test::makeFifo(fifo));
+    const std::string peer = server.address() + " port " + std::to_string(server.port());
+    const struct {
+        const char* name;
+        std::function<void(SshOptions&)> options;
+        std::string says;  // empty: the open succeeds
+        bool loginBegun;   // the server saw the user's name
+    } rows[] = {
+        {"known_hosts",
+         [&](SshOptions& o) {
+             o.pins.clear();
+             o.knownHostsPath = fifo;
+         },
+         "Cannot check the host key of the SSH server " + peer + ": " + fifo +
+             " is not a regular file.",
+         false},
+        {"the sshkey file", [&](SshOptions& o) { o.keyPath = fifo; },
+         "Cannot read the SSH key file " + fifo + ": it is not a regular file.", true},
+        {"a default key, and no password",
+         [&](SshOptions& o) {
+             o.keyPath.clear();
+             ASSERT_TRUE(test::makeFifo(o.homeDirectory + "/.ssh/id_ed25519"));
+         },
+         home->file("user/.ssh/id_ed25519") + " is not a regular file.", true},
+        {"a default key, and a password",
+         [&](SshOptions& o) {
+             o.keyPath.clear();
+             o.password = SshTestHome::kPassword;
+             ASSERT_TRUE(test::makeFifo(o.homeDirectory + "/.ssh/id_ed25519"));
+         },
+         "", true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        SshOptions options = keyLogin(server);
+        row.options(options);
+        const std::size_t logOffset = server.log().size();
+        std::string text;
+        const double seconds =
+            secondsFor([&] { text = errorOf([&] { client.open(targetOf(server), options); }); });
+        EXPECT_LT(seconds, 5.0);
+        if (row.says.empty()) {
+            EXPECT_EQ(text, "(no error)");
+            driveTheConsole();
+            client.close();
+            buffer.clear();
+        } else {
+            EXPECT_NE(text.find(row.says), std::string::npos) << text;
+            EXPECT_FALSE(client.isOpen());
+            const std::string log = server.logOfEndedConnection(logOffset);
+            EXPECT_EQ(log.find("userauth-request") != std::string::npos, row.loginBegun) << log;
+        }
+        ::unlink(home->file("user/.ssh/id_ed25519").c_str());
+    }
+}
+
+TEST_F(SshClientTest, KnownHostsIsReadWholeOrRefusedAsTooLarge) {
+    OpenSshServer server(*home, kSshdAddress);
+    const std::string stranger = test::readFile(home->strangerKey() + ".pub");
+    const std::string strangerKey = stranger.substr(0, stranger.find(" test"));
+    SshOptions options = keyLogin(server);
+    options.pins.clear();
+
+    // The host's line after two megabytes of other hosts'.
+    std::string others;
+    for (int i = 0; others.size() < (std::size_t{2} << 20); ++i) {
+        others += "host" + std::to_string(i) + ".example " + strangerKey + "\n";
+    }
+    options.knownHostsPath = home->write("known_hosts", others + server.knownHostsLine());
+    client.open(targetOf(server), options);
+    driveTheConsole();
+    client.close();
+
+    // The host's line first, then more than the bound: said so, not "unknown".
+    const std::size_t logOffset = server.log().size();
+    options.knownHostsPath = home->write("known_hosts_large", server.knownHostsLine());
+    ASSERT_EQ(
+        ::truncate(options.knownHostsPath.c_str(), static_cast<off_t>(kMaxKnownHostsBytes + 1)), 0);
+    const std::string text = errorOf([&] { client.open(targetOf(server), options); });
+    EXPECT_EQ(text, "Cannot check the host key of the SSH server " + server.address() + " port " +
+                        std::to_string(server.port()) + ": " + options.knownHostsPath +
+                        " is too large to read (over 16 MiB).");
+    EXPECT_FALSE(client.isOpen());
+    const std::string log = server.logOfEndedConnection(logOffset);
+    EXPECT_EQ(log.find("userauth-request"), std::string::npos) << log;
+}
+
+TEST_F(SshClientTest, AServerWithSeveralHostKeysShowsTheOneKnownHostsHas) {
+    // libssh on its own asks for ed25519 first; known_hosts has only the ECDSA key.
+    const std::string ecdsa = home->file("second_host_ecdsa");
+    SshTestHome::keygen("ecdsa", ecdsa, "");
+    OpenSshServer server(*home, kSshdAddress, "HostKey " + ecdsa);
+    const std::string line = test::readFile(ecdsa + ".pub");
+    const std::string ecdsaKey = line.substr(0, line.find(" test"));
+    const std::string hostPattern = "[" + server.address() + "]:" + std::to_string(server.port());
+    for (const bool legacy : {false, true}) {
+        SCOPED_TRACE(legacy ? "sshlegacy" : "modern");
+        SshOptions options = keyLogin(server);
+        options.pins.clear();
+        options.legacy = legacy;
+        options.knownHostsPath = home->write("known_hosts", hostPattern + " " + ecdsaKey + "\n");
+        client.open(targetOf(server), options);
+        driveTheConsole();
+        client.close();
+        buffer.clear();
     }
 }
 

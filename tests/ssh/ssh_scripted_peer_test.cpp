@@ -217,6 +217,30 @@ TEST_F(SshScriptedPeerTest, AFloodIsReadNoFasterThanTheLimitAndNothingOfItIsLost
     EXPECT_EQ(buffer.contents().substr(buffer.size() - 4), "xEND");
 }
 
+TEST_F(SshScriptedPeerTest, AReaderHeldBackByTheReadLimitSleepsThroughAFlood) {
+    // Far more than the limit lets through while the test looks: the reader is held back
+    // most of the time, with the peer's data waiting.
+    ScriptedSshPeer peer("flood", std::size_t{256} << 20);
+    SshLimits limits;
+    limits.readBytesPerSecond = 64 * 1024;
+    std::atomic<std::size_t> received{0};
+    SshClient client([&](std::string_view data) { received += data.size(); }, limits);
+    client.open(peer.target(), peer.options());
+    ASSERT_TRUE(test::eventually([&] { return received.load() > 0; }));
+    const std::uint64_t roundsBefore = client.loopRounds();
+    const std::size_t receivedBefore = received.load();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const std::uint64_t rounds = client.loopRounds() - roundsBefore;
+    const std::size_t taken = received.load() - receivedBefore;
+    // Each tenth of a second: a read or a few, and a wait or two of up to 50 ms for the
+    // next tenth; a loop that does not sleep makes thousands.
+    EXPECT_LE(rounds, 150u);
+    EXPECT_GE(taken, std::size_t{32 * 1024});
+    EXPECT_LE(taken, std::size_t{64 * 1024 + 32 * 1024});
+    EXPECT_TRUE(client.isOpen());
+    EXPECT_LT(secondsFor([&] { client.close(); }), 1.0);
+}
+
 TEST_F(SshScriptedPeerTest, ALineToAPeerThatReadsNothingFailsAfterTheSendLimit) {
     ScriptedSshPeer peer("deaf");
     SshLimits limits;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/hang_guard.h"
 #include "support/temp_dir.h"
 
 namespace vintalo {
@@ -128,6 +129,17 @@ TEST_F(SystemLinkStateTest, WhatCannotBeReadCountsAsUp) {
     EXPECT_TRUE(read().up);
     // An empty carrier file.
     carrier("tun0", "");
+    EXPECT_TRUE(read().up);
+}
+
+TEST_F(SystemLinkStateTest, AFifoInThePlaceOfAKernelFileIsNotWaitedOn) {
+    const test::HangGuard guard;
+    routes(ipv4Route("eth0", "00000000", "0003", "00000000"), "");
+    std::filesystem::create_directories(dir.file("net/eth0"));
+    ASSERT_TRUE(test::makeFifo(dir.file("net/eth0/carrier")));
+    EXPECT_TRUE(read().up);
+    ASSERT_TRUE(test::makeFifo(dir.file("route")));
+    ASSERT_TRUE(test::makeFifo(dir.file("ipv6_route")));
     EXPECT_TRUE(read().up);
 }
 
