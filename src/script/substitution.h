@@ -32,12 +32,17 @@ using ValueLookup = std::function<std::optional<std::string>(const std::string& 
 
 // `text` with each reference replaced as `context` needs:
 // - Plain: the value as it stands.
-// - Url: a reference at the very start of the URL stands for a URL or a path and goes in
-//   as it stands (blanks and bytes outside printable ASCII percent-encoded); one in the
-//   path gets every byte percent-encoded that could end the path ("?", "#", "%", blanks,
-//   bytes outside printable ASCII, and the rest of RFC 3986's excluded bytes); one in the
+// - Url: a reference at the very start of the URL stands for a URL or a path, and one
+//   that is the whole authority ("http://${host}/") for the host, and goes in as it stands
+//   (blanks and bytes outside printable ASCII percent-encoded). One inside an authority
+//   that the text writes (after "SCHEME:/", "SCHEME://" or a leading "//", before the
+//   first "/", "?" or "#") gets every byte but letters, digits and "-._~" encoded, so a
+//   value can never add user information or change the host or the port (a value that
+//   starts with "/" after the written host starts the path instead). One in the path gets
+//   every byte percent-encoded that could end the path ("?", "#", "%", blanks, bytes
+//   outside printable ASCII, and the rest of RFC 3986's excluded bytes); one in the
 //   query or fragment gets every byte but letters, digits and "-._~" encoded, so a value
-//   can never add a parameter.
+//   can never add a parameter. Backslashes count as slashes.
 // - Pattern ("capturar NAME REGEX"): NAME, up to the first blank, stays as written; in
 //   REGEX the value goes in as literal text (every ASCII byte that is no letter, digit or
 //   "_" escaped by a backslash).
