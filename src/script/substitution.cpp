@@ -3,6 +3,7 @@
 #include "common/hex_text.h"
 #include "common/json_text.h"
 #include "common/text_fields.h"
+#include "http/form_encoding.h"
 
 namespace vintalo {
 
@@ -203,6 +204,13 @@ std::string percentEncodeComponent(std::string_view bytes) {
         }
     }
     return out;
+}
+
+std::vector<std::string> substitutedForms(std::string_view value) {
+    return {std::string(value),         encodeUrlText(value, false),
+            encodeUrlText(value, true), percentEncodeComponent(value),
+            encodeFormValue(value),     jsonStringContent(value),
+            literalPattern(value),      commandWord(value, true)};
 }
 
 std::string substitute(std::string_view text, ArgumentSubstitution context,

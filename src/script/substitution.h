@@ -71,6 +71,11 @@ std::string substituteJson(std::string_view text, const ValueLookup& lookup);
 std::string substitutedArgument(Keyword keyword, const std::string& written,
                                 const ValueLookup& lookup);
 
+// Every text that `value` may become where a reference is replaced: as it stands, in
+// each place of a URL, form-encoded, as JSON string content, in a "capturar " pattern and
+// in a word of a command line. Masking each of them masks the value wherever it went.
+std::vector<std::string> substitutedForms(std::string_view value);
+
 // Percent-encodes every byte of `bytes` but ASCII letters, digits and "-._~".
 std::string percentEncodeComponent(std::string_view bytes);
 
