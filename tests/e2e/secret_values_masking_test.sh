@@ -1,8 +1,9 @@
 # A run's error text quotes what its command was given: --history, --history --json and
 # --status show it with every value the log masks written as "****" (a secret from the
 # secrets file, an environment variable and a capture named like a secret), wherever the
-# value stood (a program, a host, an SSH user). The capture comes from a web server on
-# 127.0.0.81:8080; the hosts end in ".invalid", which never resolves.
+# value stood (a program, a host, an SSH user). The log masks a secret in a URL's path
+# whole and names the request by the host it went to. The capture comes from a web server
+# on 127.0.0.81:8080; the hosts end in ".invalid", which never resolves.
 source "$(dirname "$0")/lib.sh"
 
 secret=S3cr3t-Do-Router
@@ -41,4 +42,11 @@ httpget http://${secret:router}.invalid/x|Could not resolve host: ****.invalid
 conectar ${secret:router}.invalid|connection to ****.invalid:23 failed
 conectar ssh://${secret:router}@127.0.0.81:9|connection to ssh://****@127.0.0.81:9 failed
 TABLE
+printf '%s\n' 'Odd p@ss/w&rd="x"' | headless "$work/vintalo_router" --secret odd >"$work/secret.out" 2>&1 ||
+    fail "--secret: $(cat "$work/secret.out")"
+printf '%s\n' 'httpget http://127.0.0.81:8080/${secret:odd}/' >"$work/vintalo_router.txt"
+headless timeout 60 "$work/vintalo_router" 'now!' 2>"$work/stderr" || true
+grep -qF '  GET http://127.0.0.81:8080/****/: 404' "$log_file" || fail "$(cat "$log_file")"
+! grep -qE 'p@ss|ss/w|rd=' "$log_file" || fail "a part of the secret in the log: $(cat "$log_file")"
+grep -qF 'GET /Odd%20p@ss/w&rd=%22x%22/ ' "$work/www.log" || fail "$(cat "$work/www.log")"
 echo "ok"
