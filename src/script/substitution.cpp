@@ -29,7 +29,8 @@ bool isUrlSlash(char c) {
 enum class UrlPlace {
     Start,           // at the very start: a URL or a path of its own
     WholeAuthority,  // all of the authority ("http://${host}/x"): the value names the host
-    Authority,       // inside an authority that the text writes ("http://10.0.0.1${v}/")
+    Authority,       // inside an authority that the text writes ("http://u:${pw}@h/")
+    AuthorityEnd,    // at the end of one ("http://10.0.0.1${v}/x", "http://r${path}")
     Path,
     Query,  // in the query or the fragment
 };
@@ -68,8 +69,10 @@ UrlPlace urlPlace(std::string_view written, const VariableReference& reference) 
     const bool endsAuthority =
         reference.end == written.size() ||
         std::string_view("/\\?#").find(written[reference.end]) != std::string_view::npos;
-    return reference.begin == authority && endsAuthority ? UrlPlace::WholeAuthority
-                                                         : UrlPlace::Authority;
+    if (!endsAuthority) {
+        return UrlPlace::Authority;
+    }
+    return reference.begin == authority ? UrlPlace::WholeAuthority : UrlPlace::AuthorityEnd;
 }
 
 // Blanks and bytes outside printable ASCII encoded, and in a path also what could end it.
@@ -97,15 +100,17 @@ std::string encodeForUrl(std::string_view value, std::string_view written,
         case UrlPlace::Start:
         case UrlPlace::WholeAuthority:
             return encodeUrlText(value, false);
-        case UrlPlace::Authority:
-            // After a host the text wrote, a value that starts with "/" starts the path.
-            // Anything else stays inside the authority: "@", ":", "/", "\", "?", "#", "[",
-            // "]" and "%" are encoded like every byte but letters, digits and "-._~", so no
-            // value adds user information, changes the host or the port, or ends the
-            // authority early; user information reads back decoded.
-            if (value.substr(0, 1) == "/" && reference.begin > authorityStart(written)) {
+        case UrlPlace::AuthorityEnd:
+            // After the written authority, a value that starts with "/" starts the path.
+            if (value.substr(0, 1) == "/") {
                 return encodeUrlText(value, true);
             }
+            return percentEncodeComponent(value);
+        case UrlPlace::Authority:
+            // Inside a written authority, "@", ":", "/", "\", "?", "#", "[", "]" and "%" are
+            // encoded like every byte but letters, digits and "-._~", so that no value adds
+            // user information, changes the host or the port, or ends the authority early;
+            // user information reads back decoded.
             return percentEncodeComponent(value);
         case UrlPlace::Path:
             return encodeUrlText(value, true);

@@ -98,6 +98,7 @@ TEST(Substitution, AValueInAWrittenAuthorityStaysInsideIt) {
         {"HTTP:/127.0.0.62${next}/x", "HTTP:/127.0.0.62%40127.0.0.61%3A8081/x"},
         {"${scheme}://127.0.0.62${next}/x", "${scheme}://127.0.0.62%40127.0.0.61%3A8081/x"},
         {"http://${next}:80/x", "http://%40127.0.0.61%3A8081:80/x"},
+        {"http://u:${path}@h/", "http://u:%2Fa%40b%3Ac%2Fd@h/"},
         {"https://admin:${pw}@10.0.0.1/",
          "https://admin:p%40ss%3Aw%2Frd%3F%23%5B%5D%25%5C%20x@10.0.0.1/"},
         // The whole authority, and a value that starts the path after a written host.
