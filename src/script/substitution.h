@@ -38,11 +38,12 @@ using ValueLookup = std::function<std::optional<std::string>(const std::string& 
 //   that the text writes (after "SCHEME:/", "SCHEME://" or a leading "//", before the
 //   first "/", "?" or "#") gets every byte but letters, digits and "-._~" encoded, so a
 //   value can never add user information or change the host or the port (a value that
-//   starts with "/" after the written host starts the path instead). One in the path gets
-//   every byte percent-encoded that could end the path ("?", "#", "%", blanks, bytes
-//   outside printable ASCII, and the rest of RFC 3986's excluded bytes); one in the
-//   query or fragment gets every byte but letters, digits and "-._~" encoded, so a value
-//   can never add a parameter. Backslashes count as slashes.
+//   starts with "/" where the written host part ends, "http://r${path}", starts the path
+//   instead). One in the path gets every byte percent-encoded that could end the path
+//   ("?", "#", "%", blanks, bytes outside printable ASCII, and the rest of RFC 3986's
+//   excluded bytes); one in the query or fragment gets every byte but letters, digits
+//   and "-._~" encoded, so a value can never add a parameter. Backslashes count as
+//   slashes.
 // - Pattern ("capturar NAME REGEX"): NAME, up to the first blank, stays as written; in
 //   REGEX the value goes in as literal text (every ASCII byte that is no letter, digit or
 //   "_" escaped by a backslash).
