@@ -1,7 +1,8 @@
 // "${…}" references and their replacement. References are found in order, never overlap
 // and are exactly "${NAME}"; a lookup that knows no name changes nothing in any context;
 // a known value goes in as its context needs: as it stands (Plain), percent-encoded to
-// letters, digits, "-._~" and "%XX" in a URL's query, literally in a regular expression
+// letters, digits, "-._~" and "%XX" in a URL's query and inside a host part the URL writes
+// (so that it never changes where the request goes), literally in a regular expression
 // (the pattern matches the value and nothing longer), JSON-escaped inside strings so that
 // a JSON text stays JSON, as one word of a command line; a form field splits as written.
 //
@@ -85,6 +86,14 @@ void checkValue(std::string_view text, const std::string& value) {
     check(vintalo::substitute("http://h/?q=${v}", ArgumentSubstitution::Url, known) ==
               "http://h/?q=" + encoded,
           "a value in the query is percent-encoded whole");
+    check(vintalo::substitute("http://u:${v}@h:1/", ArgumentSubstitution::Url, known) ==
+              "http://u:" + encoded + "@h:1/",
+          "a value inside a written authority is percent-encoded whole");
+    if (value.substr(0, 1) != "/") {
+        check(vintalo::substitute("http://h:1${v}/", ArgumentSubstitution::Url, known) ==
+                  "http://h:1" + encoded + "/",
+              "a value after a written host changes neither the host nor the port");
+    }
     const std::string inPath =
         vintalo::substitute("http://h/${v}", ArgumentSubstitution::Url, known);
     check(inPath.find_first_of("?# ") == std::string::npos,

@@ -59,11 +59,12 @@ std::string escapeControlBytes(std::string_view text) {
     return out;
 }
 
-std::string logLine(std::string_view event) {
+std::string logLine(std::string_view event, UrlReading reading) {
     if (event.size() <= kMaxLogLineBytes) {
-        return escapeControlBytes(maskSecrets(event));
+        return escapeControlBytes(maskSecrets(event, TextEnd::Whole, reading));
     }
-    return escapeControlBytes(maskSecrets(utf8Front(event, kMaxLogLineBytes), TextEnd::Cut)) +
+    return escapeControlBytes(
+               maskSecrets(utf8Front(event, kMaxLogLineBytes), TextEnd::Cut, reading)) +
            cutMark(event.size());
 }
 

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/secret_mask.h"
+
 namespace vintalo {
 
 // The longest event the run log writes; the rest of a longer one is left off, so one
@@ -22,8 +24,9 @@ std::string cutMark(std::size_t wholeBytes);
 // else stays as it is.
 std::string escapeControlBytes(std::string_view text);
 
-// An event as it enters the log: cut to kMaxLogLineBytes, with URL passwords,
-// Authorization values and secret query values masked, and control bytes escaped.
-std::string logLine(std::string_view event);
+// An event as it enters the log: cut to kMaxLogLineBytes, with URL passwords (its URLs read
+// as `reading` says), Authorization values and secret query values masked, and control
+// bytes escaped.
+std::string logLine(std::string_view event, UrlReading reading = UrlReading::AsWritten);
 
 }  // namespace vintalo

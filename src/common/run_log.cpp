@@ -21,4 +21,10 @@ void logEvent(const std::string& line) {
     }
 }
 
+void logSentRequest(const std::string& line) {
+    if (installedLog != nullptr) {
+        installedLog->write(logLine(maskKnownValues(line), UrlReading::AsSent));
+    }
+}
+
 }  // namespace vintalo

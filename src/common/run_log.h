@@ -22,4 +22,9 @@ void installRunLog(RunLog* log);
 // secret or forge a line by accident.
 void logEvent(const std::string& line);
 
+// The same for an event that quotes the URL of a request as it was sent, which holds no
+// user information: the URL is read as sent (UrlReading::AsSent), so that the log shows
+// the host the request went to even where its path holds "@".
+void logSentRequest(const std::string& line);
+
 }  // namespace vintalo

@@ -117,7 +117,7 @@ bool isPortAtCut(std::string_view candidate) {
 // Where the password of user information that starts at `start` lies, as [first, last);
 // first == last when there is none.
 std::pair<std::size_t, std::size_t> passwordAt(std::string_view text, std::size_t start,
-                                               TextEnd end) {
+                                               TextEnd end, UrlReading reading) {
     std::size_t colon = start;
     while (colon < text.size() && !endsUserName(text[colon])) {
         ++colon;
@@ -126,6 +126,15 @@ std::pair<std::size_t, std::size_t> passwordAt(std::string_view text, std::size_
         return {start, start};
     }
     const std::size_t first = colon + 1;
+    if (reading == UrlReading::AsSent) {
+        std::size_t at = first;
+        for (std::size_t next = first; next < text.size() && !endsHost(text[next]); ++next) {
+            if (text[next] == '@') {
+                at = next;
+            }
+        }
+        return {at == first ? start : first, at == first ? start : at};
+    }
     std::size_t at = first;
     while (at < text.size() && !isLineEnd(text[at]) && text[at] != '@') {
         ++at;
@@ -161,7 +170,7 @@ bool looksLikeSecret(std::string_view text) {
     return holdsSecretWordOfItsOwn(text);
 }
 
-std::string maskUrlPasswords(std::string_view text, TextEnd end) {
+std::string maskUrlPasswords(std::string_view text, TextEnd end, UrlReading reading) {
     std::string out;
     std::size_t copied = 0;
     std::size_t pos = 0;
@@ -181,7 +190,7 @@ std::string maskUrlPasswords(std::string_view text, TextEnd end) {
         if (!afterScheme && pos - slashes < 2) {
             continue;
         }
-        const auto [first, last] = passwordAt(text, pos, end);
+        const auto [first, last] = passwordAt(text, pos, end, reading);
         if (first == last) {
             continue;
         }
@@ -258,8 +267,8 @@ std::string maskQuerySecrets(std::string_view text) {
     return out;
 }
 
-std::string maskSecrets(std::string_view text, TextEnd end) {
-    return maskQuerySecrets(maskAuthorization(maskUrlPasswords(text, end)));
+std::string maskSecrets(std::string_view text, TextEnd end, UrlReading reading) {
+    return maskQuerySecrets(maskAuthorization(maskUrlPasswords(text, end, reading)));
 }
 
 }  // namespace vintalo

@@ -19,10 +19,17 @@ enum class TextEnd { Whole, Cut };
 // of its own ("PIN:", "simPin", but not "ping").
 bool looksLikeSecret(std::string_view text);
 
-// The password of every URL's user information, also where the password holds a blank,
-// "#", "/" or "?", where the scheme has one slash ("http:/user:****@host") or none is
-// written ("//user:****@host").
-std::string maskUrlPasswords(std::string_view text, TextEnd end = TextEnd::Whole);
+// How the URLs of a text are read. AsWritten, as a script or a user may write them: a
+// password may hold a blank, "#", "/" or "?" and ends at the host's last "@". AsSent, as a
+// request sent them (without user information): the authority ends at the first "/", "?",
+// "#" or blank, as the request read it, so a "@" in the path ends no password and the host
+// shows as the request reached it.
+enum class UrlReading { AsWritten, AsSent };
+
+// The password of every URL's user information, also where the scheme has one slash
+// ("http:/user:****@host") or none is written ("//user:****@host").
+std::string maskUrlPasswords(std::string_view text, TextEnd end = TextEnd::Whole,
+                             UrlReading reading = UrlReading::AsWritten);
 
 // Everything after "Authorization:" (in any letter case) up to the end of its line.
 std::string maskAuthorization(std::string_view text);
@@ -31,6 +38,7 @@ std::string maskAuthorization(std::string_view text);
 std::string maskQuerySecrets(std::string_view text);
 
 // All of the above.
-std::string maskSecrets(std::string_view text, TextEnd end = TextEnd::Whole);
+std::string maskSecrets(std::string_view text, TextEnd end = TextEnd::Whole,
+                        UrlReading reading = UrlReading::AsWritten);
 
 }  // namespace vintalo

@@ -94,9 +94,10 @@ void HttpClient::operate(const std::string& url, bool post, std::string body,
         request.deadlineMs = settings_.requestDeadlineMs;
         request.tls = settings_.tls;
         const HttpAnswer answer = transfer_->perform(request, idle_);
-        // Each request of a redirect chain; a failed transfer is logged by its caller.
-        logEvent(std::string(post ? "  POST " : "  GET ") + request.url + ": " +
-                 std::to_string(answer.status));
+        // Each request of a redirect chain, as it was sent; a failed transfer is logged by
+        // its caller.
+        logSentRequest(std::string(post ? "  POST " : "  GET ") + request.url + ": " +
+                       std::to_string(answer.status));
 
         // Credentials are never sent in answer to a challenge.
         if (answer.status == 401 || answer.status == 407) {

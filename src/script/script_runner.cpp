@@ -66,7 +66,23 @@ RunResult ScriptRunner::run(const std::string& trigger) {
     } idle{running_};
     running_ = true;
     lastResult_ = RunResult{};
-    runOnce(trigger);
+    // Every text of a run leaves it here, in its result (for the records, --status and the
+    // desktop's notice) or in what it throws (for the error report): no value the log
+    // masks goes on in the clear, whichever command built the text.
+    try {
+        runOnce(trigger);
+    } catch (const RunStopped&) {
+        lastResult_.errorText = maskKnownValues(lastResult_.errorText);
+        throw;
+    } catch (const std::exception& e) {
+        lastResult_.errorText = maskKnownValues(lastResult_.errorText);
+        const std::string masked = maskKnownValues(e.what());
+        if (masked != e.what()) {
+            throw std::runtime_error(masked);
+        }
+        throw;
+    }
+    lastResult_.errorText = maskKnownValues(lastResult_.errorText);
     return lastResult_;
 }
 
@@ -187,21 +203,9 @@ void ScriptRunner::runLines(RunState& state) {
 
 CommandOutcome ScriptRunner::execute(CommandFamily& family, Keyword keyword,
                                      const std::string& written, RunState& state) {
-    CommandOutcome outcome = CommandOutcome::Continue;
-    try {
-        // The log has shown the line as written; the command gets the values.
-        const std::string argument =
-            substitutedArgument(keyword, written, state.variables.lookup());
-        outcome = family.execute(keyword, argument, state);
-    } catch (const std::exception& e) {
-        // An error text may quote what the command was given: no secret goes on in it.
-        // A stop (RunStopped) is no std::exception and passes on untouched.
-        const std::string masked = maskKnownValues(e.what());
-        if (masked != e.what()) {
-            throw std::runtime_error(masked);
-        }
-        throw;
-    }
+    // The log has shown the line as written; the command gets the values.
+    const std::string argument = substitutedArgument(keyword, written, state.variables.lookup());
+    const CommandOutcome outcome = family.execute(keyword, argument, state);
     if (keyword == Keyword::Esperar) {
         state.lastAnswer = CaptureSource::Console;
     } else if (keyword == Keyword::HttpGet || keyword == Keyword::HttpPost) {

@@ -32,6 +32,7 @@ class ScriptRunner {
 
     // Runs the script once and returns what came of it. An error that no command
     // handles stops the run and is thrown to the caller, with lastResult() telling of it.
+    // The error texts of both hold no value of the run's masks (maskKnownValues).
     // `trigger` says in the log what started it ("now!", "countdown", "tray menu").
     RunResult run(const std::string& trigger = "request");
 
@@ -54,7 +55,7 @@ class ScriptRunner {
   private:
     void runOnce(const std::string& trigger);
     void runLines(RunState& state);
-    // The command with its references replaced; secrets masked in what it throws.
+    // The command with its references replaced.
     CommandOutcome execute(CommandFamily& family, Keyword keyword, const std::string& written,
                            RunState& state);
     CommandFamily* familyFor(Keyword keyword) const;

@@ -3,11 +3,9 @@
 #include <cstdlib>
 #include <utility>
 
-#include "common/json_text.h"
 #include "common/masked_values.h"
 #include "common/run_log.h"
 #include "common/secret_mask.h"
-#include "http/form_encoding.h"
 
 namespace vintalo {
 
@@ -40,10 +38,9 @@ bool isCaptureName(std::string_view name) {
 }
 
 void maskEverywhere(std::string_view value) {
-    addMaskedValue(value);
-    addMaskedValue(percentEncodeComponent(value));
-    addMaskedValue(encodeFormValue(value));
-    addMaskedValue(jsonStringContent(value));
+    for (const std::string& form : substitutedForms(value)) {
+        addMaskedValue(form);
+    }
 }
 
 void ScriptVariables::setSecretStore(SecretStore* store, std::function<void()> whileWaiting) {

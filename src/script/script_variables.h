@@ -30,8 +30,8 @@ bool isReferenceOfKind(std::string_view reference, std::string_view prefix);
 // A capture's NAME: an ASCII letter or "_", then up to 63 letters, digits and "_".
 bool isCaptureName(std::string_view name);
 
-// Masks `value` in the run log and the message boxes of this run, as it stands and in each
-// encoding a request may carry it (percent, form and JSON encodings).
+// Masks `value` in the run log, the message boxes and the result of this run, as it stands
+// and in each form a reference may put it in (substitutedForms).
 void maskEverywhere(std::string_view value);
 
 // What the "${…}" references of a script name during one run: "${NAME}" a value captured

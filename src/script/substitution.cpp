@@ -3,6 +3,7 @@
 #include "common/hex_text.h"
 #include "common/json_text.h"
 #include "common/text_fields.h"
+#include "http/form_encoding.h"
 
 namespace vintalo {
 
@@ -20,26 +21,67 @@ bool isUnreserved(char c) {
     return isLetterOrDigit(c) || c == '-' || c == '.' || c == '_' || c == '~';
 }
 
-// Where a reference stands in a URL as written.
-enum class UrlPlace { Start, Path, Query };
+bool isUrlSlash(char c) {
+    return c == '/' || c == '\\';
+}
 
-UrlPlace urlPlace(std::string_view written, std::size_t begin) {
-    const std::string_view before = written.substr(0, begin);
+// Where a reference stands in a URL as written.
+enum class UrlPlace {
+    Start,           // at the very start: a URL or a path of its own
+    WholeAuthority,  // all of the authority ("http://${host}/x"): the value names the host
+    Authority,       // inside an authority that the text writes ("http://u:${pw}@h/")
+    AuthorityEnd,    // at the end of one ("http://10.0.0.1${v}/x", "http://r${path}")
+    Path,
+    Query,  // in the query or the fragment
+};
+
+// Where the authority of `written` starts: past "SCHEME:" and its slashes, or past the
+// slashes of a text that starts with two; npos when it has none (a relative path).
+// Backslashes count as slashes, as the request reads them.
+std::size_t authorityStart(std::string_view written) {
+    std::size_t slash = written.find_first_of("/\\");
+    if (slash == std::string_view::npos) {
+        return slash;
+    }
+    const bool networkPath = slash == 0 && written.size() > 1 && isUrlSlash(written[1]);
+    if (!networkPath && (slash == 0 || written[slash - 1] != ':')) {
+        return std::string_view::npos;
+    }
+    while (slash < written.size() && isUrlSlash(written[slash])) {
+        ++slash;
+    }
+    return slash;
+}
+
+UrlPlace urlPlace(std::string_view written, const VariableReference& reference) {
+    const std::string_view before = written.substr(0, reference.begin);
     if (before.find_first_of("?#") != std::string_view::npos) {
         return UrlPlace::Query;
     }
-    return begin == 0 ? UrlPlace::Start : UrlPlace::Path;
+    if (reference.begin == 0) {
+        return UrlPlace::Start;
+    }
+    const std::size_t authority = authorityStart(written);
+    if (authority == std::string_view::npos || reference.begin < authority ||
+        before.find_first_of("/\\", authority) != std::string_view::npos) {
+        return UrlPlace::Path;
+    }
+    const bool endsAuthority =
+        reference.end == written.size() ||
+        std::string_view("/\\?#").find(written[reference.end]) != std::string_view::npos;
+    if (!endsAuthority) {
+        return UrlPlace::Authority;
+    }
+    return reference.begin == authority ? UrlPlace::WholeAuthority : UrlPlace::AuthorityEnd;
 }
 
-std::string encodeForUrl(std::string_view value, UrlPlace place) {
-    if (place == UrlPlace::Query) {
-        return percentEncodeComponent(value);
-    }
+// Blanks and bytes outside printable ASCII encoded, and in a path also what could end it.
+std::string encodeUrlText(std::string_view value, bool path) {
     std::string out;
     for (const char c : value) {
         const auto byte = static_cast<unsigned char>(c);
         bool encode = byte <= 0x20 || byte >= 0x7F;
-        if (place == UrlPlace::Path) {
+        if (path) {
             encode =
                 encode || std::string_view("?#%\"<>\\^`{|}[]").find(c) != std::string_view::npos;
         }
@@ -50,6 +92,32 @@ std::string encodeForUrl(std::string_view value, UrlPlace place) {
         }
     }
     return out;
+}
+
+std::string encodeForUrl(std::string_view value, std::string_view written,
+                         const VariableReference& reference) {
+    switch (urlPlace(written, reference)) {
+        case UrlPlace::Start:
+        case UrlPlace::WholeAuthority:
+            return encodeUrlText(value, false);
+        case UrlPlace::AuthorityEnd:
+            // After the written authority, a value that starts with "/" starts the path.
+            if (value.substr(0, 1) == "/") {
+                return encodeUrlText(value, true);
+            }
+            return percentEncodeComponent(value);
+        case UrlPlace::Authority:
+            // Inside a written authority, "@", ":", "/", "\", "?", "#", "[", "]" and "%" are
+            // encoded like every byte but letters, digits and "-._~", so that no value adds
+            // user information, changes the host or the port, or ends the authority early;
+            // user information reads back decoded.
+            return percentEncodeComponent(value);
+        case UrlPlace::Path:
+            return encodeUrlText(value, true);
+        case UrlPlace::Query:
+            break;
+    }
+    return percentEncodeComponent(value);
 }
 
 std::string literalPattern(std::string_view value) {
@@ -143,6 +211,13 @@ std::string percentEncodeComponent(std::string_view bytes) {
     return out;
 }
 
+std::vector<std::string> substitutedForms(std::string_view value) {
+    return {std::string(value),         encodeUrlText(value, false),
+            encodeUrlText(value, true), percentEncodeComponent(value),
+            encodeFormValue(value),     jsonStringContent(value),
+            literalPattern(value),      commandWord(value, true)};
+}
+
 std::string substitute(std::string_view text, ArgumentSubstitution context,
                        const ValueLookup& lookup) {
     if (context == ArgumentSubstitution::Pattern) {
@@ -160,7 +235,7 @@ std::string substitute(std::string_view text, ArgumentSubstitution context,
         text, lookup, [&](const std::string& value, const VariableReference& reference) {
             switch (context) {
                 case ArgumentSubstitution::Url:
-                    return encodeForUrl(value, urlPlace(text, reference.begin));
+                    return encodeForUrl(value, text, reference);
                 case ArgumentSubstitution::Command:
                     return commandWord(value, insideQuotes(text, reference.begin));
                 case ArgumentSubstitution::Plain:

@@ -32,12 +32,18 @@ using ValueLookup = std::function<std::optional<std::string>(const std::string& 
 
 // `text` with each reference replaced as `context` needs:
 // - Plain: the value as it stands.
-// - Url: a reference at the very start of the URL stands for a URL or a path and goes in
-//   as it stands (blanks and bytes outside printable ASCII percent-encoded); one in the
-//   path gets every byte percent-encoded that could end the path ("?", "#", "%", blanks,
-//   bytes outside printable ASCII, and the rest of RFC 3986's excluded bytes); one in the
-//   query or fragment gets every byte but letters, digits and "-._~" encoded, so a value
-//   can never add a parameter.
+// - Url: a reference at the very start of the URL stands for a URL or a path, and one
+//   that is the whole authority ("http://${host}/") for the host, and goes in as it stands
+//   (blanks and bytes outside printable ASCII percent-encoded). One inside an authority
+//   that the text writes (after "SCHEME:/", "SCHEME://" or a leading "//", before the
+//   first "/", "?" or "#") gets every byte but letters, digits and "-._~" encoded, so a
+//   value can never add user information or change the host or the port (a value that
+//   starts with "/" where the written host part ends, "http://r${path}", starts the path
+//   instead). One in the path gets every byte percent-encoded that could end the path
+//   ("?", "#", "%", blanks, bytes outside printable ASCII, and the rest of RFC 3986's
+//   excluded bytes); one in the query or fragment gets every byte but letters, digits
+//   and "-._~" encoded, so a value can never add a parameter. Backslashes count as
+//   slashes.
 // - Pattern ("capturar NAME REGEX"): NAME, up to the first blank, stays as written; in
 //   REGEX the value goes in as literal text (every ASCII byte that is no letter, digit or
 //   "_" escaped by a backslash).
@@ -66,6 +72,11 @@ std::string substituteJson(std::string_view text, const ValueLookup& lookup);
 // "calcular ").
 std::string substitutedArgument(Keyword keyword, const std::string& written,
                                 const ValueLookup& lookup);
+
+// Every text that `value` may become where a reference is replaced: as it stands, in
+// each place of a URL, form-encoded, as JSON string content, in a "capturar " pattern and
+// in a word of a command line. Masking each of them masks the value wherever it went.
+std::vector<std::string> substitutedForms(std::string_view value);
 
 // Percent-encodes every byte of `bytes` but ASCII letters, digits and "-._~".
 std::string percentEncodeComponent(std::string_view bytes);

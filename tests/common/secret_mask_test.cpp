@@ -58,6 +58,26 @@ TEST(SecretMaskTest, MasksAPasswordThatRunsPastTheCutOfALongText) {
     EXPECT_EQ(maskSecrets("GET http://admin:segre"), "GET http://admin:segre");
 }
 
+// A URL as a request sent it holds no user information: its authority ends where the
+// request read it end, and a "@" in its path is left as it is.
+TEST(SecretMaskTest, ReadsAUrlAsSentUpToTheEndOfItsAuthority) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"GET http://10.0.0.1:8080/Odd%20p@ss/w&rd=%22x%22/: 200",
+         "GET http://10.0.0.1:8080/Odd%20p@ss/w&rd=%22x%22/: 200"},
+        {"GET http://h:80/a@b GET http://h:80?x@y", "GET http://h:80/a@b GET http://h:80?x@y"},
+        {"GET http://u:p@h/x@y", "GET http://u:****@h/x@y"},
+        {"GET http://u:p@q@h:1/x", "GET http://u:****@h:1/x"},
+        {"GET http://h/?to=http://u:p@x/&password=s",
+         "GET http://h/?to=http://u:****@x/&password=****"},
+        {"Authorization: Basic YWRt", "Authorization: ****"},
+    };
+    for (const auto& [text, masked] : cases) {
+        EXPECT_EQ(maskSecrets(text, TextEnd::Whole, UrlReading::AsSent), masked) << text;
+    }
+    EXPECT_EQ(maskSecrets("GET http://10.0.0.1:80", TextEnd::Cut, UrlReading::AsSent),
+              "GET http://10.0.0.1:80");
+}
+
 TEST(SecretMaskTest, TellsSecretNamesAndPromptsFromOtherTexts) {
     for (const char* secret : {"Password:", "PASS",     "Senha:",     "Enter PIN", "palavra-passe",
                                "assword:",  "word:",    "Kennwort:",  "Key:",      "pwd",

@@ -16,6 +16,7 @@
 #include "http/http_error.h"
 #include "support/http_test_server.h"
 #include "support/loopback_peer.h"
+#include "support/recording_run_log.h"
 
 namespace vintalo {
 namespace {
@@ -83,6 +84,21 @@ TEST_F(HttpClientTest, BlanksInAUrlAreSentEncoded) {
     client.get(server.url("/a b/c\xE9.html?x=1 2"));
     ASSERT_EQ(server.requests().size(), 1u);
     EXPECT_EQ(server.requests()[0].requestLine(), "GET /a%20b/c%E9.html?x=1%202 HTTP/1.1");
+}
+
+// The log names each request by the URL it went to, user information left out, whatever
+// its path holds: a "@" after a port reads as no password's end there.
+TEST_F(HttpClientTest, TheLogShowsEachRequestAtTheHostItWentTo) {
+    HttpTestServer server;
+    test::RecordingRunLog log;
+    const std::string origin = "127.0.0.1:" + std::to_string(server.port());
+    client.get("http://admin:segredo@" + origin + "/mail/a@b/w&rd=x");
+    client.get("/login?password=segredo&next=http://u:segredo@h/");
+    EXPECT_EQ(log.lines,
+              (std::vector<std::string>{
+                  "  GET http://" + origin + "/mail/a@b/w&rd=x: 200",
+                  "  GET http://" + origin + "/login?password=****&next=http://u:****@h/: 200",
+              }));
 }
 
 TEST_F(HttpClientTest, AuthorizationGoesOnlyWhileBasicAuthenticationIsOn) {

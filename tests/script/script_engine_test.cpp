@@ -143,5 +143,72 @@ TEST(ScriptEngine, ACalculatedLoginAnswerGoesIntoALaterRequestMaskedEverywhere) 
     forgetMaskedValues();
 }
 
+// A value put into a URL's authority stays inside it: it can neither move the request, with
+// the script's header and credentials, to another host or port, nor replace the
+// credentials of later requests; a password in the user information goes as it is.
+TEST(ScriptEngine, AValueInAUrlsAuthorityNeverMovesTheRequest) {
+    test::TempDir dir;
+    FileSecretStore secrets(dir.file("secrets"));
+    secrets.store("router", "S3nh@-do-router");
+    test::HttpTestServer elsewhere(
+        [](const test::HttpTestRequest&, std::size_t) { return test::answer("200 OK"); },
+        "127.0.0.61");
+    const std::string moved = "@127.0.0.61:" + std::to_string(elsewhere.port());
+    test::HttpTestServer router(
+        [&](const test::HttpTestRequest&, std::size_t) {
+            const std::string page = "next=" + moved + "\n";
+            return test::rawAnswer("HTTP/1.1 200 OK\r\nContent-Length: " +
+                                       std::to_string(page.size()) + "\r\n\r\n" + page,
+                                   test::HttpTestAnswer::Then::Serve);
+        },
+        "127.0.0.62");
+    const std::string port = std::to_string(router.port());
+    test::VirtualClock clock;
+    test::FakePump pump;
+    test::RecordingNotifier notifier;
+    test::RecordingStarter starter;
+    test::RecordingRunLog log;
+    dir.write("vintalo_router.txt",
+              "httpheader X-Token: ${secret:router}\n"
+              "httpuser admin\n"
+              "httppass ${secret:router}\n"
+              "httpget http://127.0.0.62:" +
+                  port +
+                  "/first\n"
+                  "capturar next next=(\\S+)\n"
+                  "httpget http://127.0.0.62${next}/x\n"
+                  "httpget http://127.0.0.62:" +
+                  port +
+                  "${next}/y\n"
+                  "httpget //127.0.0.62:" +
+                  port +
+                  "${next}/z\n"
+                  "httpget http://127.0.0.62:" +
+                  port +
+                  "/last\n"
+                  "httpget http://admin:${secret:router}@127.0.0.62:" +
+                  port + "/user-information\n");
+    {
+        ScriptEngine engine(dir.file("vintalo_router.txt"),
+                            {clock, pump, notifier, starter, 23, &secrets});
+        engine.http().settings().runTimeoutMs = 2000;
+        engine.runner().run();
+        EXPECT_EQ(engine.runner().lastOutcome(), RunOutcome::HttpFailed) << log.all();
+    }
+    EXPECT_TRUE(elsewhere.requests().empty()) << elsewhere.requests()[0].head;
+    const std::vector<test::HttpTestRequest> requests = router.requests();
+    std::vector<std::string> lines;
+    for (const test::HttpTestRequest& request : requests) {
+        lines.push_back(request.requestLine());
+        EXPECT_EQ(request.header("Authorization"), "Basic YWRtaW46UzNuaEAtZG8tcm91dGVy")
+            << request.requestLine();
+        EXPECT_EQ(request.header("X-Token"), "S3nh@-do-router") << request.requestLine();
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{"GET /first HTTP/1.1", "GET /last HTTP/1.1",
+                                               "GET /user-information HTTP/1.1"}));
+    EXPECT_EQ(log.all().find("S3nh@"), std::string::npos) << log.all();
+    forgetMaskedValues();
+}
+
 }  // namespace
 }  // namespace vintalo

@@ -134,6 +134,39 @@ TEST_F(ScriptRunnerValuesTest, NoSecretValueReachesABoxOrAnError) {
     EXPECT_EQ(log.all().find("S3nh"), std::string::npos) << log.all();
 }
 
+TEST_F(ScriptRunnerValuesTest, NoMaskedValueReachesTheRunsResult) {
+    // What the records, --status and the desktop's notice show of a run: the failure a
+    // command noted on the way, or the error that stopped it.
+    ::setenv("VINTALO_TEST_TOKEN", "env-t0k3n", 1);
+    struct Case {
+        const char* script;
+        std::string failingArgument;
+        bool quiet;
+        const char* errorText;
+    };
+    const Case cases[] = {
+        {"enviar ${secret:router}\n", "S3nh@ \"do\" router", true, "falhou em silêncio: ****"},
+        {"enviar ${env:VINTALO_TEST_TOKEN}\n", "env-t0k3n", true, "falhou em silêncio: ****"},
+        {"httpget http://r/\ncapturar token value=\"([^\"]+)\"\nenviar a ${token}\n", "a t0k3n-abc",
+         true, "falhou em silêncio: a ****"},
+        {"enviar ${secret:router}\n", "S3nh@ \"do\" router", false, "falhou: ****"},
+    };
+    for (const Case& c : cases) {
+        dir.write("vintalo_router.txt", c.script);
+        others.failQuietlyOn = c.quiet ? c.failingArgument : "<none>";
+        others.throwOn = c.quiet ? "<none>" : c.failingArgument;
+        try {
+            runner.run();
+            EXPECT_TRUE(c.quiet) << c.script;
+        } catch (const std::exception& e) {
+            EXPECT_FALSE(c.quiet) << c.script;
+            EXPECT_STREQ(e.what(), c.errorText);
+        }
+        EXPECT_EQ(runner.lastResult().errorText, c.errorText) << c.script;
+    }
+    ::unsetenv("VINTALO_TEST_TOKEN");
+}
+
 TEST_F(ScriptRunnerValuesTest, ValuesLastOneRunAndCaptureLooksAtWhatAnsweredLast) {
     dir.write("vintalo_router.txt",
               "httpget http://r/\ncapturar token value=\"([^\"]+)\"\nesperar router>\n"

@@ -7,6 +7,7 @@
 
 #include "common/file_secret_store.h"
 #include "common/masked_values.h"
+#include "http/form_encoding.h"
 #include "support/recording_run_log.h"
 #include "support/temp_dir.h"
 
@@ -40,6 +41,32 @@ TEST_F(ScriptVariablesTest, CapturesAreKeptAndSecretNamedOnesMasked) {
     EXPECT_EQ(maskKnownValues("WAN ok t0k&n=/ t0k%26n%3D%2F t0k%26n%3D%2F"),
               "WAN ok **** **** ****");
     EXPECT_NE(log.all().find("${session} names no value captured so far"), std::string::npos);
+}
+
+// Wherever a reference puts a masked value, in whatever form, the value is masked whole:
+// no part of it is left to a mask that reads the text around it.
+TEST_F(ScriptVariablesTest, AMaskedValueIsMaskedWholeInEveryFormAReferenceGivesIt) {
+    variables.capture("senha", "Odd p@ss/w&rd=\"x\"");
+    const ValueLookup lookup = variables.lookup();
+    const struct {
+        ArgumentSubstitution context;
+        std::string written;
+        std::string masked;
+    } cases[] = {
+        {ArgumentSubstitution::Url, "http://10.0.0.1:8080/${senha}/", "http://10.0.0.1:8080/****/"},
+        {ArgumentSubstitution::Url, "${senha}", "****"},
+        {ArgumentSubstitution::Url, "http://u:${senha}@h/", "http://u:****@h/"},
+        {ArgumentSubstitution::Url, "http://h/?a=${senha}", "http://h/?a=****"},
+        {ArgumentSubstitution::Plain, "a ${senha}", "a ****"},
+        {ArgumentSubstitution::Command, "/x/${senha} \"${senha}\"", "/x/\"****\" \"****\""},
+        {ArgumentSubstitution::Pattern, "n a${senha}", "n a****"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(maskKnownValues(substitute(c.written, c.context, lookup)), c.masked) << c.written;
+    }
+    EXPECT_EQ(maskKnownValues(substituteJson(R"({"a": "${senha}"})", lookup)), R"({"a": "****"})");
+    const auto field = substituteFormField("a=${senha}", lookup);
+    EXPECT_EQ(maskKnownValues("a=" + encodeFormValue(field.second)), "a=****");
 }
 
 TEST_F(ScriptVariablesTest, AValueLongerThan64KiBIsRefused) {

@@ -80,6 +80,38 @@ TEST(Substitution, EachContextEncodesTheValueAsItsPlaceNeeds) {
     }
 }
 
+// A value inside an authority that the URL writes can neither add user information, nor
+// change the host or the port, nor end the authority; a value that is the whole authority
+// names the host, as a value at the start of the URL names the URL.
+TEST(Substitution, AValueInAWrittenAuthorityStaysInsideIt) {
+    const ValueLookup lookup = values({{"next", "@127.0.0.61:8081"},
+                                       {"pw", "p@ss:w/rd?#[]%\\ x"},
+                                       {"host", "10.0.0.1:8080"},
+                                       {"path", "/a@b:c/d"}});
+    const std::pair<std::string, std::string> cases[] = {
+        {"http://127.0.0.62${next}/x", "http://127.0.0.62%40127.0.0.61%3A8081/x"},
+        {"http://127.0.0.62:8080${next}/x", "http://127.0.0.62:8080%40127.0.0.61%3A8081/x"},
+        {"http://127.0.0.62${next}", "http://127.0.0.62%40127.0.0.61%3A8081"},
+        {"http://127.0.0.62${next}?q", "http://127.0.0.62%40127.0.0.61%3A8081?q"},
+        {"//127.0.0.62${next}/x", "//127.0.0.62%40127.0.0.61%3A8081/x"},
+        {"http:\\\\127.0.0.62${next}\\x", "http:\\\\127.0.0.62%40127.0.0.61%3A8081\\x"},
+        {"HTTP:/127.0.0.62${next}/x", "HTTP:/127.0.0.62%40127.0.0.61%3A8081/x"},
+        {"${scheme}://127.0.0.62${next}/x", "${scheme}://127.0.0.62%40127.0.0.61%3A8081/x"},
+        {"http://${next}:80/x", "http://%40127.0.0.61%3A8081:80/x"},
+        {"http://u:${path}@h/", "http://u:%2Fa%40b%3Ac%2Fd@h/"},
+        {"https://admin:${pw}@10.0.0.1/",
+         "https://admin:p%40ss%3Aw%2Frd%3F%23%5B%5D%25%5C%20x@10.0.0.1/"},
+        // The whole authority, and a value that starts the path after a written host.
+        {"http://${host}/x", "http://10.0.0.1:8080/x"},
+        {"http://${host}", "http://10.0.0.1:8080"},
+        {"http://r${path}", "http://r/a@b:c/d"},
+        {"http://r/x${next}", "http://r/x@127.0.0.61:8081"},
+    };
+    for (const auto& [written, expected] : cases) {
+        EXPECT_EQ(substitute(written, ArgumentSubstitution::Url, lookup), expected) << written;
+    }
+}
+
 // However the value is made, it stays one word of "exec "'s command line, or within the
 // quoted word it stands in.
 TEST(Substitution, AValueStaysOneWordOfACommandLine) {

@@ -10,7 +10,7 @@
 namespace vintalo::test {
 
 // A command family that records what the runner hands it and can be told to end the
-// run or throw on a given argument.
+// run, throw or note a failure on a given argument.
 class RecordingFamily final : public CommandFamily {
   public:
     struct Call {
@@ -27,6 +27,9 @@ class RecordingFamily final : public CommandFamily {
         if (onExecute) {
             onExecute(keyword, argument);
         }
+        if (argument == failQuietlyOn) {
+            run.noteFailure("falhou em silêncio: " + argument);
+        }
         if (argument == throwOn) {
             throw std::runtime_error("falhou: " + argument);
         }
@@ -38,6 +41,8 @@ class RecordingFamily final : public CommandFamily {
     std::vector<Call> calls;
     std::vector<std::string> events;
     std::string throwOn = "<none>";
+    // An argument on which the command notes a failure and the run goes on.
+    std::string failQuietlyOn = "<none>";
     std::string endRunOn = "<none>";
     std::function<void(Keyword, const std::string&)> onExecute;
 
