@@ -12,17 +12,24 @@ hands out a one-time token in a hidden "csrf" field that the login POST must car
 login redirects to a URL that holds the session id (/token/;stok=SID/admin, as LuCI
 does); a JSON endpoint (/token/;stok=SID/api/session) gives a CSRF token that the
 reconnect endpoint (a POST of {"action": "reconnect"} as application/json to
-/token/;stok=SID/api/reconnect) wants in an "X-CSRF-Token" header. Everything it receives is written to standard output, one line per item,
-with the time of day:
+/token/;stok=SID/api/reconnect) wants in an "X-CSRF-Token" header. On a port of its
+own (49000 by default), a TR-064-like interface: /tr64desc.xml open to all, and SOAP
+actions POSTed to /upnp/control/NAME behind HTTP Digest authentication (RFC 7616; the
+challenges offer SHA-256, then MD5, with qop "auth"): a "SOAPAction" header naming
+WANIPConnection:1#ForceTermination or WANPPPConnection:1#ForceTermination reconnects,
+DeviceConfig:1#Reboot reboots. Everything it receives is written to standard output,
+one line per item, with the time of day:
 
     HH:MM:SS.mmm CHANNEL TEXT
 
-CHANNEL is "router", "telnet", "ssh", "http" or "https" (the web interface on its https
-port, with the same lines as "http"). Lines that tests may look for:
+CHANNEL is "router", "telnet", "ssh", "http", "https" (the web interface on its https
+port, with the same lines as "http") or "tr064" (the TR-064 port, with the same request
+lines as "http"). Lines that tests may look for:
 
     router listening telnet ADDR:PORT http ADDR:PORT
     router listening https ADDR:PORT pin sha256//BASE64   (or: router https off: REASON)
     router listening ssh ADDR:PORT key SHA256:BASE64      (or: router ssh off: REASON)
+    router listening tr064 ADDR:PORT digest SHA-256,MD5   (or: router tr064 off)
     https handshake failed from ADDR:PORT: REASON
     telnet recv IAC WILL TERMINAL-TYPE
     telnet recv IAC SB TERMINAL-TYPE IS "dumb" IAC SE
@@ -46,6 +53,9 @@ port, with the same lines as "http"). Lines that tests may look for:
     http TOKEN SESSION ok stok=SID, csrf_token=TOKEN   (the JSON endpoint answered)
     http RECONNECT done (http token)            (or RECONNECT refused (http token): WHY)
     http answer CODE [Location: URL]
+    tr064 DIGEST ok user "NAME" algorithm ALGORITHM      (or DIGEST failed (tr064): WHY)
+    tr064 RECONNECT done (tr064 SERVICE)        (SERVICE: WANIPConnection or WANPPPConnection)
+    tr064 REBOOT done (tr064)
     router ending: time limit reached           (or ending: signal SIGTERM)
 
 Received credentials are shown as they crossed the wire (these are test credentials of
@@ -139,6 +149,8 @@ class Router:
         self.sessions = set()
         self.login_tokens = set()       # handed out by the token login page, used once
         self.url_sessions = {}          # stok -> the CSRF token of its JSON endpoint
+        self.digest_nonces = {}         # nonce handed out -> the highest nonce count used
+        self.digest_algorithms = ["SHA-256", "MD5"]   # offered in this order
         self.open_sockets = set()
         self.lock = threading.Lock()
 
@@ -501,6 +513,53 @@ with the session's csrf_token in an X-CSRF-Token header.</p>
 </body></html>
 """
 
+DIGEST_REALM = "Vintalo simulated router TR-064"
+DIGEST_OPAQUE = "c2ltdWxhdGVk"
+DIGEST_HASHES = {"SHA-256": hashlib.sha256, "MD5": hashlib.md5}
+
+TR064_DESCRIPTION = b"""<?xml version="1.0"?>
+<root xmlns="urn:dslforum-org:device-1-0">
+<device><deviceType>urn:dslforum-org:device:InternetGatewayDevice:1</deviceType>
+<friendlyName>Vintalo simulated router</friendlyName>
+<serviceList>
+<service><serviceType>urn:dslforum-org:service:DeviceConfig:1</serviceType>
+<controlURL>/upnp/control/deviceconfig</controlURL></service>
+<service><serviceType>urn:dslforum-org:service:WANIPConnection:1</serviceType>
+<controlURL>/upnp/control/wanipconnection1</controlURL></service>
+<service><serviceType>urn:dslforum-org:service:WANPPPConnection:1</serviceType>
+<controlURL>/upnp/control/wanpppconn1</controlURL></service>
+</serviceList></device></root>
+"""
+
+SOAP_ANSWER = """<?xml version="1.0"?>
+<s:Envelope xmlns:s="http://schemas.xmlsoap.org/soap/envelope/" \
+s:encodingStyle="http://schemas.xmlsoap.org/soap/encoding/"><s:Body>
+<u:{action}Response xmlns:u="{service}"></u:{action}Response>
+</s:Body></s:Envelope>
+"""
+
+SOAP_FAULT = b"""<?xml version="1.0"?>
+<s:Envelope xmlns:s="http://schemas.xmlsoap.org/soap/envelope/" \
+s:encodingStyle="http://schemas.xmlsoap.org/soap/encoding/"><s:Body>
+<s:Fault><faultcode>s:Client</faultcode><faultstring>UPnPError</faultstring><detail>
+<UPnPError xmlns="urn:dslforum-org:control-1-0"><errorCode>401</errorCode>
+<errorDescription>Invalid Action</errorDescription></UPnPError></detail></s:Fault>
+</s:Body></s:Envelope>
+"""
+
+
+def digest_params(value):
+    """The parameters of an "Authorization: Digest" value, unquoted; None for another
+    scheme."""
+    scheme, _, rest = value.strip().partition(" ")
+    if scheme.lower() != "digest":
+        return None
+    params = {}
+    for match in re.finditer(r'([A-Za-z0-9_*-]+)\s*=\s*(?:"((?:[^"\\]|\\.)*)"|([^\s,]*))', rest):
+        text = match[2] if match[2] is not None else match[3]
+        params.setdefault(match[1].lower(), re.sub(r"\\(.)", r"\1", text))
+    return params
+
 
 class WebHandler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
@@ -550,6 +609,8 @@ class WebHandler(http.server.BaseHTTPRequestHandler):
             fields.update(urllib.parse.parse_qs(body.decode("latin-1")))
         field = lambda name: fields.get(name, [""])[0]
 
+        if self.server.channel == "tr064":
+            return self.tr064_interface(method, url.path)
         if url.path == "/" and method == "GET":
             if not self.basic_auth_ok():
                 return self.unauthorized()
@@ -643,6 +704,83 @@ class WebHandler(http.server.BaseHTTPRequestHandler):
             return self.answer_json(200, {"result": DONE_TEXT.decode() + "."})
         return self.answer(405, "Method not allowed.")
 
+    def tr064_interface(self, method, path):
+        """TR-064's description and its SOAP actions behind Digest authentication."""
+        if path == "/tr64desc.xml" and method == "GET":
+            self.log("answer 200")
+            return self.send_body(200, (), 'text/xml; charset="utf-8"', TR064_DESCRIPTION)
+        if not path.startswith("/upnp/control/") or method != "POST":
+            return self.answer(404, "No such page.")
+        if not self.digest_auth_ok(method):
+            return self.digest_unauthorized()
+        action = self.headers.get("SOAPAction", "").strip('"')
+        service, _, name = action.rpartition("#")
+        service = service.rpartition(":service:")[2].rpartition(":")[0]
+        if name == "ForceTermination" and service in ("WANIPConnection", "WANPPPConnection"):
+            self.log("RECONNECT done (tr064 %s)" % service)
+        elif name == "Reboot" and service == "DeviceConfig":
+            self.log("REBOOT done (tr064)")
+        else:
+            self.log("answer 500 (UPnP error 401 Invalid Action)")
+            return self.send_body(500, (), 'text/xml; charset="utf-8"', SOAP_FAULT)
+        self.log("answer 200")
+        body = SOAP_ANSWER.format(action=name, service=action.rpartition("#")[0]).encode()
+        return self.send_body(200, (), 'text/xml; charset="utf-8"', body)
+
+    def digest_auth_ok(self, method):
+        router = self.server.router
+        params = digest_params(self.headers.get("Authorization", ""))
+        if params is None:
+            return False
+        algorithm = params.get("algorithm", "MD5")
+        nonce = params.get("nonce")
+        with router.lock:
+            last = router.digest_nonces.get(nonce)
+        try:
+            count = int(params.get("nc", ""), 16)
+        except ValueError:
+            count = -1
+        why = None
+        if algorithm not in router.digest_algorithms:
+            why = "algorithm %s not offered" % quoted(algorithm.encode("latin-1"))
+        elif last is None:
+            why = "a nonce the router did not give"
+        elif params.get("qop") != "auth" or "cnonce" not in params:
+            why = "no qop auth with a cnonce"
+        elif count <= last:
+            why = "a nonce count already used"
+        elif params.get("uri") != self.path:
+            why = "a uri that is not the request's"
+        elif params.get("realm") != DIGEST_REALM:
+            why = "another realm"
+        else:
+            def digest(text):
+                return DIGEST_HASHES[algorithm](text.encode("utf-8")).hexdigest()
+            ha1 = digest("%s:%s:%s" % (router.user, DIGEST_REALM, router.password))
+            ha2 = digest("%s:%s" % (method, params.get("uri")))
+            expected = digest(":".join([ha1, nonce, params["nc"], params["cnonce"], "auth", ha2]))
+            if params.get("username") != router.user or params.get("response") != expected:
+                why = "wrong user name or password"
+        user = quoted(params.get("username", "").encode("utf-8"))
+        if why:
+            self.log("DIGEST failed (tr064): user %s, %s" % (user, why))
+            return False
+        with router.lock:
+            router.digest_nonces[nonce] = count
+        self.log("DIGEST ok user %s algorithm %s" % (user, algorithm))
+        return True
+
+    def digest_unauthorized(self):
+        router = self.server.router
+        nonce = secrets.token_urlsafe(24)
+        with router.lock:
+            router.digest_nonces[nonce] = 0
+        challenges = [("WWW-Authenticate",
+                       'Digest realm="%s", qop="auth", algorithm=%s, nonce="%s", opaque="%s"'
+                       % (DIGEST_REALM, algorithm, nonce, DIGEST_OPAQUE))
+                      for algorithm in router.digest_algorithms]
+        return self.answer(401, "Authentication required.", challenges)
+
     def basic_credentials(self):
         scheme, _, value = self.headers.get("Authorization", "").partition(" ")
         if scheme.lower() != "basic":
@@ -707,6 +845,10 @@ class WebServer(http.server.ThreadingHTTPServer):
     channel = "http"
 
 
+class Tr064Server(WebServer):
+    channel = "tr064"
+
+
 class SecureWebServer(WebServer):
     """The web interface over TLS, with the router's own self-signed certificate."""
 
@@ -767,7 +909,8 @@ def make_certificate(address):
 
 def main(argv=None):
     parser = argparse.ArgumentParser(
-        description="A simulated router on loopback: telnet and SSH console, web interface.",
+        description="A simulated router on loopback: telnet and SSH console, web interface, "
+        "TR-064.",
         formatter_class=argparse.ArgumentDefaultsHelpFormatter)
     parser.add_argument("--address", default="127.0.0.1", help="address to listen on")
     parser.add_argument("--telnet-port", type=int, default=23, help="0 picks a free port")
@@ -776,6 +919,11 @@ def main(argv=None):
                         help="0 picks a free port, -1 turns https off")
     parser.add_argument("--ssh-port", type=int, default=2222,
                         help="0 picks a free port, -1 turns SSH off")
+    parser.add_argument("--tr064-port", type=int, default=49000,
+                        help="0 picks a free port, -1 turns TR-064 off")
+    parser.add_argument("--digest-algorithms", default="SHA-256,MD5",
+                        help="what the TR-064 challenges offer, in this order "
+                             "(SHA-256 and MD5)")
     parser.add_argument("--user", default="admin", help="user name of the consoles")
     parser.add_argument("--password", default="admin", help="password of the consoles")
     parser.add_argument("--time-limit", type=float, default=120.0,
@@ -783,14 +931,20 @@ def main(argv=None):
     args = parser.parse_args(argv)
     if args.time_limit <= 0:
         parser.error("--time-limit must be positive")
+    algorithms = args.digest_algorithms.split(",")
+    if not algorithms or any(a not in DIGEST_HASHES for a in algorithms):
+        parser.error("--digest-algorithms takes SHA-256 and MD5, separated by commas")
     # Before anything listens: it may hand the program over to another interpreter.
     paramiko = load_paramiko() if args.ssh_port >= 0 else None
 
     transcript = Transcript(sys.stdout)
     router = Router(args.user, args.password, transcript)
+    router.digest_algorithms = algorithms
     try:
         telnet = TelnetServer((args.address, args.telnet_port), TelnetSession)
         web = WebServer((args.address, args.http_port), WebHandler)
+        tr064 = (Tr064Server((args.address, args.tr064_port), WebHandler)
+                 if args.tr064_port >= 0 else None)
         ssh, ssh_off = None, "turned off"
         if args.ssh_port >= 0:
             made, ssh_off = make_ssh_server(paramiko, args.address, args.ssh_port)
@@ -806,7 +960,7 @@ def main(argv=None):
         print("simulated_router: cannot listen on %s: %s" % (args.address, error),
               file=sys.stderr)
         return 2
-    servers = [s for s in (telnet, web, secure, ssh) if s is not None]
+    servers = [s for s in (telnet, web, secure, ssh, tr064) if s is not None]
     for server in servers:
         server.router = router
 
@@ -836,6 +990,11 @@ def main(argv=None):
             *ssh.server_address[:2], ssh_key))
     else:
         transcript.line("router", "ssh off: " + ssh_off)
+    if tr064 is not None:
+        transcript.line("router", "listening tr064 %s:%d digest %s" % (
+            *tr064.server_address[:2], ",".join(algorithms)))
+    else:
+        transcript.line("router", "tr064 off")
 
     stop.wait(args.time_limit)
     transcript.line("router", "ending: " + reason[0])

@@ -1,10 +1,12 @@
 #include "http/http_client.h"
 
+#include <optional>
 #include <string>
 #include <utility>
 
 #include "common/ascii.h"
 #include "common/run_log.h"
+#include "http/digest_authentication.h"
 #include "http/http_error.h"
 #include "http/http_transfer.h"
 #include "http/http_url.h"
@@ -26,6 +28,24 @@ bool isRedirect(const HttpAnswer& answer) {
 std::string originOf(const HttpTarget& target) {
     return target.url.substr(0, target.url.find(':')) + "://" + lowerAscii(target.host) + ":" +
            target.port;
+}
+
+std::string methodOf(const HttpRequest& request) {
+    return request.post ? "POST" : "GET";
+}
+
+// Sent and answered, before its answer is looked at; a failed transfer is logged by the
+// caller.
+// Each request of a redirect chain, as it was sent; a failed transfer is logged by its
+// caller.
+void logRequest(const HttpRequest& request, const HttpAnswer& answer) {
+    logSentRequest("  " + methodOf(request) + " " + request.url + ": " +
+                   std::to_string(answer.status));
+}
+
+[[noreturn]] void refuseAuthentication(long status, const std::string& why = "") {
+    throw HttpError("HTTP " + std::to_string(status) + ": authentication refused" +
+                    (why.empty() ? "" : ": " + why));
 }
 
 }  // namespace
@@ -81,6 +101,7 @@ void HttpClient::operate(const std::string& url, bool post, std::string body,
         // A redirect to another host or port gets no credentials, as libcurl's own rule,
         // and none of the script's headers, which may carry a session's token.
         const bool scriptsOrigin = originOf(target) == scriptOrigin;
+        // Basic goes pre-emptively; a Digest challenge is answered by performAnswering.
         request.basicAuthentication = settings_.basicAuthentication && scriptsOrigin;
         if (request.basicAuthentication) {
             request.user = settings_.user;
@@ -93,16 +114,8 @@ void HttpClient::operate(const std::string& url, bool post, std::string body,
         request.readTimeoutMs = settings_.readTimeoutMs;
         request.deadlineMs = settings_.requestDeadlineMs;
         request.tls = settings_.tls;
-        const HttpAnswer answer = transfer_->perform(request, idle_);
-        // Each request of a redirect chain, as it was sent; a failed transfer is logged by
-        // its caller.
-        logSentRequest(std::string(post ? "  POST " : "  GET ") + request.url + ": " +
-                       std::to_string(answer.status));
+        const HttpAnswer answer = performAnswering(request, request.basicAuthentication);
 
-        // Credentials are never sent in answer to a challenge.
-        if (answer.status == 401 || answer.status == 407) {
-            throw HttpError("HTTP " + std::to_string(answer.status) + ": authentication refused");
-        }
         if (isRedirect(answer)) {
             if (sent == kMaxRequests) {
                 return;
@@ -126,6 +139,49 @@ void HttpClient::operate(const std::string& url, bool post, std::string body,
         }
         throw HttpError("HTTP " + std::to_string(answer.status));
     }
+}
+
+HttpAnswer HttpClient::performAnswering(HttpRequest& request, bool withCredentials) {
+    HttpAnswer answer = transfer_->perform(request, idle_);
+    logRequest(request, answer);
+    if (answer.status == 407) {
+        refuseAuthentication(answer.status);
+    }
+    if (answer.status != 401) {
+        return answer;
+    }
+    // A Basic challenge is never answered: Basic went with the request if it goes at all.
+    std::optional<DigestChallenge> challenge;
+    if (withCredentials) {
+        try {
+            challenge = chooseDigestChallenge(answer.challenges);
+        } catch (const HttpError& error) {
+            refuseAuthentication(answer.status, error.what());
+        }
+    }
+    if (!challenge) {
+        refuseAuthentication(answer.status);
+    }
+    logEvent("  answering the Digest challenge (" + digestAlgorithmName(challenge->algorithm) +
+             ")");
+    // The answer replaces Basic, for this one request; the body goes again as it was.
+    request.basicAuthentication = false;
+    request.authorization =
+        digestAuthorization(*challenge, methodOf(request), requestTargetOf(request.url),
+                            settings_.user, settings_.password, newClientNonce());
+    answer = transfer_->perform(request, idle_);
+    logRequest(request, answer);
+    if (answer.status == 401 || answer.status == 407) {
+        // Answered once only: a router may lock the account after a few refusals.
+        std::optional<DigestChallenge> again;
+        try {
+            again = chooseDigestChallenge(answer.challenges);
+        } catch (const HttpError&) {
+        }
+        refuseAuthentication(answer.status,
+                             again && again->stale ? "the server calls its own nonce stale" : "");
+    }
+    return answer;
 }
 
 }  // namespace vintalo

@@ -17,8 +17,8 @@ inline constexpr long kHttpDefaultTimeoutMs = 60000;
 inline constexpr long kHttpRequestDeadlineMs = 120000;
 
 struct HttpSettings {
-    // The Authorization header goes with every request while this is on, with the
-    // credentials below, empty ones included.
+    // While this is on, the credentials below (empty ones included) go with every request
+    // as Basic authentication, and answer a Digest challenge of a 401 once.
     bool basicAuthentication = false;
     std::string user;
     std::string password;
@@ -35,6 +35,8 @@ struct HttpSettings {
 };
 
 class HttpTransfer;
+struct HttpAnswer;
+struct HttpRequest;
 
 // The program's one HTTP client. It lives as long as the program, and with it the
 // cookies, the credentials and the URL of the previous request, against which relative
@@ -72,6 +74,10 @@ class HttpClient {
   private:
     void operate(const std::string& url, bool post, std::string body,
                  const std::string& contentType);
+    // Sends `request` and, when `withCredentials` and the server answers 401 with a
+    // Digest challenge, sends it once more with the answer to it. Throws HttpError for a
+    // 401 or 407 that is not answered or comes again.
+    HttpAnswer performAnswering(HttpRequest& request, bool withCredentials);
 
     HttpSettings settings_;
     std::function<void()> idle_;

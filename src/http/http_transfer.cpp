@@ -14,6 +14,7 @@
 #include "common/text_fields.h"
 #include "http/curl_handles.h"
 #include "http/http_error.h"
+#include "http/http_url.h"
 #include "http/server_key.h"
 
 namespace vintalo {
@@ -22,13 +23,6 @@ namespace {
 
 // What surrounds a header's name and value, its line end included.
 constexpr std::string_view kHeaderBlanks = " \t\r\n";
-
-// The path and query of an absolute URL; "/" when it has none.
-std::string requestPathOf(std::string_view url) {
-    const std::size_t scheme = url.find("://");
-    const std::size_t slash = url.find('/', scheme == std::string_view::npos ? 0 : scheme + 3);
-    return slash == std::string_view::npos ? "/" : std::string(url.substr(slash));
-}
 
 constexpr const char* kUserAgent = "Mozilla/3.0 (compatible; Indy Library)";
 // libcurl takes at most 50 "Set-Cookie" headers of one answer and ignores the others;
@@ -96,6 +90,10 @@ std::vector<std::string> headerLines(const HttpRequest& request) {
         }
     }
     lines.insert(lines.end(), request.extraHeaders.begin(), request.extraHeaders.end());
+    // Set by the client itself, never by a script: it refuses that header.
+    if (!request.authorization.empty()) {
+        lines.push_back("Authorization: " + request.authorization);
+    }
     return lines;
 }
 
@@ -201,6 +199,9 @@ HttpAnswer HttpTransfer::perform(const HttpRequest& request, const std::function
             namesAPlace(location->value)) {
             answer.location = location->value;
         }
+        if (answer.status == 401) {
+            answer.challenges = headerValues("WWW-Authenticate");
+        }
     }
     if (answer.status != 0) {
         storeAnswerCookies(request);
@@ -271,12 +272,25 @@ HttpTransfer::Ending HttpTransfer::drive(const HttpRequest& request,
     return Ending::Done;
 }
 
+std::vector<std::string> HttpTransfer::headerValues(const char* name) const {
+    std::vector<std::string> values;
+    curl_header* header = nullptr;
+    for (std::size_t i = 0;
+         curl_easy_header(easy_.get(), name, i, CURLH_HEADER, -1, &header) == CURLHE_OK; ++i) {
+        values.emplace_back(trimmed(header->value, kHeaderBlanks));
+        if (i + 1 >= header->amount) {
+            break;
+        }
+    }
+    return values;
+}
+
 void HttpTransfer::storeAnswerCookies(const HttpRequest& request) {
     const std::string& host = request.host;
     // libcurl has stored the "Set-Cookie" headers as they came, with the request's
     // directory as the path of a cookie that has none.
     if (!setCookies_.empty()) {
-        cookies_.rootPathlessCookies(host, requestPathOf(request.url), setCookies_);
+        cookies_.rootPathlessCookies(host, requestTargetOf(request.url), setCookies_);
     }
     for (const std::string& value : setCookie2s_) {
         cookies_.addSetCookie2(host, value);

@@ -30,6 +30,9 @@ struct HttpRequest {
     bool basicAuthentication = false;
     std::string user;
     std::string password;
+    // A value of the client's own for the "Authorization" header (a Digest answer), sent
+    // with this request alone; empty for none.
+    std::string authorization{};
     long connectTimeoutMs = 0;
     long readTimeoutMs = 0;
     // From the start of the request to the last byte of its answer.
@@ -41,6 +44,8 @@ struct HttpAnswer {
     long status = 0;
     // The "Location" header, when the answer has one that is not empty.
     std::optional<std::string> location;
+    // The values of a 401's "WWW-Authenticate" headers, in the order they came.
+    std::vector<std::string> challenges{};
 };
 
 // Sends single requests over one libcurl easy handle that lives as long as this object,
@@ -77,6 +82,8 @@ class HttpTransfer {
     // Completes what libcurl stored of the answer that has just come: the root path for
     // cookies set without one, and the "Set-Cookie2" headers.
     void storeAnswerCookies(const HttpRequest& request);
+    // The values of the last answer's headers of this name, in the order they came.
+    std::vector<std::string> headerValues(const char* name) const;
 
     static int onConnected(void* self, char*, char*, int, int);
     static std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* self);

@@ -176,4 +176,10 @@ HttpTarget resolveHttpUrl(std::string_view text, std::string_view previousUrl) {
     return target;
 }
 
+std::string requestTargetOf(std::string_view url) {
+    const std::size_t scheme = url.find("://");
+    const std::size_t slash = url.find('/', scheme == std::string_view::npos ? 0 : scheme + 3);
+    return slash == std::string_view::npos ? "/" : std::string(url.substr(slash));
+}
+
 }  // namespace vintalo

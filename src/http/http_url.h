@@ -32,4 +32,8 @@ struct HttpTarget {
 // a URL that cannot be parsed.
 HttpTarget resolveHttpUrl(std::string_view text, std::string_view previousUrl);
 
+// The path and query of an absolute URL as its request line carries them; "/" when it
+// has none.
+std::string requestTargetOf(std::string_view url);
+
 }  // namespace vintalo

@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "script/script_line.h"
+#include "support/digest_test_server.h"
 #include "support/fakes.h"
 #include "support/http_test_server.h"
 #include "support/loopback_peer.h"
+#include "support/recording_run_log.h"
 #include "support/test_certificate.h"
 #include "support/tls_test_front.h"
 
@@ -177,6 +179,30 @@ TEST_F(HttpCommandsTest, CredentialsOutliveARunButBasicAuthenticationDoesNot) {
     EXPECT_EQ(requests[0].header("Authorization"), "Basic YWRtaW46b25l");  // admin:one
     EXPECT_EQ(requests[1].header("Authorization"), "Basic YWRtaW46dHdv");  // admin:two
     EXPECT_EQ(requests[2].header("Authorization"), std::nullopt);
+}
+
+TEST_F(HttpCommandsTest, HttpuserAndHttppassAnswerADigestChallengeInTheirRunOnly) {
+    test::DigestTestServer server({});
+    test::RecordingRunLog log;
+    RunState run;
+    commands.startOfRun();
+    execute({"httpuser admin", "httppass s3cret Pw", "httpget " + server.url("/tr64desc.xml"),
+             "postvar NewEnable=1", "httppost " + server.url("/upnp/control/wanipconn1")},
+            run);
+    commands.endOfRun();
+    EXPECT_FALSE(run.httpFailed) << log.all();
+    EXPECT_EQ(server.accepted(), 2u);
+    EXPECT_EQ(server.requests().at(3).body, "NewEnable=1");
+
+    // The next run has not turned the credentials on: the challenge is a failure.
+    RunState next;
+    commands.startOfRun();
+    execute({"httpget " + server.url("/tr64desc.xml")}, next);
+    EXPECT_TRUE(next.httpFailed);
+    EXPECT_EQ(server.requests().size(), 5u);
+    EXPECT_EQ(server.requests().back().header("Authorization"), std::nullopt);
+    EXPECT_THAT(log.all(), ::testing::HasSubstr("  GET failed: HTTP 401: authentication refused"));
+    EXPECT_THAT(log.all(), ::testing::Not(::testing::HasSubstr("s3cret")));
 }
 
 TEST_F(HttpCommandsTest, APinHoldsToTheEndOfItsRun) {

@@ -44,7 +44,8 @@ class Simulator:
     def __init__(self, *options):
         self.process = subprocess.Popen(
             [sys.executable, SIMULATOR, "--address", ADDRESS, "--telnet-port", "0",
-             "--http-port", "0", "--https-port", "0", "--ssh-port", "0", *options],
+             "--http-port", "0", "--https-port", "0", "--ssh-port", "0", "--tr064-port", "0",
+             *options],
             stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         self.lines = queue.Queue()
         threading.Thread(target=self._read, daemon=True).start()
@@ -59,6 +60,9 @@ class Simulator:
         ssh = self.expect("router ")
         match = re.search(r"listening ssh [\d.]+:(\d+) key (SHA256:\S+)$", ssh)
         self.ssh_port, self.ssh_key = (int(match[1]), match[2]) if match else (None, None)
+        tr064 = self.expect("router ")
+        match = re.search(r"listening tr064 [\d.]+:(\d+) digest (\S+)$", tr064)
+        self.tr064_port, self.digest = (int(match[1]), match[2]) if match else (None, None)
 
     def _read(self):
         for line in self.process.stdout:
@@ -77,7 +81,7 @@ class Simulator:
                 line = None
             if line is None:
                 raise AssertionError("no transcript line with %r" % missing)
-            if not re.match(r"\d\d:\d\d:\d\d\.\d{3} (router|telnet|ssh|https?) ", line):
+            if not re.match(r"\d\d:\d\d:\d\d\.\d{3} (router|telnet|ssh|https?|tr064) ", line):
                 raise AssertionError("badly formed transcript line %r" % line)
             for text in missing:
                 if text in line:
@@ -464,6 +468,75 @@ class SimulatedRouterTest(unittest.TestCase):
         router.expect("http RECONNECT refused (http token): the JSON holds no")
         router.expect("http header X-CSRF-Token: " + csrf)
         router.expect("http RECONNECT done (http token)")
+
+
+    def test_tr064_soap_actions_behind_digest_authentication(self):
+        router = self.router
+        self.assertEqual(router.digest, "SHA-256,MD5")
+        web = http.client.HTTPConnection(ADDRESS, router.tr064_port, timeout=WAIT)
+
+        def request(method, path, headers=None, body=b"<s:Envelope/>"):
+            web.request(method, path, body if method == "POST" else None, headers or {})
+            response = web.getresponse()
+            return response, response.read()
+
+        def challenges():
+            response, _ = request("POST", "/upnp/control/wanipconnection1")
+            self.assertEqual(response.status, 401)
+            return [{name: quoted or bare for name, quoted, bare in
+                     re.findall(r'(\w+)=(?:"([^"]*)"|([^,\s]*))', value)}
+                    for value in response.headers.get_all("WWW-Authenticate")]
+
+        def answer(challenge, action, path="/upnp/control/wanipconnection1",
+                   password="s3cret", nc="00000001"):
+            digest = {"SHA-256": hashlib.sha256, "MD5": hashlib.md5}[challenge["algorithm"]]
+            h = lambda text: digest(text.encode()).hexdigest()
+            ha1 = h("tester:%s:%s" % (challenge["realm"], password))
+            ha2 = h("POST:" + path)
+            response = h(":".join([ha1, challenge["nonce"], nc, "0a4f113b", "auth", ha2]))
+            return {"SOAPAction": '"urn:dslforum-org:service:%s"' % action,
+                    "Authorization": 'Digest username="tester", realm="%s", nonce="%s", '
+                    'uri="%s", algorithm=%s, qop=auth, nc=%s, cnonce="0a4f113b", '
+                    'response="%s", opaque="%s"' % (challenge["realm"], challenge["nonce"], path,
+                                                    challenge["algorithm"], nc, response,
+                                                    challenge["opaque"])}
+
+        response, page = request("GET", "/tr64desc.xml")
+        self.assertEqual(response.status, 200)
+        self.assertIn(b"<controlURL>/upnp/control/wanipconnection1</controlURL>", page)
+        # Both challenges carry the one nonce.
+        sha256, md5 = challenges()
+        self.assertEqual((sha256["algorithm"], md5["algorithm"]), ("SHA-256", "MD5"))
+        self.assertEqual(sha256["qop"], "auth")
+
+        headers = answer(sha256, "WANIPConnection:1#ForceTermination")
+        response, page = request("POST", "/upnp/control/wanipconnection1", headers)
+        self.assertEqual(response.status, 200)
+        self.assertIn(b"ForceTerminationResponse", page)
+        # The same nonce count again, a wrong password, an unknown action.
+        response, _ = request("POST", "/upnp/control/wanipconnection1", headers)
+        self.assertEqual(response.status, 401)
+        response, _ = request("POST", "/upnp/control/deviceconfig",
+                              answer(md5, "DeviceConfig:1#Reboot", "/upnp/control/deviceconfig",
+                                     password="wrong", nc="00000002"))
+        self.assertEqual(response.status, 401)
+        response, _ = request("POST", "/upnp/control/deviceconfig",
+                              answer(md5, "DeviceConfig:1#Reboot", "/upnp/control/deviceconfig",
+                                     nc="00000002"))
+        self.assertEqual(response.status, 200)
+        response, _ = request("POST", "/upnp/control/wanipconnection1",
+                              answer(sha256, "WANIPConnection:1#Explode", nc="00000003"))
+        self.assertEqual(response.status, 500)
+        web.close()
+
+        router.expect("tr064 request GET /tr64desc.xml HTTP/1.1")
+        router.expect('tr064 DIGEST ok user "tester" algorithm SHA-256')
+        router.expect("tr064 RECONNECT done (tr064 WANIPConnection)")
+        router.expect('tr064 DIGEST failed (tr064): user "tester", a nonce count already used')
+        router.expect('tr064 DIGEST failed (tr064): user "tester", wrong user name or password')
+        router.expect('tr064 DIGEST ok user "tester" algorithm MD5')
+        router.expect("tr064 REBOOT done (tr064)")
+        router.expect("tr064 answer 500 (UPnP error 401 Invalid Action)")
 
 
 class EndingTest(unittest.TestCase):
