@@ -34,10 +34,8 @@ std::string methodOf(const HttpRequest& request) {
     return request.post ? "POST" : "GET";
 }
 
-// Sent and answered, before its answer is looked at; a failed transfer is logged by the
-// caller.
-// Each request of a redirect chain, as it was sent; a failed transfer is logged by its
-// caller.
+// Each request of a redirect chain, as it was sent (logSentRequest reads the URL as the
+// request did), before its answer is looked at; a failed transfer is logged by the caller.
 void logRequest(const HttpRequest& request, const HttpAnswer& answer) {
     logSentRequest("  " + methodOf(request) + " " + request.url + ": " +
                    std::to_string(answer.status));
