@@ -128,9 +128,12 @@ TEST_F(ExecutarTest, KeepsTheStandardOutputLessTheEndOfItsLastLine) {
         const char* line;
         std::string value;
     } cases[] = {
-        {R"(v printf "%s\n" hi)", "hi"}, {R"(v printf "a\r\n")", "a"},
-        {R"(v printf "a\n\n")", "a\n"},  {R"(v printf "a\nb")", "a\nb"},
-        {"v true", ""},          {R"(v sh -c "echo um >&2; printf 'dois'")", "dois"},
+        {R"(v printf "%s\n" hi)", "hi"},
+        {R"(v printf "a\r\n")", "a"},
+        {R"(v printf "a\n\n")", "a\n"},
+        {R"(v printf "a\nb")", "a\nb"},
+        {"v true", ""},
+        {R"(v sh -c "echo um >&2; printf 'dois'")", "dois"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
