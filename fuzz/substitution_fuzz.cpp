@@ -4,7 +4,9 @@
 // letters, digits, "-._~" and "%XX" in a URL's query and inside a host part the URL writes
 // (so that it never changes where the request goes), literally in a regular expression
 // (the pattern matches the value and nothing longer), JSON-escaped inside strings so that
-// a JSON text stays JSON, as one word of a command line; a form field splits as written.
+// a JSON text stays JSON, XML-escaped inside text and attribute values so that a
+// well-formed XML text stays so (a value XML can hold), as one word of a command line; a
+// form field splits as written.
 //
 // Input: a value, a 0 byte, then the text (without a 0 byte, the whole input is the text
 // and the value is empty).
@@ -23,6 +25,7 @@
 #include "fuzz_check.h"
 #include "script/bounded_regex.h"
 #include "script/substitution.h"
+#include "script/xml_check.h"
 
 namespace {
 
@@ -33,6 +36,19 @@ using vintalo::fuzz::check;
 bool isNameByte(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
            c == '-' || c == '.' || c == ':';
+}
+
+// No control byte that XML 1.0 refuses (U+FFFE and U+FFFF neither); a byte that is no
+// UTF-8 goes in as a Latin-1 character reference, which it allows.
+bool xmlCanHold(const std::string& value) {
+    for (const char c : value) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 && c != '\t' && c != '\n' && c != '\r') {
+            return false;
+        }
+    }
+    return value.find("\xEF\xBF\xBE") == std::string::npos &&
+           value.find("\xEF\xBF\xBF") == std::string::npos;
 }
 
 void checkReferences(std::string_view text) {
@@ -55,10 +71,11 @@ void checkNothingKnown(std::string_view text) {
     const ValueLookup none = [](const std::string&) { return std::optional<std::string>(); };
     for (const auto context :
          {ArgumentSubstitution::Plain, ArgumentSubstitution::Url, ArgumentSubstitution::Pattern,
-          ArgumentSubstitution::FormField, ArgumentSubstitution::Json}) {
+          ArgumentSubstitution::FormField, ArgumentSubstitution::Json, ArgumentSubstitution::Xml}) {
         check(vintalo::substitute(text, context, none) == text, "no value, no change");
     }
     check(vintalo::substituteJson(text, none) == text, "no value, no change in JSON");
+    check(vintalo::substituteXml(text, none) == text, "no value, no change in XML");
     const auto field = vintalo::substituteFormField(text, none);
     check(field.first == vintalo::textField(text, '=', 1) &&
               field.second == vintalo::textField(text, '=', 2),
@@ -124,6 +141,10 @@ void checkValue(std::string_view text, const std::string& value) {
     if (!vintalo::jsonTextError(text)) {
         check(!vintalo::jsonTextError(vintalo::substituteJson(text, known)),
               "values inside the strings of a JSON text leave it JSON");
+    }
+    if (xmlCanHold(value) && !vintalo::xmlTextError(text)) {
+        check(!vintalo::xmlTextError(vintalo::substituteXml(text, known)),
+              "values inside the text and attributes of well-formed XML leave it so");
     }
 }
 

@@ -30,6 +30,16 @@ std::string maskedArgument(Keyword keyword, std::string_view argument, std::stri
             return maskSecretHeaderValue(argument);
         case ArgumentMask::JsonMembers:
             return maskSecretJsonMembers(argument);
+        case ArgumentMask::XmlValues:
+            return maskSecretXmlValues(argument);
+        case ArgumentMask::NamedCommandLine: {
+            const std::size_t blank = argument.find(' ');
+            if (blank == std::string_view::npos) {
+                return maskSecrets(argument, end);
+            }
+            return std::string(argument.substr(0, blank + 1)) +
+                   maskExecSecrets(argument.substr(blank + 1), end);
+        }
         case ArgumentMask::Secrets:
             break;
     }

@@ -42,8 +42,12 @@ struct RunState {
     // The values that "${…}" references name.
     ScriptVariables variables;
     CaptureSource lastAnswer = CaptureSource::None;
-    // The body of the next HTTP POST, as JSON, when "httpjson " gave one.
+    // An HTTP request of this run was answered, or failed ("capturarjson " looks at it).
+    bool httpAnswered = false;
+    // The body of the next HTTP POST, as JSON, when "httpjson " gave one; as XML, when
+    // "httpxml " did. Each takes the other's place, and both that of the form fields.
     std::optional<std::string> jsonBody;
+    std::optional<std::string> xmlBody;
 };
 
 enum class CommandOutcome {

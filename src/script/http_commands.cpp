@@ -14,12 +14,14 @@
 #include "http/form_encoding.h"
 #include "script/header_argument.h"
 #include "script/substitution.h"
+#include "script/xml_check.h"
 
 namespace vintalo {
 
 namespace {
 
 constexpr const char* kJsonContentType = "application/json";
+constexpr const char* kXmlContentType = "text/xml; charset=\"utf-8\"";
 
 }  // namespace
 
@@ -62,6 +64,9 @@ CommandOutcome HttpCommands::execute(Keyword keyword, const std::string& argumen
             break;
         case Keyword::HttpJson:
             json(argument, run);
+            break;
+        case Keyword::HttpXml:
+            xml(argument, run);
             break;
         default:
             break;
@@ -108,11 +113,17 @@ void HttpCommands::post(const std::string& url, RunState& run) {
     // The fields and the JSON go with this request only, whatever becomes of it.
     const FormFieldList fields = std::exchange(run.formFields, {});
     const std::optional<std::string> json = std::exchange(run.jsonBody, std::nullopt);
+    const std::optional<std::string> xml = std::exchange(run.xmlBody, std::nullopt);
     if (json && !fields.empty()) {
         logEvent("  the postvar fields are not sent: the body is the JSON of httpjson");
     }
+    if (xml && !fields.empty()) {
+        logEvent("  the postvar fields are not sent: the body is the XML of httpxml");
+    }
     operate("POST", run, [&] {
-        if (json) {
+        if (xml) {
+            client_.post(url, *xml, kXmlContentType);
+        } else if (json) {
             client_.post(url, *json, kJsonContentType);
         } else {
             client_.post(url, formBody(fields));
@@ -158,7 +169,25 @@ void HttpCommands::json(const std::string& argument, RunState& run) {
         throw std::runtime_error("httpjson: not JSON: " + *error);
     }
     logEvent("  the next httppost sends " + std::to_string(body.size()) + " bytes of JSON");
+    if (run.xmlBody) {
+        logEvent("  the XML of the httpxml before is not sent");
+        run.xmlBody.reset();
+    }
     run.jsonBody = std::move(body);
+}
+
+void HttpCommands::xml(const std::string& argument, RunState& run) {
+    std::string body = substituteXml(argument, run.variables.lookup());
+    if (const std::optional<std::string> error = xmlTextError(body)) {
+        throw std::runtime_error("httpxml on line " + std::to_string(run.lineNumber) +
+                                 ": not well-formed XML: " + *error);
+    }
+    logEvent("  the next httppost sends " + std::to_string(body.size()) + " bytes of XML");
+    if (run.jsonBody) {
+        logEvent("  the JSON of the httpjson before is not sent");
+        run.jsonBody.reset();
+    }
+    run.xmlBody = std::move(body);
 }
 
 }  // namespace vintalo

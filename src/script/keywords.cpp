@@ -30,10 +30,13 @@ const std::vector<KeywordFacts>& keywordTable() {
         {Keyword::SshKey, "sshkey ", true, G::Console, M::Secrets},
         {Keyword::SshPin, "sshpin ", false, G::Console, M::Secrets},
         {Keyword::SshLegacy, "sshlegacy", false, G::Console, M::Secrets},
-        {Keyword::Capturar, "capturar ", true, G::Capture, M::Secrets, S::Pattern},
+        {Keyword::Capturar, "capturar ", true, G::Capture, M::Secrets, S::Pattern, true},
         {Keyword::HttpHeader, "httpheader ", true, G::Http, M::HeaderValue},
         {Keyword::HttpJson, "httpjson ", true, G::Http, M::JsonMembers, S::Json},
-        {Keyword::Calcular, "calcular ", true, G::Calculation, M::Secrets, S::Expression},
+        {Keyword::Calcular, "calcular ", true, G::Calculation, M::Secrets, S::Expression, true},
+        {Keyword::CapturarJson, "capturarjson ", true, G::JsonCapture, M::Secrets, S::Plain, true},
+        {Keyword::HttpXml, "httpxml ", true, G::Http, M::XmlValues, S::Xml},
+        {Keyword::Executar, "executar ", true, G::Local, M::NamedCommandLine, S::Command, true},
     };
     return table;
 }

@@ -28,6 +28,9 @@ enum class Keyword {
     HttpHeader,
     HttpJson,
     Calcular,
+    CapturarJson,
+    HttpXml,
+    Executar,
 };
 
 // The family of commands that carries a keyword out; exactly one family of the engine
@@ -38,17 +41,20 @@ enum class CommandGroup {
     Local,        // this machine: start a program, pause
     Capture,      // values taken from what a server or a console answered
     Calculation,  // values computed from others
+    JsonCapture,  // values taken from the JSON of the last HTTP answer
 };
 
 // How the log and the check show a command's argument.
 enum class ArgumentMask {
-    Secrets,      // URL passwords and Authorization values become "****"
-    Whole,        // the whole argument is a secret
-    AfterPrompt,  // the whole argument, when it answers a password prompt
-    FormField,    // the value, when the field is named like a secret
-    CommandLine,  // the values of secret-looking options and words of a command line
-    HeaderValue,  // the value, when the header is named like a secret
-    JsonMembers,  // the string values of members named like a secret
+    Secrets,           // URL passwords and Authorization values become "****"
+    Whole,             // the whole argument is a secret
+    AfterPrompt,       // the whole argument, when it answers a password prompt
+    FormField,         // the value, when the field is named like a secret
+    CommandLine,       // the values of secret-looking options and words of a command line
+    HeaderValue,       // the value, when the header is named like a secret
+    JsonMembers,       // the string values of members named like a secret
+    XmlValues,         // the text of elements and the attribute values named like a secret
+    NamedCommandLine,  // NAME, then a command line masked as CommandLine's
 };
 
 // How "${NAME}" is replaced in a command's argument.
@@ -60,6 +66,7 @@ enum class ArgumentSubstitution {
     Pattern,     // as literal text inside a regular expression
     Command,     // as one word of a command line, never splitting it
     Expression,  // not in the text: an expression reads the values as its terms
+    Xml,         // inside text and attribute values only, XML-escaped
 };
 
 // What the program knows of one keyword; adding a command is one row of the table plus
@@ -74,6 +81,9 @@ struct KeywordFacts {
     CommandGroup group;
     ArgumentMask mask;
     ArgumentSubstitution substitution = ArgumentSubstitution::Plain;
+    // The first word is the NAME of the value the command sets: it stays as written (no
+    // "${…}" in it is replaced), and the check lists it as a value set.
+    bool setsValue = false;
 };
 
 // Every keyword, in the order in which lines are tested against them.

@@ -15,6 +15,7 @@ ScriptEngine::ScriptEngine(const std::string& scriptPath, EngineLinks links)
       captureCommands_({[this] { return std::string(http_.lastBody()); },
                         [this] { return receiveBuffer_.matchedText(); }},
                        notifier_),
+      jsonCaptureCommands_([this] { return std::string(http_.lastBody()); }, notifier_),
       runner_(scriptPath, links.pump, notifier_) {
     consoleCommands_.setSsh(&ssh_);
     runner_.addFamily(consoleCommands_);
@@ -22,6 +23,7 @@ ScriptEngine::ScriptEngine(const std::string& scriptPath, EngineLinks links)
     runner_.addFamily(localCommands_);
     runner_.addFamily(captureCommands_);
     runner_.addFamily(calculationCommands_);
+    runner_.addFamily(jsonCaptureCommands_);
     runner_.setPeerLastLine([this] { return receiveBuffer_.lastLine(); });
     runner_.checkEveryKeywordHasOneFamily();
     runner_.setSecretStore(links.secrets != nullptr ? links.secrets : &userSecrets_);

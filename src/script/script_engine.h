@@ -14,6 +14,7 @@
 #include "script/capture_commands.h"
 #include "script/console_commands.h"
 #include "script/http_commands.h"
+#include "script/json_capture_commands.h"
 #include "script/local_commands.h"
 #include "script/script_runner.h"
 #include "script/script_runs.h"
@@ -35,8 +36,8 @@ struct EngineLinks {
 
 // The script language wired to its commands, as the desktop and the headless program
 // both run it: the telnet and SSH consoles with their receive buffer, the HTTP client whose
-// cookies and credentials outlive every run, the local commands, the captures, the
-// calculations and the runner.
+// cookies and credentials outlive every run, the local commands, the captures (of text and
+// of JSON), the calculations and the runner.
 class ScriptEngine final : public ScriptRuns {
   public:
     // Throws std::logic_error when a keyword has no family, or more than one.
@@ -65,6 +66,7 @@ class ScriptEngine final : public ScriptRuns {
     LocalCommands localCommands_;
     CaptureCommands captureCommands_;
     CalculationCommands calculationCommands_;
+    JsonCaptureCommands jsonCaptureCommands_;
     ScriptRunner runner_;
 };
 

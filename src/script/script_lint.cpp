@@ -214,19 +214,16 @@ class ScriptLint::Lines {
                 ++fields_;
                 break;
             case Keyword::HttpJson:
-                json_ = true;
+                jsonLine_ = number;
+                break;
+            case Keyword::HttpXml:
+                xmlLine_ = number;
                 break;
             case Keyword::HttpPost:
-                if (fields_ == 0 && !json_) {
-                    warnAt(number, "httppost with no postvar before it");
-                }
-                if (fields_ > 0 && json_) {
-                    warnAt(number,
-                           "httppost sends the JSON of httpjson: the postvar fields "
-                           "before it are not sent");
-                }
+                bodyKinds(number);
                 fields_ = 0;
-                json_ = false;
+                jsonLine_ = 0;
+                xmlLine_ = 0;
                 checkUrl(number, argument);
                 break;
             case Keyword::HttpGet:
@@ -234,6 +231,32 @@ class ScriptLint::Lines {
                 break;
             default:
                 break;
+        }
+    }
+
+    // The body of a POST is the JSON or the XML given last, else the form fields: a warning
+    // for what is given and not sent.
+    void bodyKinds(int number) {
+        const bool json = jsonLine_ > 0;
+        const bool xml = xmlLine_ > 0;
+        if (fields_ == 0 && !json && !xml) {
+            warnAt(number, "httppost with no postvar before it");
+        }
+        if (json && xml) {
+            warnAt(number, xmlLine_ > jsonLine_
+                               ? "httppost sends the XML of httpxml on line " +
+                                     std::to_string(xmlLine_) + ": the JSON of httpjson on line " +
+                                     std::to_string(jsonLine_) + " is not sent"
+                               : "httppost sends the JSON of httpjson on line " +
+                                     std::to_string(jsonLine_) + ": the XML of httpxml on line " +
+                                     std::to_string(xmlLine_) + " is not sent");
+        }
+        if (fields_ > 0 && (json || xml)) {
+            warnAt(number, json && jsonLine_ > xmlLine_
+                               ? "httppost sends the JSON of httpjson: the postvar fields "
+                                 "before it are not sent"
+                               : "httppost sends the XML of httpxml: the postvar fields "
+                                 "before it are not sent");
         }
     }
 
@@ -281,7 +304,9 @@ class ScriptLint::Lines {
     int disconnectedLine_ = 0;
     int firstSecretLine_ = 0;
     int fields_ = 0;
-    bool json_ = false;
+    // The lines of the httpjson and httpxml since the last httppost; 0 when none.
+    int jsonLine_ = 0;
+    int xmlLine_ = 0;
     std::string previousUrl_;
     std::string lastAwaited_;
     VariableCheck variables_;

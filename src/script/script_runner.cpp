@@ -210,6 +210,7 @@ CommandOutcome ScriptRunner::execute(CommandFamily& family, Keyword keyword,
         state.lastAnswer = CaptureSource::Console;
     } else if (keyword == Keyword::HttpGet || keyword == Keyword::HttpPost) {
         state.lastAnswer = CaptureSource::Http;
+        state.httpAnswered = true;
     }
     return outcome;
 }

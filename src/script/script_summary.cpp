@@ -51,8 +51,9 @@ std::string httpTarget(const std::string& url) {
     return (https ? "https " : "http ") + rest;
 }
 
-// The program of a command line, without its folder: its words may hold secrets.
-std::string execTarget(const std::string& commandLine) {
+// The program of a command line, without its folder, after `keyword` ("exec", "executar"):
+// its words may hold secrets.
+std::string programTarget(const std::string& keyword, const std::string& commandLine) {
     const std::size_t start = commandLine.find_first_not_of(" \t");
     if (start == std::string::npos) {
         return {};
@@ -63,10 +64,10 @@ std::string execTarget(const std::string& commandLine) {
     program.erase(std::remove(program.begin(), program.end(), '\''), program.end());
     // A leading assignment (PASS=x tool) is a secret's place, not a program.
     if (program.find('=') != std::string::npos) {
-        return "exec";
+        return keyword;
     }
     const std::size_t slash = program.rfind('/');
-    return "exec " + (slash == std::string::npos ? program : program.substr(slash + 1));
+    return keyword + " " + (slash == std::string::npos ? program : program.substr(slash + 1));
 }
 
 }  // namespace
@@ -92,8 +93,17 @@ std::optional<std::string> scriptTargets(const std::string& scriptPath, std::siz
                     target = httpTarget(commandArgument(line));
                     break;
                 case Keyword::Exec:
-                    target = execTarget(commandArgument(line));
+                    target = programTarget("exec", commandArgument(line));
                     break;
+                case Keyword::Executar: {
+                    // After the NAME of the value it sets.
+                    const std::string argument = commandArgument(line);
+                    const std::size_t blank = argument.find(' ');
+                    if (blank != std::string::npos) {
+                        target = programTarget("executar", argument.substr(blank + 1));
+                    }
+                    break;
+                }
                 default:
                     break;
             }

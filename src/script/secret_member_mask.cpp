@@ -2,6 +2,7 @@
 
 #include "common/json_text.h"
 #include "common/secret_mask.h"
+#include "common/xml_text.h"
 #include "script/substitution.h"
 
 namespace vintalo {
@@ -55,6 +56,24 @@ std::string maskSecretJsonMembers(std::string_view text) {
         out.append(kSecretMask);
         done = value.end;
         ++i;
+    }
+    out.append(text.substr(done));
+    return maskSecrets(out);
+}
+
+std::string maskSecretXmlValues(std::string_view text) {
+    std::string out;
+    std::size_t done = 0;
+    for (const XmlValueSpan& span : xmlValueSpans(text)) {
+        const std::string_view value = text.substr(span.begin, span.end - span.begin);
+        if (!looksLikeSecret(xmlLocalName(span.name)) ||
+            value.find_first_not_of(" \t\r\n") == std::string_view::npos ||
+            holdsOnlyReferences(value)) {
+            continue;
+        }
+        out.append(text.substr(done, span.begin - done));
+        out.append(kSecretMask);
+        done = span.end;
     }
     out.append(text.substr(done));
     return maskSecrets(out);

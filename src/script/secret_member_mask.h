@@ -14,6 +14,11 @@ std::string maskSecretHeaderValue(std::string_view argument);
 // secret written as "****", unless it is only "${…}" references. Works on any text.
 std::string maskSecretJsonMembers(std::string_view text);
 
+// An XML text as the log shows it: the text of each element and the value of each attribute
+// whose name (without its namespace prefix) looks like a secret written as "****", unless
+// it is blank or only "${…}" references. Works on any text.
+std::string maskSecretXmlValues(std::string_view text);
+
 // Nothing but blanks and "${…}" references: the text as written shows no value.
 bool holdsOnlyReferences(std::string_view text);
 

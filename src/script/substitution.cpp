@@ -3,6 +3,7 @@
 #include "common/hex_text.h"
 #include "common/json_text.h"
 #include "common/text_fields.h"
+#include "common/xml_text.h"
 #include "http/form_encoding.h"
 
 namespace vintalo {
@@ -242,6 +243,7 @@ std::string substitute(std::string_view text, ArgumentSubstitution context,
                 case ArgumentSubstitution::Pattern:
                 case ArgumentSubstitution::FormField:
                 case ArgumentSubstitution::Json:
+                case ArgumentSubstitution::Xml:
                 case ArgumentSubstitution::Expression:
                     break;
             }
@@ -251,10 +253,21 @@ std::string substitute(std::string_view text, ArgumentSubstitution context,
 
 std::string substitutedArgument(Keyword keyword, const std::string& written,
                                 const ValueLookup& lookup) {
-    const ArgumentSubstitution context = keywordFacts(keyword).substitution;
+    const KeywordFacts& facts = keywordFacts(keyword);
+    const ArgumentSubstitution context = facts.substitution;
     if (context == ArgumentSubstitution::FormField || context == ArgumentSubstitution::Json ||
-        context == ArgumentSubstitution::Expression || written.find("${") == std::string::npos) {
+        context == ArgumentSubstitution::Xml || context == ArgumentSubstitution::Expression ||
+        written.find("${") == std::string::npos) {
         return written;
+    }
+    // A Pattern keeps its NAME as written itself.
+    if (facts.setsValue && context != ArgumentSubstitution::Pattern) {
+        const std::size_t blank = written.find(' ');
+        if (blank == std::string::npos) {
+            return written;
+        }
+        return written.substr(0, blank + 1) +
+               substitute(std::string_view(written).substr(blank + 1), context, lookup);
     }
     return substitute(written, context, lookup);
 }
@@ -273,6 +286,21 @@ std::string substituteJson(std::string_view text, const ValueLookup& lookup) {
         out += replaceReferences(text.substr(span.begin, span.end - span.begin), lookup,
                                  [](const std::string& value, const VariableReference&) {
                                      return jsonStringContent(value);
+                                 });
+        done = span.end;
+    }
+    out.append(text.substr(done));
+    return out;
+}
+
+std::string substituteXml(std::string_view text, const ValueLookup& lookup) {
+    std::string out;
+    std::size_t done = 0;
+    for (const XmlValueSpan& span : xmlValueSpans(text)) {
+        out.append(text.substr(done, span.begin - done));
+        out += replaceReferences(text.substr(span.begin, span.end - span.begin), lookup,
+                                 [&](const std::string& value, const VariableReference&) {
+                                     return xmlEscaped(value, span.attribute);
                                  });
         done = span.end;
     }

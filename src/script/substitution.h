@@ -50,8 +50,8 @@ using ValueLookup = std::function<std::optional<std::string>(const std::string& 
 // - Command ("exec "): the value stays one word of the command line, or part of the quoted
 //   word it stands in: quoted, its quotes written as three (as the command line is split),
 //   so that no value can add an argument.
-// FormField and Json arguments have their own functions below, and an Expression reads
-// its values itself; given here, they are treated as Plain.
+// FormField, Json and Xml arguments have their own functions below, and an Expression
+// reads its values itself; given here, they are treated as Plain.
 std::string substitute(std::string_view text, ArgumentSubstitution context,
                        const ValueLookup& lookup);
 
@@ -66,10 +66,15 @@ std::pair<std::string, std::string> substituteFormField(std::string_view argumen
 // outside a string stay as written.
 std::string substituteJson(std::string_view text, const ValueLookup& lookup);
 
+// `text` with the references inside its character data and attribute values
+// (xmlValueSpans) replaced by the values XML-escaped (xmlEscaped); references in markup,
+// comments and CDATA sections stay as written.
+std::string substituteXml(std::string_view text, const ValueLookup& lookup);
+
 // The argument that `keyword`'s command gets: `written` with its references replaced as
-// the keyword table says; FormField, Json and Expression arguments stay as written, since
-// their commands replace them inside the structure they read ("postvar ", "httpjson ",
-// "calcular ").
+// the keyword table says, past the NAME of a command that sets a value; FormField, Json,
+// Xml and Expression arguments stay as written, since their commands replace them inside
+// the structure they read ("postvar ", "httpjson ", "httpxml ", "calcular ").
 std::string substitutedArgument(Keyword keyword, const std::string& written,
                                 const ValueLookup& lookup);
 

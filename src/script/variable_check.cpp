@@ -6,11 +6,14 @@
 
 #include "common/json_text.h"
 #include "common/secret_store.h"
+#include "common/xml_text.h"
 #include "script/bounded_regex.h"
 #include "script/calculation_reader.h"
 #include "script/header_argument.h"
+#include "script/json_path.h"
 #include "script/script_variables.h"
 #include "script/substitution.h"
+#include "script/xml_check.h"
 
 namespace vintalo {
 
@@ -35,7 +38,7 @@ void VariableCheck::line(int number, Keyword keyword, const std::string& argumen
     // The NAME of a capture or a calculation is no use; only what follows may hold
     // references.
     std::string used = argument;
-    if (keyword == Keyword::Capturar || keyword == Keyword::Calcular) {
+    if (keywordFacts(keyword).setsValue) {
         const std::size_t blank = argument.find(' ');
         used = blank == std::string::npos ? "" : argument.substr(blank + 1);
     }
@@ -55,10 +58,22 @@ void VariableCheck::line(int number, Keyword keyword, const std::string& argumen
         case Keyword::Calcular:
             calcular(number, argument);
             break;
+        case Keyword::CapturarJson:
+            capturarjson(number, argument);
+            break;
+        case Keyword::HttpXml:
+            httpxml(number, argument);
+            break;
+        case Keyword::Executar:
+            executar(number, argument);
+            break;
         case Keyword::Esperar:
+            answered_ = true;
+            break;
         case Keyword::HttpGet:
         case Keyword::HttpPost:
             answered_ = true;
+            httpAnswered_ = true;
             break;
         default:
             break;
@@ -93,17 +108,22 @@ void VariableCheck::capturar(int number, const std::string& argument) {
     }
 }
 
+bool VariableCheck::valueName(int number, Keyword keyword, const std::string& name) {
+    if (!isCaptureName(name)) {
+        warnAt(number, std::string(keywordName(keyword)) + " \"" + name +
+                           "\" is no name for a value: a letter or _, then up to 63 letters, "
+                           "digits and _");
+        return false;
+    }
+    events_.push_back({number, keyword, true, name});
+    return true;
+}
+
 void VariableCheck::calcular(int number, const std::string& argument) {
     const std::size_t blank = argument.find(' ');
     const std::string name = argument.substr(0, blank);
     const std::string expression = blank == std::string::npos ? "" : argument.substr(blank + 1);
-    if (!isCaptureName(name)) {
-        warnAt(number, "calcular \"" + name +
-                           "\" is no name for a value: a letter or _, then up to 63 letters, "
-                           "digits and _");
-    } else {
-        events_.push_back({number, Keyword::Calcular, true, name});
-    }
+    valueName(number, Keyword::Calcular, name);
     // Read, never computed: the check asks for no value.
     try {
         readCalculation(expression);
@@ -137,6 +157,54 @@ void VariableCheck::httpjson(int number, const std::string& argument) {
         substituteJson(argument, [](const std::string& n) { return placeholder(n); });
     if (const std::optional<std::string> error = jsonTextError(body)) {
         warnAt(number, "httpjson is no JSON (" + *error + "): the run will stop here");
+    }
+}
+
+void VariableCheck::capturarjson(int number, const std::string& argument) {
+    const std::size_t blank = argument.find(' ');
+    const std::string name = argument.substr(0, blank);
+    const std::string path = blank == std::string::npos ? "" : argument.substr(blank + 1);
+    valueName(number, Keyword::CapturarJson, name);
+    // A value in the path is known only when the script runs; it stands for a name here.
+    try {
+        readJsonPath(substitute(path, ArgumentSubstitution::Plain,
+                                [](const std::string& n) { return placeholder(n); }));
+    } catch (const JsonPathError& e) {
+        warnAt(number, "capturarjson " + name + ": the path cannot be read (" + e.what() +
+                           "): the run will stop here");
+    }
+    if (!httpAnswered_) {
+        warnAt(number,
+               "capturarjson before any httpget or httppost: there is no answer to look at");
+    }
+}
+
+void VariableCheck::httpxml(int number, const std::string& argument) {
+    std::string outside = argument;
+    for (const XmlValueSpan& span : xmlValueSpans(argument)) {
+        std::fill(outside.begin() + static_cast<std::ptrdiff_t>(span.begin),
+                  outside.begin() + static_cast<std::ptrdiff_t>(span.end), ' ');
+    }
+    if (!findReferences(outside).empty()) {
+        warnAt(number,
+               "httpxml holds a ${...} outside text and attribute values: it stays as "
+               "written and breaks the XML");
+        return;
+    }
+    const std::string body =
+        substituteXml(argument, [](const std::string& n) { return placeholder(n); });
+    if (const std::optional<std::string> error = xmlTextError(body)) {
+        warnAt(number, "httpxml is no well-formed XML (" + *error + "): the run will stop here");
+    }
+}
+
+void VariableCheck::executar(int number, const std::string& argument) {
+    const std::size_t blank = argument.find(' ');
+    const std::string name = argument.substr(0, blank);
+    const std::string command = blank == std::string::npos ? "" : argument.substr(blank + 1);
+    valueName(number, Keyword::Executar, name);
+    if (command.find_first_not_of(" \t") == std::string::npos) {
+        warnAt(number, "executar " + name + " without a command line after the name");
     }
 }
 

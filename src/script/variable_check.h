@@ -11,8 +11,11 @@ namespace vintalo {
 // the "${…}" references in line order, and warnings for what will most likely go wrong (a
 // use before its capture, a reference that names nothing, a "capturar " line whose name or
 // regular expression cannot work, a "calcular " line whose name or expression cannot, a
-// header the program refuses, an "httpjson " text that is no JSON). Reads no secret and shows no
-// value: "${env:…}" is only said to be set or not, "${secret:…}" is never looked up.
+// "capturarjson " line whose name or path cannot or that comes before any HTTP answer, an
+// "executar " line whose name cannot or that names no command, a header the program
+// refuses, an "httpjson " text that is no JSON, an "httpxml " text that is no well-formed
+// XML). Reads no secret and shows no value: "${env:…}" is only said to be set or not,
+// "${secret:…}" is never looked up.
 class VariableCheck {
   public:
     // One command line as written, in line order.
@@ -33,13 +36,19 @@ class VariableCheck {
 
     void capturar(int number, const std::string& argument);
     void calcular(int number, const std::string& argument);
+    void capturarjson(int number, const std::string& argument);
+    void executar(int number, const std::string& argument);
+    void httpxml(int number, const std::string& argument);
+    // Lists NAME as a value set, or warns that it is no name; whether it is one.
+    bool valueName(int number, Keyword keyword, const std::string& name);
     void httpheader(int number, const std::string& argument);
     void httpjson(int number, const std::string& argument);
     void warnAt(int number, const std::string& text);
 
     std::vector<Event> events_;
     std::vector<std::pair<int, std::string>> lineWarnings_;
-    bool answered_ = false;  // an HTTP request or an "esperar " came before
+    bool answered_ = false;      // an HTTP request or an "esperar " came before
+    bool httpAnswered_ = false;  // an HTTP request came before
 };
 
 }  // namespace vintalo

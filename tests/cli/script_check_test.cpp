@@ -304,6 +304,62 @@ TEST(ScriptCheckTest, ReadsTheExpressionsOfCalcularWithoutComputingThem) {
     }
 }
 
+TEST(ScriptCheckTest, KnowsTheLinesOfJsonCapturesXmlBodiesAndProgramsWaitedFor) {
+    test::TempDir dir;
+    const std::string path =
+        dir.write("vintalo_router.txt",
+                  "capturarjson cedo data.token\n"                    // 1 no answer yet
+                  "httpjson {\"method\": \"login\"}\n"                // 2
+                  "httppost http://r/ubus\n"                          // 3
+                  "capturarjson sessao result[1].ubus_rpc_session\n"  // 4
+                  "capturarjson 9x data\n"                            // 5 bad name
+                  "capturarjson mal data..token\n"                    // 6 bad path
+                  "httpxml <a><b></a>\n"                              // 7 not well-formed
+                  "httpxml <${tag}/>\n"                               // 8 outside values
+                  "httpxml <u:X xmlns:u='urn:x'><NewPassword>${sessao}</NewPassword></u:X>\n"  // 9
+                  "postvar a=1\n"                                                              // 10
+                  "httpjson {\"s\": \"${sessao}\"}\n"                                          // 11
+                  "httppost http://r/api\n"                                     // 12 two left out
+                  "executar assinatura openssl dgst -sha256 -hmac ${sessao}\n"  // 13
+                  "executar 9y true\n"                                          // 14 bad name
+                  "executar vazio\n"                                            // 15 no command
+                  "httpget http://r/?s=${assinatura}\n");                       // 16
+    ::chmod(path.c_str(), 0600);
+    std::ostringstream out;
+    EXPECT_EQ(checkScript(out, {path, std::nullopt, {}, 0}), 1);
+    const std::string text = out.str();
+    for (const std::string& expected : {
+             std::string("  line 9: httpxml \"<u:X xmlns:u='urn:x'><NewPassword>${sessao}"
+                         "</NewPassword></u:X>\"\n"),
+             std::string("  line 4: capturarjson sessao\n"),
+             std::string("  line 9: httpxml uses ${sessao}\n"),
+             std::string("  line 13: executar uses ${sessao}\n"
+                         "  line 13: executar assinatura\n"),
+             std::string("  line 16: httpget uses ${assinatura}\n"),
+             std::string("line 1: capturarjson before any httpget or httppost: there is no "
+                         "answer to look at"),
+             std::string("line 5: capturarjson \"9x\" is no name for a value"),
+             std::string("line 6: capturarjson mal: the path cannot be read (a member name "
+                         "expected at character 6): the run will stop here"),
+             std::string("line 7: httpxml is no well-formed XML ("),
+             std::string("line 8: httpxml holds a ${...} outside text and attribute values"),
+             std::string("line 12: httppost sends the JSON of httpjson on line 11: the XML of "
+                         "httpxml on line 9 is not sent"),
+             std::string("line 12: httppost sends the JSON of httpjson: the postvar fields "
+                         "before it are not sent"),
+             std::string("line 14: executar \"9y\" is no name for a value"),
+             std::string("line 15: executar vazio without a command line after the name"),
+         }) {
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << " not in\n" << text;
+    }
+    for (const char* unexpected :
+         {"line 4: capturarjson before", "line 3: httppost with no postvar", "line 9: httpxml is",
+          "line 9: httpxml holds", "line 13: ${sessao}", "line 16: ${assinatura}",
+          "line 13: executar assinatura without"}) {
+        EXPECT_EQ(text.find(unexpected), std::string::npos) << unexpected << " in\n" << text;
+    }
+}
+
 TEST(ScriptCheckTest, NeverReadsASecretAndWarnsOfFieldsAJsonBodyLeavesOut) {
     test::TempDir dir;
     // A secret file the check could read, were it to read one.

@@ -307,6 +307,79 @@ TEST_F(HttpCommandsTest, HttpjsonThatIsNoJsonStopsTheRunAndSendsNothing) {
     EXPECT_THAT(server.requests(), IsEmpty());
 }
 
+TEST_F(HttpCommandsTest, HttpxmlIsSentAsXmlWithItsValuesEscapedInTextAndAttributes) {
+    HttpTestServer server;
+    RunState run;
+    run.variables.capture("senha", "a<b&c\"d'e>");
+    run.variables.capture("id", "1\" x=\"2");
+    const std::string soap =
+        R"(<?xml version="1.0"?><s:Envelope xmlns:s="http://schemas.xmlsoap.org/soap/envelope/">)"
+        R"(<s:Body><u:SetPassword xmlns:u="urn:dslforum-org:service:LANConfigSecurity:1" )"
+        R"(id="${id}"><NewPassword>${senha}</NewPassword><!-- ${senha} --></u:SetPassword>)"
+        R"(</s:Body></s:Envelope>)";
+    execute({"httpheader SOAPAction: urn:dslforum-org:service:LANConfigSecurity:1#SetPassword",
+             "httpxml " + soap, "httppost " + server.url("/upnp/control/lanconfigsecurity")},
+            run);
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].header("Content-Type"), "text/xml; charset=\"utf-8\"");
+    EXPECT_EQ(requests[0].header("SOAPAction"),
+              "urn:dslforum-org:service:LANConfigSecurity:1#SetPassword");
+    EXPECT_EQ(
+        requests[0].body,
+        R"(<?xml version="1.0"?><s:Envelope xmlns:s="http://schemas.xmlsoap.org/soap/envelope/">)"
+        R"(<s:Body><u:SetPassword xmlns:u="urn:dslforum-org:service:LANConfigSecurity:1" )"
+        R"(id="1&quot; x=&quot;2"><NewPassword>a&lt;b&amp;c&quot;d&apos;e&gt;</NewPassword>)"
+        R"(<!-- ${senha} --></u:SetPassword></s:Body></s:Envelope>)");
+    EXPECT_EQ(run.xmlBody, std::nullopt);
+}
+
+TEST_F(HttpCommandsTest, HttpxmlThatIsNotWellFormedStopsTheRunNamingTheLineAndWhere) {
+    HttpTestServer server;
+    RunState run;
+    run.lineNumber = 9;
+    run.variables.capture("ctl", std::string("\x01", 1));
+    const struct {
+        const char* argument;
+        const char* where;
+    } cases[] = {
+        {"<a><b></a>", "(line 1, column 10)"},
+        {"<a>${nada}</b>", "(line 1, column 14)"},
+        {"", "(line 1, column 0)"},
+        {"<a>${ctl}</a>", "(line 1, column 4)"},  // a control byte XML cannot hold
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.argument);
+        try {
+            commands.execute(Keyword::HttpXml, c.argument, run);
+            ADD_FAILURE() << "no error";
+        } catch (const std::runtime_error& e) {
+            const std::string text = e.what();
+            EXPECT_EQ(text.rfind("httpxml on line 9: not well-formed XML: ", 0), 0u) << text;
+            EXPECT_EQ(text.substr(text.size() - std::string(c.where).size()), c.where) << text;
+        }
+    }
+    EXPECT_EQ(run.xmlBody, std::nullopt);
+    EXPECT_THAT(server.requests(), IsEmpty());
+}
+
+TEST_F(HttpCommandsTest, TheBodyIsTheJsonOrXmlGivenLastElseTheFormFields) {
+    HttpTestServer server;
+    RunState run;
+    execute({"postvar a=1", "httpjson {\"j\": 1}", "httpxml <x/>", "httppost " + server.url("/1"),
+             "httpxml <x/>", "postvar b=2", "httpjson {\"j\": 2}", "httppost " + server.url("/2"),
+             "postvar c=3", "httppost " + server.url("/3")},
+            run);
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[0].header("Content-Type"), "text/xml; charset=\"utf-8\"");
+    EXPECT_EQ(requests[0].body, "<x/>");
+    EXPECT_EQ(requests[1].header("Content-Type"), "application/json");
+    EXPECT_EQ(requests[1].body, "{\"j\": 2}");
+    EXPECT_EQ(requests[2].header("Content-Type"), "application/x-www-form-urlencoded");
+    EXPECT_EQ(requests[2].body, "c=3");
+}
+
 TEST_F(HttpCommandsTest, EveryRunStartsWithoutTheLastAnswersBody) {
     HttpTestServer server([](const HttpTestRequest&, std::size_t) {
         return rawAnswer("HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nbody", Then::Serve);

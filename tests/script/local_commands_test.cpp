@@ -14,6 +14,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "common/masked_values.h"
+#include "script/substitution.h"
 #include "support/fakes.h"
 #include "support/recording_run_log.h"
 #include "support/recording_starter.h"
@@ -87,6 +89,116 @@ TEST_F(LocalCommandsTest, AProgramThatCannotStartIsNotedAndTheScriptGoesOn) {
     state.lineNumber = 5;
     EXPECT_EQ(run(Keyword::Exec, "missing"), CommandOutcome::Continue);
     EXPECT_EQ(state.failure.rfind("exec on line 4", 0), 0u);  // the first failure stays
+}
+
+// "executar ": programs run for real; the time-out on the virtual clock.
+class ExecutarTest : public ::testing::Test {
+  protected:
+    ExecutarTest() {
+        forgetMaskedValues();
+        state.lineNumber = 4;
+        // During the grace after SIGTERM, real time passes too.
+        virtualClock.onSleep = [this](std::int64_t) {
+            if (virtualClock.steadyMs > 30000) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        };
+    }
+    ~ExecutarTest() override { forgetMaskedValues(); }
+
+    // The line as the runner gives it, with the values of `state` put in.
+    CommandOutcome executar(const std::string& written, LocalCommands& family) {
+        return family.execute(
+            Keyword::Executar,
+            substitutedArgument(Keyword::Executar, written, state.variables.lookup()), state);
+    }
+
+    test::RecordingStarter starter;
+    SystemClock clock;
+    test::VirtualClock virtualClock;
+    test::FakePump pump;
+    test::RecordingRunLog log;
+    LocalCommands commands{starter, clock, pump};
+    LocalCommands virtualCommands{starter, virtualClock, pump};
+    RunState state;
+};
+
+TEST_F(ExecutarTest, KeepsTheStandardOutputLessTheEndOfItsLastLine) {
+    const struct {
+        const char* line;
+        std::string value;
+    } cases[] = {
+        {R"(v printf "%s\n" hi)", "hi"},
+        {R"(v printf "a\r\n")", "a"},
+        {R"(v printf "a\n\n")", "a\n"},
+        {R"(v printf "a\nb")", "a\nb"},
+        {"v true", ""},
+        {R"(v sh -c "echo um >&2; printf 'dois'")", "dois"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(executar(c.line, commands), CommandOutcome::Continue);
+        EXPECT_EQ(state.variables.value("v"), c.value);
+    }
+    EXPECT_NE(log.all().find("  sh (standard error): um"), std::string::npos) << log.all();
+    EXPECT_NE(log.all().find("  sh ended with exit status 0; v: \"dois\" (4 bytes)"),
+              std::string::npos)
+        << log.all();
+    EXPECT_TRUE(starter.started.empty());
+}
+
+TEST_F(ExecutarTest, AValueStaysOneArgumentAndTheNameStaysAsWritten) {
+    state.variables.capture("v", "a\" \"--extra");
+    EXPECT_EQ(executar("out printf [%s] ${v}", commands), CommandOutcome::Continue);
+    EXPECT_EQ(state.variables.value("out"), "[a\" \"--extra]");
+    EXPECT_EQ(executar(R"(out printf [%s] "x ${v} y")", commands), CommandOutcome::Continue);
+    EXPECT_EQ(state.variables.value("out"), "[x a\" \"--extra y]");
+    EXPECT_THROW(executar("${v} printf x", commands), std::runtime_error);
+}
+
+TEST_F(ExecutarTest, AValueNamedLikeASecretIsMaskedButOneFromASecretArgumentIsNot) {
+    state.variables.capture("senha", "S3nh@");
+    EXPECT_EQ(executar("token printf t0k3n-${senha}", commands), CommandOutcome::Continue);
+    EXPECT_EQ(state.variables.value("token"), "t0k3n-S3nh@");
+    EXPECT_TRUE(state.variables.masked("token"));
+    EXPECT_EQ(executar("hash printf h4sh", commands), CommandOutcome::Continue);
+    EXPECT_FALSE(state.variables.masked("hash"));
+    EXPECT_EQ(log.all().find("t0k3n"), std::string::npos) << log.all();
+    EXPECT_NE(log.all().find("hash: \"h4sh\""), std::string::npos) << log.all();
+}
+
+TEST_F(ExecutarTest, AProgramThatFailsStopsTheRunNamingTheLineAndHowItEnded) {
+    const struct {
+        const char* line;
+        bool virtualTime;
+        const char* error;
+    } cases[] = {
+        {"v false", false, "executar v on line 4: false ended with exit status 1"},
+        {"v sh -c \"exit 3\"", false, "executar v on line 4: sh ended with exit status 3"},
+        {"v sh -c \"kill -TERM $$\"", false,
+         "executar v on line 4: sh was ended by signal 15 (Terminated)"},
+        {"v no-such-program-anywhere", false,
+         "executar v on line 4: could not start no-such-program-anywhere: not found on PATH"},
+        {"v sleep 60", true,
+         "executar v on line 4: sleep did not end within 30 s: ended (SIGTERM)"},
+        {"v yes", false,
+         "executar v on line 4: yes wrote more than 64 KiB to its standard output: ended "
+         "(SIGTERM)"},
+        {"v", false, "executar v on line 4: no command line after the name"},
+        {"v  ", false, "executar v on line 4: no command line after the name"},
+        {"9v true", false, "executar on line 4: \"9v\" is no name for a value"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        try {
+            executar(c.line, c.virtualTime ? virtualCommands : commands);
+            ADD_FAILURE() << "no error";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(c.error, 0), 0u) << e.what();
+        }
+    }
+    EXPECT_FALSE(state.variables.captured("v"));
+    EXPECT_GE(virtualClock.steadyMs, 30000);
 }
 
 bool hasZombieChild() {

@@ -23,6 +23,8 @@ TEST(ScriptSummaryTest, NamesWhatTheScriptReachesWithoutItsSecrets) {
          "https router.lan:8443, telnet 10.0.0.1, \u2026"},
         {"exec /usr/bin/logger -p user.info reposta\n", "exec logger"},
         {"exec PASS=segredo tool\n", "exec"},
+        {"executar v /usr/bin/openssl enc -pass pass:segredo\nexecutar w\n", "executar openssl"},
+        {"executar v PASS=segredo tool\n", "executar"},
         {"conectar ssh://admin:segredo@host\n", "ssh ?"},
         {"conectar [::1\n", "telnet ?"},
         {"pausa 5\n um comentário\n", ""},

@@ -54,5 +54,40 @@ TEST(SecretMemberMask, JsonStringValuesOfSecretMembersAreMasked) {
     }
 }
 
+TEST(SecretMemberMask, XmlTextAndAttributesOfSecretNamesAreMasked) {
+    const struct {
+        const char* argument;
+        const char* shown;
+    } cases[] = {
+        {"<u:SetPassword><NewUser>admin</NewUser><NewPassword>S3nh@</NewPassword></u:SetPassword>",
+         "<u:SetPassword><NewUser>admin</NewUser><NewPassword>****</NewPassword></u:SetPassword>"},
+        {R"(<login user="admin" u:password='S3nh@' pin="1234"/>)",
+         R"(<login user="admin" u:password='****' pin="****"/>)"},
+        {"<NewPassword>${secret:router}</NewPassword>",
+         "<NewPassword>${secret:router}</NewPassword>"},
+        {"<token>\n  <v>x</v>\n</token>", "<token>\n  <v>x</v>\n</token>"},
+        {"<Auth><!-- S3nh@ -->ok</Auth>", "<Auth><!-- S3nh@ -->****</Auth>"},
+        {"<a>password</a>", "<a>password</a>"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(maskedArgument(Keyword::HttpXml, c.argument, ""), c.shown) << c.argument;
+    }
+}
+
+TEST(SecretMemberMask, ExecutarMasksItsCommandLineAsExecsAndShowsItsName) {
+    const struct {
+        const char* argument;
+        const char* shown;
+    } cases[] = {
+        {"senha openssl enc -pass pass:S3nh@ -in f", "senha openssl enc -p**** **** -in f"},
+        {"token tool --password=S3nh@", "token tool --password=****"},
+        {"key keytool list", "key keytool list"},
+        {"v", "v"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(maskedArgument(Keyword::Executar, c.argument, ""), c.shown) << c.argument;
+    }
+}
+
 }  // namespace
 }  // namespace vintalo

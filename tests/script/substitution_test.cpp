@@ -164,6 +164,27 @@ TEST(Substitution, JsonValuesAreEscapedInsideStringsOnly) {
     EXPECT_EQ(jsonTextError(fine), std::nullopt) << fine;
 }
 
+TEST(Substitution, XmlValuesAreEscapedInsideTextAndAttributeValuesOnly) {
+    const ValueLookup lookup = values({{"pw", "a<b&c\"d'e>"}, {"tag", "x"}});
+    EXPECT_EQ(substituteXml(R"(<u:Set a="${pw}" b='${pw}'><New>${pw}</New>)"
+                            R"(<!-- ${pw} --><![CDATA[${pw}]]><${tag}/></u:Set>)",
+                            lookup),
+              R"(<u:Set a="a&lt;b&amp;c&quot;d&apos;e&gt;" b='a&lt;b&amp;c&quot;d&apos;e&gt;'>)"
+              R"(<New>a&lt;b&amp;c&quot;d&apos;e&gt;</New><!-- ${pw} --><![CDATA[${pw}]]>)"
+              R"(<${tag}/></u:Set>)");
+    EXPECT_EQ(substituteXml("<a>${none}</a>", lookup), "<a>${none}</a>");
+}
+
+TEST(Substitution, TheNameOfAValueACommandSetsStaysAsWritten) {
+    const ValueLookup lookup = values({{"x", "a b"}, {"n", "nome"}});
+    EXPECT_EQ(substitutedArgument(Keyword::CapturarJson, "${n} data[${x}]", lookup),
+              "${n} data[a b]");
+    EXPECT_EQ(substitutedArgument(Keyword::Executar, "${n} echo ${x}", lookup),
+              "${n} echo \"a b\"");
+    EXPECT_EQ(substitutedArgument(Keyword::Executar, "${n}", lookup), "${n}");
+    EXPECT_EQ(substitutedArgument(Keyword::HttpXml, "<a>${x}</a>", lookup), "<a>${x}</a>");
+}
+
 TEST(Substitution, TheRunnerSubstitutesByTheKeywordTableAndLeavesStructuredArguments) {
     const ValueLookup lookup = values({{"x", "a b"}});
     EXPECT_EQ(substitutedArgument(Keyword::Enviar, "${x}", lookup), "a b");

@@ -1,6 +1,6 @@
-// A stop signal while a run waits on a peer that never answers: the run ends as stopped,
-// its record says so and the program's exit code is that of a stopped run, whatever
-// the command in the wait does with its own failures.
+// A stop signal while a run waits on a peer that never answers, or on a helper program that
+// never ends: the run ends as stopped, its record says so and the program's exit code is
+// that of a stopped run, whatever the command in the wait does with its own failures.
 
 #include <gtest/gtest.h>
 
@@ -34,6 +34,7 @@ TEST(SessionStop, AStopWhileACommandWaitsOnASilentPeerStopsTheRun) {
         {"conectar 127.0.0.1:" + std::to_string(telnetPeer.port()), "line 1: conectar"},
         {"conectar ssh://admin@127.0.0.1:" + std::to_string(sshPeer.port()), "line 1: conectar"},
         {"httpget " + httpServer.url("/"), "line 1: httpget"},
+        {"executar v sleep 60", "line 1: executar"},  // a helper program that never ends
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
