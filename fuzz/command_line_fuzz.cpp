@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "fuzz_check.h"
 #include "cli/command_line.h"
+#include "fuzz_check.h"
 
 namespace {
 

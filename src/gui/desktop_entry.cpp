@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "cli/command_line.h"
 #include "common/xdg_paths.h"
 #include "gui/application.h"
 #include "gui/message_boxes.h"
 #include "gui/translation.h"
-#include "cli/command_line.h"
-#include "process/interruptible_clock.h"
-#include "log/logging_notifier.h"
 #include "instance/script_instance.h"
+#include "log/logging_notifier.h"
+#include "process/interruptible_clock.h"
 #include "process/script_location.h"
 #include "process/stop_signal.h"
 #include "process/stop_signal_notifier.h"

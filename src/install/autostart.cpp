@@ -6,8 +6,8 @@
 
 #include "common/file_replacement.h"
 #include "common/xdg_paths.h"
-#include "process/script_location.h"
 #include "install/systemd_timer.h"
+#include "process/script_location.h"
 #include "schedule/schedule.h"
 #include "script/run_outcome.h"
 

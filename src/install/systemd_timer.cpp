@@ -18,8 +18,8 @@
 
 #include "common/file_replacement.h"
 #include "common/xdg_paths.h"
-#include "process/script_location.h"
 #include "install/systemd_unit_text.h"
+#include "process/script_location.h"
 #include "schedule/schedule.h"
 #include "script/run_outcome.h"
 
