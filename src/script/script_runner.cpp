@@ -146,7 +146,20 @@ void ScriptRunner::runOnce(const std::string& trigger) {
     }
 }
 
+void ScriptRunner::readThrough(RunState& state) const {
+    ScriptFile file(scriptPath_);
+    try {
+        while (!file.atEnd()) {
+            file.skipLine();
+        }
+    } catch (...) {
+        state.lineNumber = static_cast<std::int32_t>(static_cast<std::uint32_t>(file.lineNumber()));
+        throw;
+    }
+}
+
 void ScriptRunner::runLines(RunState& state) {
+    readThrough(state);
     ScriptFile file(scriptPath_);
     std::string lastAwaited;
     while (!file.atEnd()) {

@@ -53,6 +53,9 @@ class ScriptRunner {
 
   private:
     void runOnce(const std::string& trigger);
+    // Reads every line once before the first runs, so that a line refused as too long
+    // stops the run before any command of it, with `state` at that line.
+    void readThrough(RunState& state) const;
     void runLines(RunState& state);
     // The command with its references replaced; secrets masked in what it throws.
     CommandOutcome execute(CommandFamily& family, Keyword keyword, const std::string& written,
