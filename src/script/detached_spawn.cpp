@@ -108,10 +108,12 @@ SpawnResult spawnDetached(const std::vector<std::string>& words) {
     if (!path) {
         return {-1, "not found on PATH"};
     }
-    std::vector<std::string> copies = words;
+    // execv takes its arguments as writable for old C's sake but never writes them: the
+    // words themselves are handed on, not copies of a command line that may be long.
     std::vector<char*> argv;
-    for (std::string& word : copies) {
-        argv.push_back(word.data());
+    argv.reserve(words.size() + 1);
+    for (const std::string& word : words) {
+        argv.push_back(const_cast<char*>(word.c_str()));
     }
     argv.push_back(nullptr);
     const unsigned int limit = descriptorLimit();

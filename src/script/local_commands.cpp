@@ -13,8 +13,12 @@ namespace vintalo {
 
 std::string DetachedProcessStarter::start(const std::string& commandLine) {
     std::vector<std::string> words;
-    for (const QString& word : QProcess::splitCommand(QString::fromLocal8Bit(commandLine))) {
-        words.push_back(word.toLocal8Bit().toStdString());
+    {
+        const QStringList split = QProcess::splitCommand(QString::fromLocal8Bit(commandLine));
+        words.reserve(static_cast<std::size_t>(split.size()));
+        for (const QString& word : split) {
+            words.push_back(word.toLocal8Bit().toStdString());
+        }
     }
     if (words.empty()) {
         logEvent("  nothing to start");

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
 
 #include "common/clock.h"
 #include "common/masked_values.h"
@@ -166,14 +167,14 @@ void ScriptRunner::runLines(RunState& state) {
         // A 32-bit counter that wraps rather than overflows.
         state.lineNumber =
             static_cast<std::int32_t>(static_cast<std::uint32_t>(state.lineNumber) + 1u);
-        const std::string line = file.readLine();
+        std::string line = file.readLine();
         pump_.pump();
 
         const auto keyword = matchKeyword(line);
         if (!keyword) {
             continue;
         }
-        const std::string argument = commandArgument(line);
+        std::string argument = takeCommandArgument(std::move(line));
         std::string event =
             "line " + std::to_string(state.lineNumber) + ": " + std::string(keywordName(*keyword));
         if (*keyword != Keyword::Disconectar) {
@@ -188,7 +189,7 @@ void ScriptRunner::runLines(RunState& state) {
         state.command = *keyword;
         CommandFamily* family = familyFor(*keyword);
         if (family != nullptr &&
-            execute(*family, *keyword, argument, state) == CommandOutcome::EndRun) {
+            execute(*family, *keyword, std::move(argument), state) == CommandOutcome::EndRun) {
             state.endedAt = *keyword;
             break;
         }
@@ -198,13 +199,13 @@ void ScriptRunner::runLines(RunState& state) {
     }
 }
 
-CommandOutcome ScriptRunner::execute(CommandFamily& family, Keyword keyword,
-                                     const std::string& written, RunState& state) {
+CommandOutcome ScriptRunner::execute(CommandFamily& family, Keyword keyword, std::string written,
+                                     RunState& state) {
     CommandOutcome outcome = CommandOutcome::Continue;
     try {
         // The log has shown the line as written; the command gets the values.
         const std::string argument =
-            substitutedArgument(keyword, written, state.variables.lookup());
+            substitutedArgument(keyword, std::move(written), state.variables.lookup());
         outcome = family.execute(keyword, argument, state);
     } catch (const RunStopped&) {
         throw;

@@ -58,7 +58,7 @@ class ScriptRunner {
     void readThrough(RunState& state) const;
     void runLines(RunState& state);
     // The command with its references replaced; secrets masked in what it throws.
-    CommandOutcome execute(CommandFamily& family, Keyword keyword, const std::string& written,
+    CommandOutcome execute(CommandFamily& family, Keyword keyword, std::string written,
                            RunState& state);
     CommandFamily* familyFor(Keyword keyword) const;
     void finish(RunOutcome outcome, const RunState& state, std::int64_t startMs);

@@ -173,8 +173,7 @@ std::string substitute(std::string_view text, ArgumentSubstitution context,
         });
 }
 
-std::string substitutedArgument(Keyword keyword, const std::string& written,
-                                const ValueLookup& lookup) {
+std::string substitutedArgument(Keyword keyword, std::string written, const ValueLookup& lookup) {
     const ArgumentSubstitution context = keywordFacts(keyword).substitution;
     if (context == ArgumentSubstitution::FormField || context == ArgumentSubstitution::Json ||
         written.find("${") == std::string::npos) {

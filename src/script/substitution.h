@@ -62,9 +62,9 @@ std::string substituteJson(std::string_view text, const ValueLookup& lookup);
 
 // The argument that `keyword`'s command gets: `written` with its references replaced as
 // the keyword table says; FormField and Json arguments stay as written, since their
-// commands replace them inside the structure they read ("postvar ", "httpjson ").
-std::string substitutedArgument(Keyword keyword, const std::string& written,
-                                const ValueLookup& lookup);
+// commands replace them inside the structure they read ("postvar ", "httpjson "). An
+// argument with nothing to replace is handed back as it came, not copied.
+std::string substitutedArgument(Keyword keyword, std::string written, const ValueLookup& lookup);
 
 // Percent-encodes every byte of `bytes` but ASCII letters, digits and "-._~".
 std::string percentEncodeComponent(std::string_view bytes);
