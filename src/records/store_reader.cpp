@@ -38,7 +38,8 @@ struct OutageSlot {
     bool ended = false;
     std::optional<KeptLine> start;
     std::optional<KeptLine> end;
-    std::vector<KeptLine> runs;  // beside record->runs
+    std::unordered_map<std::string, std::size_t> runPlaces;  // in record->runs
+    std::vector<KeptLine> runs;                              // beside record->runs
 };
 
 // The last `most` runs or outages by the place of their first starts, found by id. The
@@ -93,17 +94,22 @@ class Window {
     std::unordered_set<std::size_t> started_;
 };
 
+// Each probe's error by the latest, a probe not known yet added; found by name, as a line
+// written by hand may name very many.
 void updateProbeErrors(std::vector<ProbeError>& errors, const std::vector<ProbeError>& latest) {
+    std::unordered_map<std::string, std::vector<std::size_t>> places;
+    for (std::size_t i = 0; i < errors.size(); ++i) {
+        places[errors[i].probe].push_back(i);
+    }
     for (const ProbeError& probe : latest) {
-        bool found = false;
-        for (ProbeError& known : errors) {
-            if (known.probe == probe.probe) {
-                known.error = probe.error;
-                found = true;
-            }
-        }
-        if (!found) {
+        std::vector<std::size_t>& known = places[probe.probe];
+        if (known.empty()) {
+            known.push_back(errors.size());
             errors.push_back(probe);
+            continue;
+        }
+        for (const std::size_t i : known) {
+            errors[i].error = probe.error;
         }
     }
 }
@@ -184,13 +190,12 @@ class StoreReader::Kept {
             return;
         }
         std::vector<OutageRun>& runs = slot->record->runs;
-        const auto same = std::find_if(runs.begin(), runs.end(),
-                                       [&e](const OutageRun& run) { return run.run == e.run; });
-        if (same != runs.end()) {
+        const auto [place, isNew] = slot->runPlaces.emplace(e.run, runs.size());
+        if (!isNew) {
             // The last line for a run counts, in the place of the first.
-            *same = {std::move(e.run), e.runStartMs, e.recovered};
+            runs[place->second] = {std::move(e.run), e.runStartMs, e.recovered};
             if (keepLines_) {
-                slot->runs[static_cast<std::size_t>(same - runs.begin())].text = std::string(text_);
+                slot->runs[place->second].text = std::string(text_);
             }
             return;
         }
@@ -212,6 +217,7 @@ class StoreReader::Kept {
         keep(slot->end);
         if (sinceMs_ && outage.endMs < *sinceMs_) {
             slot->record.reset();
+            slot->runPlaces.clear();
         }
     }
 
