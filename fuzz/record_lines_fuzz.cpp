@@ -1,12 +1,15 @@
 // The run records' reader: whatever the store's file holds (damaged lines, hand edits,
 // lines of another version), reading never fails, every line read writes back to a line
 // that reads the same, what the printers make of it holds no control character but the
-// line ends, and the compacted file reads as the whole one did.
+// line ends, the compacted file reads as the whole one did, and a reader that keeps
+// fewer runs and outages, or only the outages since a time, keeps the same newest ones.
 //
 // Input: the store file's bytes.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -16,6 +19,7 @@
 #include "records/last_run_summary.h"
 #include "records/outage_printer.h"
 #include "records/store_contents.h"
+#include "records/store_reader.h"
 
 namespace {
 
@@ -87,5 +91,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     check(printed(vintalo::readStoreText(compacted, oddPidsRun)) == shown,
           "the compacted file reads as the whole one");
     check(vintalo::compactStoreText(compacted) == compacted, "compacting twice changes nothing");
+
+    const std::size_t fewer = 1 + size % 5;
+    const std::optional<std::int64_t> sinceMs =
+        records.outages.empty()
+            ? std::nullopt
+            : std::optional<std::int64_t>(records.outages[size % records.outages.size()].startMs);
+    vintalo::StoreReader reader({fewer, fewer, sinceMs});
+    vintalo::forEachLine(text, [&reader](std::string_view line) { reader.line(line); });
+    const vintalo::StoreRecords kept = reader.takeRecords(oddPidsRun);
+    vintalo::StoreRecords newest;
+    newest.runs.assign(
+        records.runs.end() - static_cast<std::ptrdiff_t>(std::min(fewer, records.runs.size())),
+        records.runs.end());
+    const std::size_t outages = std::min(fewer, records.outages.size());
+    for (std::size_t i = records.outages.size() - outages; i < records.outages.size(); ++i) {
+        if (vintalo::outageSince(records.outages[i], sinceMs)) {
+            newest.outages.push_back(records.outages[i]);
+        }
+    }
+    check(printed(kept) == printed(newest), "a reader that keeps fewer keeps the newest");
     return 0;
 }

@@ -1,8 +1,12 @@
 // The script file reader, driven as the runner drives it, gives the lines of a plain
-// model: the text up to the first 0x1A, split at LF, every CR dropped.
+// model: the text up to the first 0x1A, split at LF, every CR dropped. Under a bound on
+// the line length, a line within it comes whole, one over it that names a command is
+// refused (and reading goes on at the next line), and one over it that names none comes
+// as its head.
 //
 // Input: one byte that may put a long line in front, so that the rest of the input
-// straddles the reader's block boundary; then the file's bytes.
+// straddles the reader's block boundary, and picks a small or a long bound; then the
+// file's bytes.
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -10,12 +14,14 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "fuzz_check.h"
 #include "script/script_file.h"
+#include "script/script_line.h"
 
 namespace {
 
@@ -75,6 +81,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         check(lines.size() < content.size(), "every line consumes input");
         lines.push_back(file.readLine());
     }
-    check(lines == modelLines(content), "lines as the model splits them");
+    const std::vector<std::string> model = modelLines(content);
+    check(lines == model, "lines as the model splits them");
+
+    // A small bound, or one just under the block size, so that long lines are measured.
+    const std::size_t bound = (bytes[0] & 2) != 0 ? kBlockSize - 64 : 1 + (bytes[0] >> 2);
+    vintalo::ScriptFile bounded(path, bound);
+    for (const std::string& expected : model) {
+        check(!bounded.atEnd(), "as many lines under a bound");
+        bool refused = false;
+        std::string line;
+        try {
+            line = bounded.readLine();
+        } catch (const std::runtime_error&) {
+            refused = true;
+        }
+        if (expected.size() <= bound) {
+            check(!refused && line == expected, "a line within the bound comes whole");
+        } else if (vintalo::matchKeyword(expected)) {
+            check(refused, "a command line over the bound is refused");
+        } else {
+            check(!refused && line == expected.substr(0, vintalo::kLongCommentHeadBytes),
+                  "a comment over the bound comes as its head");
+        }
+    }
+    check(bounded.atEnd(), "and no more");
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "common/run_log.h"
 #include "records/record_text.h"
 #include "records/record_time.h"
+#include "records/store_reader.h"
 
 namespace vintalo {
 
@@ -44,8 +45,8 @@ std::vector<ProbeError> cleanProbeErrors(const std::vector<ProbeError>& probes) 
 
 }  // namespace
 
-RunStore::RunStore(std::string directory)
-    : folder_(std::move(directory)), process_(currentProcessMark()) {}
+RunStore::RunStore(std::string directory, std::size_t readCap)
+    : folder_(std::move(directory)), process_(currentProcessMark()), readCap_(readCap) {}
 
 RunId RunStore::begin(const RunStart& start) {
     RunStarted event;
@@ -107,12 +108,18 @@ bool RunStore::outageEnded(const OutageId& outage, std::int64_t endMs,
            append(OutageEnded{outage.key, recordTime(endMs), cleanProbeErrors(probeErrors)});
 }
 
-std::optional<StoreRecords> RunStore::read(std::string& error) const {
-    std::string text;
-    if (!folder_.readText(kFileName, text, error)) {
+std::optional<StoreRecords> RunStore::read(std::string& error, const StoreQuery& query) const {
+    StoreReader reader(query);
+    LinesRead read;
+    if (!folder_.readLines(
+            kFileName, [&reader](std::string_view line) { reader.line(line); }, error, readCap_,
+            &read)) {
         return std::nullopt;
     }
-    return readStoreText(text, isProcessRunning);
+    StoreRecords records = reader.takeRecords(isProcessRunning);
+    records.fileBytes = read.file.size;
+    records.readBytes = read.file.size - read.skipped;
+    return records;
 }
 
 bool RunStore::append(const StoreEvent& event, FileFacts* file) {
@@ -127,35 +134,58 @@ bool RunStore::append(const StoreEvent& event, FileFacts* file) {
 
 // Every start line this program writes is longer than kShortestStartBytes: a file too
 // small for kCompactAfterStarts of them, or one that has grown by less than the starts it
-// lacked when it was counted, cannot hold too many, and is not read. A compaction by
-// another process makes another file, which is counted anew. The count is made on a read
-// without the lock and made again under it, as another process may compact meanwhile.
+// lacked when it was counted, cannot hold too many, and is not read. The same file is
+// counted on from where its last count stopped, as lines are only ever appended; a
+// compaction (by this process or another) makes another file, which is counted anew.
+// The count is made on a read without the lock and made again under it, as another
+// process may compact meanwhile. A file larger than a reading takes is compacted at once:
+// only its end is read, and it would otherwise be read at every start.
 void RunStore::compactWhenGrown(const FileFacts& file) {
-    if (file.size < kCompactAfterStarts * kShortestStartBytes ||
-        (file.inode == counted_.inode && file.size < countAgainAtSize_)) {
+    const bool tooLarge = file.size > readCap_;
+    const bool sameFile = file.inode == counted_.inode && file.size >= counted_.size;
+    if (!tooLarge && (file.size < kCompactAfterStarts * kShortestStartBytes ||
+                      (sameFile && file.size < countAgainAtSize_))) {
         return;
     }
-    std::string text;
     std::string error;
-    if (!folder_.readText(kFileName, text, error, &counted_)) {
-        return;
+    if (!tooLarge) {
+        const std::size_t from = sameFile ? counted_.size : 0;
+        StoreReader counter(StoreQuery{0, 0, std::nullopt});
+        LinesRead read;
+        if (!folder_.readLines(
+                kFileName, [&counter](std::string_view line) { counter.line(line); }, error,
+                readCap_, &read, from)) {
+            return;
+        }
+        StartCounts starts = counter.starts();
+        if (read.skipped == from && read.file.inode == file.inode) {
+            if (sameFile) {
+                starts.runs += countedStarts_.runs;
+                starts.outages += countedStarts_.outages;
+            }
+            counted_ = {read.file.inode, read.end};
+            countedStarts_ = starts;
+            if (!hasGrown(starts)) {
+                const std::size_t most = std::max(starts.runs, starts.outages);
+                countAgainAtSize_ =
+                    read.end + (kCompactAfterStarts + 1 - most) * kShortestStartBytes;
+                return;
+            }
+        }
+        // Otherwise the file was replaced, cut short or outgrew a reading meanwhile: the
+        // reading under the lock decides.
     }
-    const StartCounts starts = countStarts(text);
-    if (!hasGrown(starts)) {
-        const std::size_t most = std::max(starts.runs, starts.outages);
-        countAgainAtSize_ = text.size() + (kCompactAfterStarts + 1 - most) * kShortestStartBytes;
-        return;
-    }
+    StoreReader compactor({}, true);
     const bool compacted = folder_.rewriteFile(
-        kFileName,
-        [](const std::string& current, std::string& replaced) {
-            if (!hasGrown(countStarts(current))) {
+        kFileName, [&compactor](std::string_view line) { compactor.line(line); },
+        [&compactor](const LinesRead& read, std::string& replaced) {
+            if (read.skipped == 0 && !hasGrown(compactor.starts())) {
                 return false;
             }
-            replaced = compactStoreText(current);
+            replaced = compactor.compactedText();
             return true;
         },
-        error);
+        error, readCap_);
     if (!compacted) {
         reportFailure(error);
     }

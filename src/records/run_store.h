@@ -13,6 +13,7 @@
 #include "records/store_contents.h"
 #include "records/store_event.h"
 #include "records/store_file.h"
+#include "records/store_reader.h"
 
 namespace vintalo {
 
@@ -58,8 +59,9 @@ struct RunEnd {
 // `directory` (stateDirectory()), one JSON line an event. Each call appends one whole line
 // at once, so processes of different scripts may write together; a process that dies
 // mid-run leaves a start without an end, read as interrupted. The file keeps the last
-// kKeptRuns runs and kKeptOutages outages: when it holds more than kCompactAfterStarts of
-// either, begin() or outageStarted() rewrites it with the last of both.
+// kKeptRuns runs and kKeptOutages outages: when it holds more than kCompactAfterStarts
+// start lines of either (each line read as JSON, however it is spaced), or is larger than
+// kReadCap, begin() or outageStarted() rewrites it with the last of both.
 //
 // Writing never throws and never stops a run: a call that cannot write returns false (or
 // an invalid id) and says why in the run log, once until a write succeeds again. One
@@ -68,8 +70,13 @@ class RunStore {
   public:
     static constexpr const char* kFileName = "records.jsonl";
     static constexpr std::size_t kCompactAfterStarts = 1500;
+    // The most of the file's end that is read. The lines of the runs and outages kept take
+    // a few megabytes at most; a larger file was grown by hand or by another tool, and the
+    // next start compacts it.
+    static constexpr std::size_t kReadCap = std::size_t{32} << 20;
 
-    explicit RunStore(std::string directory);
+    // `readCap`: the most of the file's end that a reading takes; tests give a small one.
+    explicit RunStore(std::string directory, std::size_t readCap = kReadCap);
 
     RunId begin(const RunStart& start);
     bool end(const RunId& run, const RunEnd& end);
@@ -82,9 +89,10 @@ class RunStore {
     bool outageEnded(const OutageId& outage, std::int64_t endMs,
                      const std::vector<ProbeError>& probeErrors);
 
-    // Everything kept, oldest first; nullopt with `error` when the store cannot be read
-    // (a store not made yet reads as empty).
-    std::optional<StoreRecords> read(std::string& error) const;
+    // What `query` keeps, oldest first, read line by line from the last readCap bytes of
+    // the file (the records say when that was not the whole file); nullopt with `error`
+    // when the store cannot be read (a store not made yet reads as empty).
+    std::optional<StoreRecords> read(std::string& error, const StoreQuery& query = {}) const;
 
     std::string filePath() const { return folder_.path() + "/" + kFileName; }
 
@@ -95,10 +103,12 @@ class RunStore {
 
     StoreFolder folder_;
     ProcessMark process_;
+    std::size_t readCap_;
     std::string lastFailure_;
-    // The file whose starts were last counted, and the size below which it cannot have
-    // grown past kCompactAfterStarts since.
+    // The file whose starts were last counted with where the count stopped, its starts up
+    // to there, and the size below which it cannot have grown past kCompactAfterStarts.
     FileFacts counted_;
+    StartCounts countedStarts_;
     std::size_t countAgainAtSize_ = 0;
 };
 

@@ -67,26 +67,35 @@ struct OutageRecord {
 struct StoreRecords {
     std::vector<RunRecord> runs;
     std::vector<OutageRecord> outages;
+    // The size of the file they were read from, and how much of its end was read: less
+    // when the file was larger than a reading takes.
+    std::size_t fileBytes = 0;
+    std::size_t readBytes = 0;
+    bool cut() const { return readBytes < fileBytes; }
 };
 
 // Whether the process that wrote a start line still runs (isProcessRunning, or a stand-in).
 using ProcessCheck = std::function<bool(const ProcessMark&)>;
 
-// The records of the store's text: damaged lines and lines of a kind this program does not
-// know are skipped; an end, verification or run line whose start is not before it is
-// ignored, as are a second start and a second end of the same run or outage.
-StoreRecords readStoreText(std::string_view text, const ProcessCheck& isRunning);
-
-// The store's text with only the lines of the last kKeptRuns runs and kKeptOutages
-// outages, in their order; reading it gives the same records as reading `text`.
-std::string compactStoreText(std::string_view text);
-
-// How many run and outage starts `text` holds, counted without reading the lines (the
-// trigger of a compaction; the lines this program writes are counted exactly).
+// How many run and outage start lines a store holds (the trigger of a compaction).
 struct StartCounts {
     std::size_t runs = 0;
     std::size_t outages = 0;
 };
+
+// The records of the store's text, read as StoreReader reads it: damaged lines and lines
+// of a kind this program does not know are skipped; an end, verification or run line
+// whose start is not before it is ignored, as are a second start and a second end of the
+// same run or outage.
+StoreRecords readStoreText(std::string_view text, const ProcessCheck& isRunning);
+
+// The store's text with only the lines that count for the last kKeptRuns runs and
+// kKeptOutages outages, in their order; reading it gives the same records as reading
+// `text`.
+std::string compactStoreText(std::string_view text);
+
+// The run and outage start lines of `text`, each line read as JSON: a valid line counts
+// however its writer spaced it.
 StartCounts countStarts(std::string_view text);
 
 // The path a script is recorded under: its real path, or the path as given when it

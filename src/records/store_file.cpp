@@ -11,14 +11,15 @@
 #include <filesystem>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 namespace vintalo {
 
 namespace {
 
 constexpr const char* kLockName = "records.lock";
-// A lock is held for one append, or for one compaction (a read and a write of well under
-// a megabyte); a lock not had in this time belongs to a process that hangs.
+// A lock is held for one append, or for one compaction (a read of at most the reading cap
+// and a write of less); a lock not had in this time belongs to a process that hangs.
 constexpr std::chrono::milliseconds kLockWait{2000};
 constexpr std::chrono::milliseconds kLockRetry{5};
 
@@ -151,32 +152,75 @@ FileFacts factsOf(int fd) {
     return {static_cast<std::uint64_t>(facts.st_ino), static_cast<std::size_t>(facts.st_size)};
 }
 
-// Reads to the end; the file's size sizes the text, so a large file is read in one go.
-bool readAll(int fd, std::string& text, const std::string& path, std::string& error) {
-    struct stat facts {};
-    const std::size_t expected =
-        ::fstat(fd, &facts) == 0 && facts.st_size > 0 ? static_cast<std::size_t>(facts.st_size) : 0;
-    text.assign(expected + 4096, '\0');
-    std::size_t filled = 0;
-    for (;;) {
-        if (filled == text.size()) {
-            text.resize(text.size() * 2);
-        }
-        const ssize_t got = ::read(fd, text.data() + filled, text.size() - filled);
+// Reads the lines of `fd` from `from` (from its start when it is shorter), no more than its
+// last `cap` bytes, in blocks, handing each line to `each`: a line whole in a block is
+// handed from the block, one across blocks is put together first. Reading stops at the
+// end of the file, or once the cap and a longest line more have been read from a file
+// that keeps growing.
+bool readLinesOf(int fd, std::size_t cap, std::size_t from, const LineVisitor& each,
+                 const std::string& path, std::string& error, LinesRead& read) {
+    constexpr std::size_t kBlock = 64 * 1024;
+    read = {factsOf(fd), 0, 0};
+    read.skipped = from <= read.file.size ? from : 0;
+    if (read.file.size - read.skipped > cap) {
+        read.skipped = read.file.size - cap;
+    }
+    off_t offset = static_cast<off_t>(read.skipped);
+    // A line that begins before the read's start is not whole: it is skipped, unless the
+    // start is a line's first byte.
+    bool skipping = false;
+    if (offset > 0) {
+        char before = 0;
+        skipping = !(::pread(fd, &before, 1, offset - 1) == 1 && before == '\n');
+    }
+    const off_t stop = offset + static_cast<off_t>(cap + kMaxStoreLineBytes);
+    std::vector<char> block(kBlock);
+    std::string pending;  // a line begun in an earlier block
+    bool tooLong = false;
+    while (offset < stop) {
+        const ssize_t got = ::pread(fd, block.data(), block.size(), offset);
         if (got < 0 && errno == EINTR) {
             continue;
         }
         if (got < 0) {
-            text.clear();
             error = "cannot read " + path + ": " + systemError(errno);
             return false;
         }
         if (got == 0) {
-            text.resize(filled);
-            return true;
+            break;
         }
-        filled += static_cast<std::size_t>(got);
+        offset += got;
+        std::string_view bytes(block.data(), static_cast<std::size_t>(got));
+        while (!bytes.empty()) {
+            const std::size_t end = bytes.find('\n');
+            const std::string_view piece = bytes.substr(0, end);
+            if (!skipping && !tooLong) {
+                if (pending.size() + piece.size() > kMaxStoreLineBytes) {
+                    tooLong = true;
+                    std::string().swap(pending);
+                } else if (end != std::string_view::npos && pending.empty()) {
+                    each(piece);
+                } else {
+                    pending.append(piece);
+                    if (end != std::string_view::npos) {
+                        each(pending);
+                        pending.clear();
+                    }
+                }
+            }
+            if (end == std::string_view::npos) {
+                break;
+            }
+            skipping = false;
+            tooLong = false;
+            bytes.remove_prefix(end + 1);
+        }
     }
+    if (!skipping && !tooLong && !pending.empty()) {
+        each(pending);
+    }
+    read.end = static_cast<std::size_t>(offset);
+    return true;
 }
 
 }  // namespace
@@ -239,10 +283,9 @@ bool StoreFolder::appendLine(const char* name, std::string_view line, std::strin
     return true;
 }
 
-bool StoreFolder::readText(const char* name, std::string& text, std::string& error,
-                           FileFacts* read) const {
+bool StoreFolder::readLines(const char* name, const LineVisitor& each, std::string& error,
+                            std::size_t cap, LinesRead* read, std::size_t from) const {
     error.clear();
-    text.clear();
     const std::string path = directory_ + "/" + name;
     const UniqueFd folder = openFolder(directory_, false, error);
     if (!folder.valid()) {
@@ -252,13 +295,16 @@ bool StoreFolder::readText(const char* name, std::string& text, std::string& err
     if (!file.valid()) {
         return error.empty();
     }
+    LinesRead facts;
+    const bool done = readLinesOf(file.get(), cap, from, each, path, error, facts);
     if (read != nullptr) {
-        *read = factsOf(file.get());
+        *read = facts;
     }
-    return readAll(file.get(), text, path, error);
+    return done;
 }
 
-bool StoreFolder::rewriteFile(const char* name, const Rewrite& rewrite, std::string& error) const {
+bool StoreFolder::rewriteFile(const char* name, const LineVisitor& each, const Replacement& replace,
+                              std::string& error, std::size_t cap) const {
     error.clear();
     const std::string path = directory_ + "/" + name;
     const UniqueFd folder = openFolder(directory_, false, error);
@@ -269,18 +315,18 @@ bool StoreFolder::rewriteFile(const char* name, const Rewrite& rewrite, std::str
     if (!lock.valid()) {
         return false;
     }
-    std::string text;
+    LinesRead read;
     {
         const UniqueFd file = openFile(folder.get(), path, name, O_RDONLY, error);
         if (!file.valid()) {
             return error.empty();
         }
-        if (!readAll(file.get(), text, path, error)) {
+        if (!readLinesOf(file.get(), cap, 0, each, path, error, read)) {
             return false;
         }
     }
     std::string replaced;
-    if (!rewrite(text, replaced)) {
+    if (!replace(read, replaced)) {
         return true;
     }
     // A temporary file left by a compaction that crashed goes first; no other compaction

@@ -35,6 +35,20 @@ struct FileFacts {
     std::size_t size = 0;
 };
 
+// A line longer than this is no line of the store (the longest this program writes takes
+// some kilobytes): it is skipped on reading without being held.
+inline constexpr std::size_t kMaxStoreLineBytes = std::size_t{1} << 20;
+
+// One line of a file, without its '\n'.
+using LineVisitor = std::function<void(std::string_view line)>;
+
+// What a line-by-line read of a file saw.
+struct LinesRead {
+    FileFacts file;           // its facts when it was opened
+    std::size_t skipped = 0;  // the bytes at its start that were not read
+    std::size_t end = 0;      // where the reading stopped
+};
+
 // The store's files live in one folder of the user's own: the folder is opened without
 // following a link in its place, refused when another user owns it, and kept at 0700;
 // each file is opened without following a link, refused unless it is a regular file of
@@ -56,16 +70,21 @@ class StoreFolder {
     bool appendLine(const char* name, std::string_view line, std::string& error,
                     FileFacts* after = nullptr) const;
 
-    // The whole text of `name`; an empty text when the folder or file is not there yet.
-    // `read`, when given, gets the facts of the file read.
-    bool readText(const char* name, std::string& text, std::string& error,
-                  FileFacts* read = nullptr) const;
+    // Hands each line of `name` to `each` (without its '\n'), in order, holding one line
+    // at a time, and nothing when the folder or file is not there yet. Reading begins at
+    // `from` (at the start when the file is shorter), and takes no more than the last `cap`
+    // bytes (the lines that begin before the reading are skipped); a line longer than
+    // kMaxStoreLineBytes is skipped without being held. `read`, when given, gets the facts
+    // of the file read, where the reading began and where it stopped.
+    bool readLines(const char* name, const LineVisitor& each, std::string& error, std::size_t cap,
+                   LinesRead* read = nullptr, std::size_t from = 0) const;
 
-    // Reads `name` and hands its text to `rewrite`; when that returns true, replaces the
-    // file with the text it made (a temporary file, synced, renamed over it). All under the
-    // exclusive lock, so that no append is lost in between.
-    using Rewrite = std::function<bool(const std::string& text, std::string& replaced)>;
-    bool rewriteFile(const char* name, const Rewrite& rewrite, std::string& error) const;
+    // Reads `name` as readLines does, then calls `replace`; when that returns true, replaces
+    // the file with the text it made (a temporary file, synced, renamed over it). All under
+    // the exclusive lock, so that no append is lost in between.
+    using Replacement = std::function<bool(const LinesRead& read, std::string& replaced)>;
+    bool rewriteFile(const char* name, const LineVisitor& each, const Replacement& replace,
+                     std::string& error, std::size_t cap) const;
 
   private:
     std::string directory_;

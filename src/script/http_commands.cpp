@@ -12,6 +12,7 @@
 #include "common/json_text.h"
 #include "common/run_log.h"
 #include "http/form_encoding.h"
+#include "script/form_field_entry.h"
 #include "script/header_argument.h"
 #include "script/substitution.h"
 #include "script/xml_check.h"
@@ -51,9 +52,16 @@ CommandOutcome HttpCommands::execute(Keyword keyword, const std::string& argumen
             get(argument, run);
             break;
         case Keyword::PostVar: {
-            // Split as written, so that a value holding "=" stays whole.
-            const auto [name, value] = substituteFormField(argument, run.variables.lookup());
-            run.formFields.push_back(encodeFormValue(name) + "=" + encodeFormValue(value));
+            // Split as written, so that a value holding "=" stays whole; without a
+            // reference the fields are encoded from the argument itself, not from copies.
+            std::string entry;
+            if (argument.find("${") == std::string::npos) {
+                entry = formFieldEntry(argument);
+            } else {
+                const auto [name, value] = substituteFormField(argument, run.variables.lookup());
+                entry = encodeFormValue(name) + "=" + encodeFormValue(value);
+            }
+            run.formFields.push_back(std::move(entry));
             break;
         }
         case Keyword::HttpPost:

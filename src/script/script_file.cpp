@@ -10,6 +10,8 @@
 
 #include "common/regular_file.h"
 
+#include "script/script_line.h"
+
 namespace vintalo {
 
 namespace {
@@ -21,9 +23,21 @@ std::runtime_error fileError(const char* what, const std::string& path, int erro
     return std::runtime_error(std::string(what) + " \"" + path + "\". " + std::strerror(error));
 }
 
+// "1 MiB", "64 KiB" or "100 bytes".
+std::string boundText(std::size_t bytes) {
+    if (bytes >= (1u << 20) && bytes % (1u << 20) == 0) {
+        return std::to_string(bytes >> 20) + " MiB";
+    }
+    if (bytes >= 1024 && bytes % 1024 == 0) {
+        return std::to_string(bytes >> 10) + " KiB";
+    }
+    return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+}
+
 }  // namespace
 
-ScriptFile::ScriptFile(const std::string& path) : path_(path), buffer_(kChunk) {
+ScriptFile::ScriptFile(const std::string& path, std::size_t maxLineBytes)
+    : path_(path), maxLineBytes_(maxLineBytes), buffer_(kChunk) {
     // Closed on exec, so that no program the script starts inherits the script, which may
     // hold a password; what is no regular file (a FIFO) is refused without waiting.
     int fd = -1;
@@ -114,24 +128,58 @@ long long ScriptFile::position() const {
 }
 
 std::string ScriptFile::readLine() {
+    return nextLine(maxLineBytes_);
+}
+
+void ScriptFile::skipLine() {
+    static_cast<void>(nextLine(kLongCommentHeadBytes));
+}
+
+std::string ScriptFile::nextLine(std::size_t keep) {
+    ++lineNumber_;
     std::string line;
-    if (fill() && !lineEndsInHand()) {
-        // A long line: measure it, then read it again into its exact room.
-        const long long start = position();
-        if (start >= 0) {
-            std::size_t length = 0;
-            walkLine([&](const char* begin, const char* end) {
-                length += static_cast<std::size_t>(end - begin);
-            });
+    std::size_t length = 0;
+    const auto keepUpTo = [&line, &length](std::size_t most) {
+        return [&line, &length, most](const char* begin, const char* end) {
+            const auto size = static_cast<std::size_t>(end - begin);
+            length += size;
+            if (line.size() < most) {
+                line.append(begin, std::min(size, most - line.size()));
+            }
+        };
+    };
+    const long long start = fill() && !lineEndsInHand() ? position() : -1;
+    if (start >= 0 && keep > kLongCommentHeadBytes) {
+        // A long line: measure it, keeping its head, then read it again into its exact
+        // room when it is within the bound.
+        walkLine(keepUpTo(kLongCommentHeadBytes));
+        if (length <= maxLineBytes_) {
             if (fseeko(file_, static_cast<off_t>(start), SEEK_SET) != 0) {
                 throw fileError("Cannot read file", path_, errno);
             }
             pos_ = size_ = 0;
             ended_ = false;
+            line.clear();
             line.reserve(length);
+            length = 0;
+            walkLine(keepUpTo(keep));
         }
+    } else {
+        // Under a small bound the head of a comment is still kept whole.
+        walkLine(keepUpTo(std::max(keep, kLongCommentHeadBytes)));
     }
-    walkLine([&](const char* begin, const char* end) { line.append(begin, end); });
+    if (length <= maxLineBytes_) {
+        return line;
+    }
+    if (matchKeyword(line)) {
+        throw std::runtime_error("Cannot read file \"" + path_ + "\". Line " +
+                                 std::to_string(lineNumber_) + " is longer than " +
+                                 boundText(maxLineBytes_));
+    }
+    if (line.size() > kLongCommentHeadBytes) {
+        line.resize(kLongCommentHeadBytes);
+        line.shrink_to_fit();
+    }
     return line;
 }
 

@@ -40,4 +40,14 @@ std::string commandArgument(std::string_view line) {
     return std::string(line.substr(blank + 1));
 }
 
+std::string takeCommandArgument(std::string line) {
+    const auto blank = line.find(' ');
+    if (blank == std::string::npos) {
+        line.clear();
+    } else {
+        line.erase(0, blank + 1);
+    }
+    return line;
+}
+
 }  // namespace vintalo

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
 
 #include "common/clock.h"
 #include "common/masked_values.h"
@@ -162,21 +163,34 @@ void ScriptRunner::runOnce(const std::string& trigger) {
     }
 }
 
+void ScriptRunner::readThrough(RunState& state) const {
+    ScriptFile file(scriptPath_);
+    try {
+        while (!file.atEnd()) {
+            file.skipLine();
+        }
+    } catch (...) {
+        state.lineNumber = static_cast<std::int32_t>(static_cast<std::uint32_t>(file.lineNumber()));
+        throw;
+    }
+}
+
 void ScriptRunner::runLines(RunState& state) {
+    readThrough(state);
     ScriptFile file(scriptPath_);
     std::string lastAwaited;
     while (!file.atEnd()) {
         // A 32-bit counter that wraps rather than overflows.
         state.lineNumber =
             static_cast<std::int32_t>(static_cast<std::uint32_t>(state.lineNumber) + 1u);
-        const std::string line = file.readLine();
+        std::string line = file.readLine();
         pump_.pump();
 
         const auto keyword = matchKeyword(line);
         if (!keyword) {
             continue;
         }
-        const std::string argument = commandArgument(line);
+        std::string argument = takeCommandArgument(std::move(line));
         std::string event =
             "line " + std::to_string(state.lineNumber) + ": " + std::string(keywordName(*keyword));
         if (*keyword != Keyword::Disconectar) {
@@ -191,7 +205,7 @@ void ScriptRunner::runLines(RunState& state) {
         state.command = *keyword;
         CommandFamily* family = familyFor(*keyword);
         if (family != nullptr &&
-            execute(*family, *keyword, argument, state) == CommandOutcome::EndRun) {
+            execute(*family, *keyword, std::move(argument), state) == CommandOutcome::EndRun) {
             state.endedAt = *keyword;
             break;
         }
@@ -201,10 +215,11 @@ void ScriptRunner::runLines(RunState& state) {
     }
 }
 
-CommandOutcome ScriptRunner::execute(CommandFamily& family, Keyword keyword,
-                                     const std::string& written, RunState& state) {
+CommandOutcome ScriptRunner::execute(CommandFamily& family, Keyword keyword, std::string written,
+                                     RunState& state) {
     // The log has shown the line as written; the command gets the values.
-    const std::string argument = substitutedArgument(keyword, written, state.variables.lookup());
+    const std::string argument =
+        substitutedArgument(keyword, std::move(written), state.variables.lookup());
     const CommandOutcome outcome = family.execute(keyword, argument, state);
     if (keyword == Keyword::Esperar) {
         state.lastAnswer = CaptureSource::Console;

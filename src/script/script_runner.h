@@ -54,9 +54,12 @@ class ScriptRunner {
 
   private:
     void runOnce(const std::string& trigger);
+    // Reads every line once before the first runs, so that a line refused as too long
+    // stops the run before any command of it, with `state` at that line.
+    void readThrough(RunState& state) const;
     void runLines(RunState& state);
     // The command with its references replaced.
-    CommandOutcome execute(CommandFamily& family, Keyword keyword, const std::string& written,
+    CommandOutcome execute(CommandFamily& family, Keyword keyword, std::string written,
                            RunState& state);
     CommandFamily* familyFor(Keyword keyword) const;
     void finish(RunOutcome outcome, const RunState& state, std::int64_t startMs);

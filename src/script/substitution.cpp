@@ -251,8 +251,7 @@ std::string substitute(std::string_view text, ArgumentSubstitution context,
         });
 }
 
-std::string substitutedArgument(Keyword keyword, const std::string& written,
-                                const ValueLookup& lookup) {
+std::string substitutedArgument(Keyword keyword, std::string written, const ValueLookup& lookup) {
     const KeywordFacts& facts = keywordFacts(keyword);
     const ArgumentSubstitution context = facts.substitution;
     if (context == ArgumentSubstitution::FormField || context == ArgumentSubstitution::Json ||

@@ -74,9 +74,9 @@ std::string substituteXml(std::string_view text, const ValueLookup& lookup);
 // The argument that `keyword`'s command gets: `written` with its references replaced as
 // the keyword table says, past the NAME of a command that sets a value; FormField, Json,
 // Xml and Expression arguments stay as written, since their commands replace them inside
-// the structure they read ("postvar ", "httpjson ", "httpxml ", "calcular ").
-std::string substitutedArgument(Keyword keyword, const std::string& written,
-                                const ValueLookup& lookup);
+// the structure they read ("postvar ", "httpjson ", "httpxml ", "calcular "). An argument
+// with nothing to replace is handed back as it came, not copied.
+std::string substitutedArgument(Keyword keyword, std::string written, const ValueLookup& lookup);
 
 // Every text that `value` may become where a reference is replaced: as it stands, in
 // each place of a URL, form-encoded, as JSON string content, in a "capturar " pattern and

@@ -5,6 +5,8 @@
 
 #include <sstream>
 
+#include "script/run_outcome.h"
+#include "script/script_file.h"
 #include "support/temp_dir.h"
 
 namespace vintalo {
@@ -131,6 +133,22 @@ TEST(ScriptCheckTest, NamesAMalformedPinAClosedConnectionAndTheExampleAddress) {
                                    "line 12: 192.168.1.1 is", "line 13: httppin \"", "chmod"}) {
         EXPECT_EQ(warnings.find(unexpected), std::string::npos) << unexpected << " in\n" << text;
     }
+}
+
+// A command line longer than a line may be is an error of the check, as of a run; a
+// comment that long is read through.
+TEST(ScriptCheckTest, ACommandLineOverOneMebibyteIsAnError) {
+    const std::string over(kMaxScriptLineBytes + 1 - 5, 'x');
+    int code = 0;
+    std::string text = checkOf("pausa 1\nexec " + over + "\npausa 3\n", 0600, code);
+    EXPECT_EQ(code, kExitNoScript);
+    EXPECT_NE(text.find("cannot be read: "), std::string::npos) << text.substr(0, 500);
+    EXPECT_NE(text.find("Line 2 is longer than 1 MiB"), std::string::npos) << text.substr(0, 500);
+    EXPECT_LT(text.size(), 1000u);
+
+    text = checkOf("pausa 1\n# " + over + "\npausa 3\n", 0600, code);
+    EXPECT_EQ(code, 0) << text.substr(0, 500);
+    EXPECT_NE(text.find("line 3: pausa \"3\""), std::string::npos) << text.substr(0, 500);
 }
 
 TEST(ScriptCheckTest, ShowsTheScheduleAsASystemdTimerWouldHoldIt) {

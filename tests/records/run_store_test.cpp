@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -37,6 +38,14 @@ class RunStoreTest : public ::testing::Test {
         std::optional<StoreRecords> records = store.read(error);
         EXPECT_TRUE(records) << error;
         return records ? *records : StoreRecords{};
+    }
+
+    // The store's file as another writer left it.
+    void writeStore(const std::string& text) const {
+        std::filesystem::create_directories(folder());
+        ::chmod(folder().c_str(), 0700);
+        std::ofstream(storeFile(), std::ios::binary) << text;
+        ::chmod(storeFile().c_str(), 0600);
     }
 
     static int modeOf(const std::string& path) {
@@ -251,6 +260,110 @@ TEST_F(RunStoreTest, CompactsOutagesAsWell) {
     EXPECT_EQ(records.outages.back().probeErrors.at(0).error, std::to_string(outages - 1));
     ASSERT_EQ(records.runs.size(), 1u);
     EXPECT_EQ(records.runs[0].id, run.key);
+}
+
+// The run's start and end lines as another tool writes them: a blank after each ":" and
+// ",", the keys in another order.
+std::string spacedRun(int i) {
+    const std::string id = "hand" + std::to_string(i);
+    const std::string at = std::to_string(kDecember15At0300 + i * kMinuteMs);
+    return "{\"run\": \"" + id + "\", \"kind\": \"run-start\", \"atMs\": " + at +
+           ", \"script\": \"/s\", \"trigger\": \"" + std::to_string(i) +
+           "\", \"pid\": 1, \"pidStart\": 1}\n{\"kind\": \"run-end\", \"run\": \"" + id +
+           "\", \"atMs\": " + at +
+           ", \"outcome\": \"completed\", \"line\": 0, \"durationMs\": 0}\n";
+}
+
+std::size_t lineCount(const std::string& text) {
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+TEST_F(RunStoreTest, AFileWrittenWithBlanksIsCompactedToo) {
+    const int runs = static_cast<int>(RunStore::kCompactAfterStarts) + 1;
+    std::string text;
+    for (int i = 0; i < runs; ++i) {
+        text += spacedRun(i);
+    }
+    writeStore(text);
+    RunStore store(folder());
+    ASSERT_EQ(readAll(store).runs.size(), kKeptRuns);
+    const RunId run = store.begin({kDecember15At0300 + runs * kMinuteMs, "/s", "now!"});
+    ASSERT_TRUE(run.valid());
+    const std::string compacted = fileText();
+    // The last 999 runs as written, and the new start.
+    EXPECT_EQ(lineCount(compacted), 2 * kKeptRuns - 1) << "not compacted";
+    EXPECT_NE(compacted.find(spacedRun(runs - kKeptRuns + 1)), std::string::npos)
+        << "kept as written";
+    const StoreRecords records = readAll(store);
+    ASSERT_EQ(records.runs.size(), kKeptRuns);
+    EXPECT_EQ(records.runs.front().trigger, std::to_string(runs - kKeptRuns + 1));
+    EXPECT_EQ(records.runs.back().id, run.key);
+}
+
+// A file larger than a reading takes (the cap is small here) is read from its end, and
+// the records say so; the next start compacts it to what it keeps.
+TEST_F(RunStoreTest, OnlyTheEndOfAFileOverTheCapIsReadAndTheNextStartCompactsIt) {
+    constexpr std::size_t kCap = 16 * 1024;
+    std::string text;
+    for (int i = 0; i < 200; ++i) {
+        text += spacedRun(i);
+    }
+    ASSERT_GT(text.size(), kCap);
+    writeStore(text);
+    RunStore store(folder(), kCap);
+    StoreRecords records = readAll(store);
+    EXPECT_TRUE(records.cut());
+    EXPECT_EQ(records.fileBytes, text.size());
+    EXPECT_EQ(records.readBytes, kCap);
+    ASSERT_FALSE(records.runs.empty());
+    EXPECT_LT(records.runs.size(), 200u);
+    EXPECT_EQ(records.runs.back().trigger, "199");
+    for (const RunRecord& run : records.runs) {
+        EXPECT_TRUE(run.ended) << run.trigger;
+    }
+    const std::size_t readRuns = records.runs.size();
+
+    const RunId run = store.begin({kDecember15At0300 + 200 * kMinuteMs, "/s", "now!"});
+    ASSERT_TRUE(run.valid());
+    EXPECT_LE(fileText().size(), kCap);
+    records = readAll(store);
+    EXPECT_FALSE(records.cut());
+    ASSERT_GE(records.runs.size(), readRuns);
+    EXPECT_EQ(records.runs.back().id, run.key);
+    EXPECT_EQ(records.runs[records.runs.size() - 2].trigger, "199");
+}
+
+// The real cap: a file grown past it by lines too long to be store lines is read from its
+// end and compacted at the next start; such a line is skipped without being held.
+TEST_F(RunStoreTest, AFileOverThirtyTwoMebibytesIsCompactedAtTheNextStart) {
+    const std::string junk(kMaxStoreLineBytes + 1, 'x');
+    std::string text;
+    for (std::size_t size = 0; size <= RunStore::kReadCap; size += junk.size() + 1) {
+        text += junk + "\n";
+    }
+    text += spacedRun(0);
+    text += formatEventLine(
+        RunStarted{"long", kDecember15At0300, "/s", std::string(kMaxStoreLineBytes, 't'), {}});
+    text += spacedRun(1);
+    writeStore(text);
+    text.clear();
+    text.shrink_to_fit();
+
+    RunStore store(folder());
+    StoreRecords records = readAll(store);
+    EXPECT_TRUE(records.cut());
+    ASSERT_EQ(records.runs.size(), 2u);
+    EXPECT_EQ(records.runs[0].trigger, "0");
+    EXPECT_EQ(records.runs[1].trigger, "1");
+
+    const RunId run = store.begin({kDecember15At0300 + 2 * kMinuteMs, "/s", "now!"});
+    ASSERT_TRUE(run.valid());
+    EXPECT_LT(fileText().size(), 4096u);
+    records = readAll(store);
+    EXPECT_FALSE(records.cut());
+    ASSERT_EQ(records.runs.size(), 3u);
+    EXPECT_EQ(records.runs[2].id, run.key);
+    EXPECT_EQ(log_.all(), "");
 }
 
 TEST_F(RunStoreTest, TwoWritersAtOnceLeaveOnlyWholeLines) {

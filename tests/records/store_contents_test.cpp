@@ -55,6 +55,47 @@ TEST(StoreContentsTest, EveryEventReadsBackAsWritten) {
     EXPECT_EQ(countStarts(formatEventLine(events[3])).outages, 1u);
 }
 
+// The line with a blank after each ":", "," and "{" outside its strings, as a hand edit or
+// another tool may write it.
+std::string spaced(const std::string& line) {
+    std::string out;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : line) {
+        out += c;
+        if (inString) {
+            if (escaped) {
+                escaped = false;
+            } else if (c == '\\') {
+                escaped = true;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == ':' || c == ',' || c == '{') {
+            out += ' ';
+        }
+    }
+    return out;
+}
+
+TEST(StoreContentsTest, LinesWrittenWithBlanksCountReadAndAreKeptAsWritten) {
+    const std::string text = spaced(startLine("a", kDecember15At0300)) +
+                             spaced(endLine("a", kDecember15At0300 + 5000)) +
+                             spaced(formatEventLine(OutageStarted{
+                                 "o", kDecember15At0300, {1, "b", 2}, {{"p: q", "x, y"}}}));
+    ASSERT_NE(text.find("\"kind\": \"run-start\""), std::string::npos) << text;
+    EXPECT_EQ(countStarts(text).runs, 1u);
+    EXPECT_EQ(countStarts(text).outages, 1u);
+    const StoreRecords records = readStoreText(text, nothingRuns);
+    ASSERT_EQ(records.runs.size(), 1u);
+    EXPECT_TRUE(records.runs[0].ended);
+    ASSERT_EQ(records.outages.size(), 1u);
+    EXPECT_EQ(records.outages[0].probeErrors.at(0).error, "x, y");
+    EXPECT_EQ(compactStoreText(text), text);
+}
+
 TEST(StoreContentsTest, AStartWithoutAnEndIsInterruptedOrRunningByItsProcess) {
     const std::string text = startLine("done", kDecember15At0300, 10) +
                              endLine("done", kDecember15At0300 + 5000) +

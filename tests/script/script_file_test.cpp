@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "support/hang_guard.h"
 #include "support/temp_dir.h"
@@ -57,7 +59,7 @@ TEST(ScriptFile, SplitsLinesByTheLineRules) {
     }
 }
 
-TEST(ScriptFile, LinesHaveNoLengthLimit) {
+TEST(ScriptFile, LongLinesWithinTheBoundAreReadWhole) {
     test::TempDir dir;
     const std::string longLine(300000, 'x');
     const auto lines = readAll(dir.write("s.txt", longLine + "\r\n" + longLine));
@@ -89,13 +91,99 @@ TEST(ScriptFile, LongLinesKeepTheLineRulesAcrossBufferEdges) {
 
 TEST(ScriptFile, ALongLineIsHeldInRoomOfItsOwnSize) {
     test::TempDir dir;
-    const std::string huge((1 << 20) + 3, 'h');
+    const std::string huge(kMaxScriptLineBytes, 'h');
     ScriptFile file(dir.write("s.txt", huge + "\r\nnext\n"));
     const std::string line = file.readLine();
     EXPECT_EQ(line, huge);
     // Grown by doubling it would have room for up to twice as much.
     EXPECT_LE(line.capacity(), line.size() + 64);
     EXPECT_EQ(file.readLine(), "next");
+}
+
+// Each line as read, or "! " and what follows the file's name in the error of a line
+// refused; reading goes on after a refused line.
+std::vector<std::string> readBounded(const std::string& path, std::size_t bound) {
+    ScriptFile file(path, bound);
+    std::vector<std::string> lines;
+    while (!file.atEnd()) {
+        try {
+            lines.push_back(file.readLine());
+        } catch (const std::runtime_error& e) {
+            const std::string what = e.what();
+            EXPECT_EQ(what.rfind("Cannot read file \"" + path + "\". ", 0), 0u) << what;
+            lines.push_back("! " + what.substr(what.rfind("\". ") + 3));
+        }
+    }
+    return lines;
+}
+
+TEST(ScriptFile, ACommandLineOverTheBoundIsRefusedAndACommentReadThrough) {
+    constexpr std::size_t kBound = 16;
+    const std::string atBound = "exec 0123456789a";
+    const std::string longComment = "# " + std::string(5000, 'c');
+    const FileCase cases[] = {
+        {"at the bound", atBound + "\n", {atBound}},
+        {"crs are not counted", atBound + "\r\r\n", {atBound}},
+        {"a command over it",
+         "a\n" + atBound + "b\nnext\n",
+         {"a", "! Line 2 is longer than 16 bytes", "next"}},
+        {"in any case", "CONECTAR 0123456789ab\n", {"! Line 1 is longer than 16 bytes"}},
+        {"without a line end", atBound + "bc", {"! Line 1 is longer than 16 bytes"}},
+        {"ended by 0x1a", atBound + "bc\x1A" + "never\n", {"! Line 1 is longer than 16 bytes"}},
+        {"a comment over it", "# a comment longer than 16\nx", {"# a comment longer than 16", "x"}},
+        {"a leading blank makes a comment", " " + atBound + "\n", {" " + atBound}},
+        {"a long comment gives its head",
+         longComment + "\n" + atBound,
+         {longComment.substr(0, kLongCommentHeadBytes), atBound}},
+    };
+    test::TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(readBounded(dir.write("s.txt", c.bytes), kBound), c.lines);
+    }
+}
+
+// Lines longer than the read buffer are measured before they are held: one over the bound
+// is never held whole, one within it is read whole across buffer edges.
+TEST(ScriptFile, TheBoundHoldsForLinesLongerThanTheBuffer) {
+    constexpr std::size_t kBound = 200 * 1024;
+    const std::string within = "postvar a=" + std::string(kBound - 10, 'v');
+    const std::string over = within + "w";
+    const std::string comment = "#" + std::string(kBound, 'c');
+    const FileCase cases[] = {
+        {"within, then over",
+         within + "\r\n" + over + "\r\nnext",
+         {within, "! Line 2 is longer than 200 KiB", "next"}},
+        {"a comment over it",
+         comment + "\n" + within,
+         {comment.substr(0, kLongCommentHeadBytes), within}},
+    };
+    test::TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(readBounded(dir.write("s.txt", c.bytes), kBound), c.lines);
+    }
+}
+
+TEST(ScriptFile, TheBoundIsOneMebibyte) {
+    const std::string atBound = "exec " + std::string(kMaxScriptLineBytes - 5, 'x');
+    test::TempDir dir;
+    const std::string path =
+        dir.write("s.txt", atBound + "\n" + atBound + "y\n#" + atBound + "\nlast\n");
+    EXPECT_EQ(
+        readBounded(path, kMaxScriptLineBytes),
+        (std::vector<std::string>{atBound, "! Line 2 is longer than 1 MiB",
+                                  "#" + atBound.substr(0, kLongCommentHeadBytes - 1), "last"}));
+
+    // Skipping lines refuses the same line, and tells its number.
+    ScriptFile file(path);
+    file.skipLine();
+    EXPECT_EQ(file.lineNumber(), 1u);
+    EXPECT_THROW(file.skipLine(), std::runtime_error);
+    EXPECT_EQ(file.lineNumber(), 2u);
+    file.skipLine();
+    EXPECT_EQ(file.readLine(), "last");
+    EXPECT_TRUE(file.atEnd());
 }
 
 TEST(ScriptFile, OpenAndReadFailuresThrowWithTheirCause) {

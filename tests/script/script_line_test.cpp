@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 namespace vintalo {
 namespace {
 
@@ -47,7 +50,17 @@ TEST(ScriptLine, KeywordAtColumnOneInAnyCaseWithArgumentInItsOwnCase) {
         SCOPED_TRACE(c.line);
         EXPECT_EQ(matchKeyword(c.line), c.keyword);
         EXPECT_EQ(commandArgument(c.line), c.argument);
+        EXPECT_EQ(takeCommandArgument(c.line), c.argument);
     }
+}
+
+// The runner hands a line's argument on in the line's own room: a long line is held once.
+TEST(ScriptLine, TheArgumentTakenFromALineIsTheLineItself) {
+    std::string line = "postvar a=" + std::string(100000, 'v');
+    const char* const room = line.data();
+    const std::string argument = takeCommandArgument(std::move(line));
+    EXPECT_EQ(argument, "a=" + std::string(100000, 'v'));
+    EXPECT_EQ(argument.data(), room);
 }
 
 TEST(ScriptLine, NoKeywordIsAPrefixOfAnother) {

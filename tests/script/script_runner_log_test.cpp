@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string_view>
 
 #include "common/run_stop.h"
 #include "script/argument_mask.h"
+#include "script/script_file.h"
 #include "script/script_runner.h"
 #include "support/fakes.h"
 #include "support/recording_family.h"
@@ -194,7 +196,9 @@ TEST(ScriptRunnerLogTest, MasksWhatAnswersThePeersPasswordPromptWithoutAnEsperar
 
 TEST(ScriptRunnerLogTest, LogsTheFrontOfAHugeArgumentWithItsSize) {
     test::TempDir dir;
-    dir.write("vintalo_router.txt", "enviar " + std::string(1048576, 'x') + "\nexec a\n");
+    // As long as a line may be.
+    const std::size_t size = kMaxScriptLineBytes - std::string_view("enviar ").size();
+    dir.write("vintalo_router.txt", "enviar " + std::string(size, 'x') + "\nexec a\n");
     test::FakePump pump;
     test::RecordingNotifier notifier;
     test::RecordingFamily family{{Keyword::Enviar, Keyword::Exec}};
@@ -204,9 +208,9 @@ TEST(ScriptRunnerLogTest, LogsTheFrontOfAHugeArgumentWithItsSize) {
     runner.run("test");
 
     ASSERT_EQ(family.calls.size(), 2u);
-    EXPECT_EQ(family.calls[0].argument.size(), 1048576u) << "the command still gets it whole";
+    EXPECT_EQ(family.calls[0].argument.size(), size) << "the command still gets it whole";
     const std::string expected = "line 1: enviar \"" + std::string(kShownArgumentBytes, 'x') +
-                                 "\xE2\x80\xA6 (1048576 bytes)\"";
+                                 "\xE2\x80\xA6 (" + std::to_string(size) + " bytes)\"";
     EXPECT_NE(std::find(log.lines.begin(), log.lines.end(), expected), log.lines.end())
         << log.all().substr(0, 500);
 }

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "script/script_file.h"
 #include "support/fakes.h"
 #include "support/recording_family.h"
 #include "support/temp_dir.h"
@@ -123,6 +124,32 @@ TEST_F(ScriptRunnerTest, UnhandledErrorStopsTheRunClosesTheFileAndReachesTheCall
     // The runner is usable again afterwards.
     telnet.throwOn = "<none>";
     runner.run();
+}
+
+// A command line over the bound stops the run before any line of it has run, as a read
+// error naming that line; a comment over it is read through and the run goes on.
+TEST_F(ScriptRunnerTest, ALineOverTheBoundStopsTheRunBeforeItsFirstCommand) {
+    const std::string over(kMaxScriptLineBytes + 1 - 5, 'x');
+    writeScript("exec 1\n# " + over + "\nexec 3\nexec " + over + "\nexec 5\n");
+    try {
+        runner.run();
+        ADD_FAILURE() << "the run went on";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("Line 4 is longer than 1 MiB"), std::string::npos)
+            << e.what();
+    }
+    EXPECT_TRUE(local.calls.empty());
+    EXPECT_EQ(runner.lastOutcome(), RunOutcome::Error);
+    EXPECT_EQ(runner.lastResult().line, 4);
+    EXPECT_NE(runner.lastResult().errorText.find("Line 4 is longer than 1 MiB"), std::string::npos);
+    EXPECT_FALSE(processHasFileOpen(runner.scriptPath()));
+
+    writeScript("exec 1\n# " + over + "\nexec 3\n");
+    runner.run();
+    EXPECT_EQ(runner.lastOutcome(), RunOutcome::Completed);
+    ASSERT_EQ(local.calls.size(), 2u);
+    EXPECT_EQ(local.calls[1].argument, "3");
+    EXPECT_EQ(local.calls[1].line, 3);
 }
 
 }  // namespace

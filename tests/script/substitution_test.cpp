@@ -8,6 +8,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/json_text.h"
@@ -195,6 +196,13 @@ TEST(Substitution, TheRunnerSubstitutesByTheKeywordTableAndLeavesStructuredArgum
     EXPECT_EQ(substitutedArgument(Keyword::PostVar, "a=${x}", lookup), "a=${x}");
     EXPECT_EQ(substitutedArgument(Keyword::HttpJson, "\"${x}\"", lookup), "\"${x}\"");
     EXPECT_EQ(substitutedArgument(Keyword::Capturar, "y ${x}", lookup), "y a\\ b");
+
+    // An argument with nothing to replace goes on as it came, not as a copy.
+    for (const Keyword keyword : {Keyword::Enviar, Keyword::PostVar, Keyword::Exec}) {
+        std::string written(100000, 'w');
+        const char* const room = written.data();
+        EXPECT_EQ(substitutedArgument(keyword, std::move(written), lookup).data(), room);
+    }
 }
 
 }  // namespace
