@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "net/tcp_connection.h"
@@ -29,10 +30,10 @@ class Console {
     // Once isOpen() is false, everything the peer sent has reached the receive buffer.
     virtual PeerEnd peerEnd() const noexcept = 0;
     // Sends `text` and the transport's end of line as one message; `whileWaiting` runs
-    // about every 50 ms while the peer takes nothing. Throws NetworkError when the peer
-    // has taken nothing for the send limit or the write fails, and an error of the
-    // transport without an open connection.
-    virtual void writeLine(std::string_view text, const WaitHook& whileWaiting) = 0;
+    // about every 50 ms while the peer takes nothing. Returns the count of bytes sent.
+    // Throws NetworkError when the peer has taken nothing for the send limit or the write
+    // fails, and an error of the transport without an open connection.
+    virtual std::size_t writeLine(std::string_view text, const WaitHook& whileWaiting) = 0;
     // Ends the connection; no data arrives after it. Never fails.
     virtual void close() noexcept = 0;
 };

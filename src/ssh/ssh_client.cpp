@@ -472,7 +472,7 @@ void SshClient::throwNotConnected() const {
                                                  : "Not connected.");
 }
 
-void SshClient::writeLine(std::string_view text, const WaitHook& whileWaiting) {
+std::size_t SshClient::writeLine(std::string_view text, const WaitHook& whileWaiting) {
     std::unique_lock<std::mutex> hold(stateMutex_);
     if (!open_.load() || link_ == nullptr) {
         hold.unlock();
@@ -486,7 +486,7 @@ void SshClient::writeLine(std::string_view text, const WaitHook& whileWaiting) {
     auto lastProgress = SteadyClock::now();
     for (;;) {
         if (sent_ >= mark) {
-            return;
+            return text.size() + 1;
         }
         if (!open_.load()) {
             hold.unlock();

@@ -109,7 +109,7 @@ class SshClient final : public Console {
     // without an open connection, SshError: "Connection Closed Gracefully." after a
     // connection that ended, the reason when the connection broke, "Not connected."
     // when there has been none or the last attempt to open one failed.
-    void writeLine(std::string_view text, const WaitHook& whileWaiting = {}) override;
+    std::size_t writeLine(std::string_view text, const WaitHook& whileWaiting = {}) override;
 
     // How many rounds the session's loop has made (each ends in a wait on the socket, or
     // goes on at once after data was handed on), over every connection so far: a seam for
