@@ -35,8 +35,9 @@ CommandOutcome ConsoleCommands::execute(Keyword keyword, const std::string& argu
             // Not caught: without a connection, or when the peer takes nothing for the
             // client's send limit, the run stops with the client's error.
             received_.noteSent();
-            console().writeLine(argument, [this] { pump_.pump(); });
-            logEvent("  sent " + std::to_string(argument.size() + 2) + " bytes");
+            logEvent("  sent " +
+                     std::to_string(console().writeLine(argument, [this] { pump_.pump(); })) +
+                     " bytes");
             return CommandOutcome::Continue;
         case Keyword::Esperar:
             return await(argument, run);
