@@ -18,10 +18,6 @@
 
 namespace vintalo {
 
-// Called on a console's link thread with what the peer sent; it must not call back into
-// the console.
-using ConsoleDataHandler = std::function<void(std::string_view data)>;
-
 // How one connection of a console ended, as its protocol part tells.
 struct LinkEnd {
     PeerEnd end = PeerEnd::None;

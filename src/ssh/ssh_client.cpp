@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ssh/ssh_host_key.h"
+#include "ssh/ssh_scheme.h"
 
 namespace vintalo {
 
@@ -37,7 +38,9 @@ std::string userHome() {
 }  // namespace
 
 SshClient::SshClient(DataHandler onData, Limits limits)
-    : ConsoleLink(std::move(onData), "\r", limits.connectMs, limits.sendStallMs), limits_(limits) {}
+    : ConsoleLink(std::move(onData), std::string(sshScheme().lineEnd), limits.connectMs,
+                  limits.sendStallMs),
+      limits_(limits) {}
 
 SshClient::~SshClient() {
     // The link thread counts its rounds here: it ends first.
@@ -72,6 +75,16 @@ void SshClient::open(const SshTarget& target, const SshOptions& options,
     startLink(std::make_unique<SshConnection>(std::move(connection), target, std::move(settled),
                                               librarySeconds, limits_, rounds_),
               deadline, whileWaiting);
+}
+
+void SshClient::open(const ConsoleAddress& address, const ConsoleLogin& login,
+                     const WaitHook& whileWaiting) {
+    SshOptions options;
+    options.password = login.password;
+    options.keyPath = login.keyPath;
+    options.pins = login.pins;
+    options.legacy = login.legacy;
+    open({address.host, address.port, address.user}, options, whileWaiting);
 }
 
 void SshClient::raise(const std::string& text) const {

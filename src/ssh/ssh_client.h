@@ -13,8 +13,8 @@ namespace vintalo {
 
 // The program's SSH console: one connection at a time, an interactive shell on a
 // pseudo-terminal, run by a thread of its own that owns the libssh session from the key
-// exchange to the end (SshConnection). Every line ends in "\r" (what a terminal sends for
-// Enter).
+// exchange to the end (SshConnection). Every line ends in "\r", what a terminal sends for
+// Enter (sshScheme()).
 //
 // open, close and the destructor belong to one thread (the user-interface thread);
 // writeLine, isOpen and peerEnd may be called from any thread.
@@ -42,6 +42,9 @@ class SshClient final : public ConsoleLink {
     // readKnownHostKeys).
     void open(const SshTarget& target, const SshOptions& options,
               const WaitHook& whileWaiting = {});
+    // The same for the user, host and port of `address`, with the script's login.
+    void open(const ConsoleAddress& address, const ConsoleLogin& login,
+              const WaitHook& whileWaiting) override;
 
     // How many rounds the session's loop has made (each ends in a wait on the socket, or
     // goes on at once after data was handed on), over every connection so far: a seam for

@@ -4,10 +4,13 @@
 #include <memory>
 #include <utility>
 
+#include "telnet/telnet_scheme.h"
+
 namespace vintalo {
 
 TelnetClient::TelnetClient(DataHandler onData, Limits limits)
-    : ConsoleLink(std::move(onData), "\r\n", limits.connectMs, limits.sendStallMs),
+    : ConsoleLink(std::move(onData), std::string(telnetScheme().lineEnd), limits.connectMs,
+                  limits.sendStallMs),
       limits_(limits) {}
 
 TelnetClient::~TelnetClient() {
@@ -26,6 +29,11 @@ void TelnetClient::open(const std::string& host, int port, const WaitHook& while
                                          whileWaiting),
                   limits_),
               deadline, whileWaiting);
+}
+
+void TelnetClient::open(const ConsoleAddress& address, const ConsoleLogin& /*login*/,
+                        const WaitHook& whileWaiting) {
+    open(address.host, address.port, whileWaiting);
 }
 
 void TelnetClient::raise(const std::string& text) const {

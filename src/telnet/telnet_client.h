@@ -1,8 +1,8 @@
 #pragma once
 
-#include <stdexcept>
 #include <string>
 
+#include "net/console_error.h"
 #include "net/console_link.h"
 #include "net/tcp_connection.h"
 #include "telnet/telnet_connection.h"
@@ -10,14 +10,14 @@
 namespace vintalo {
 
 // A failure of the telnet client that a script may see; what() is the text to show.
-class TelnetError : public std::runtime_error {
+class TelnetError : public ConsoleError {
   public:
-    using std::runtime_error::runtime_error;
+    using ConsoleError::ConsoleError;
 };
 
 // The program's telnet client: one TCP connection at a time, with a reader thread
 // of its own that answers the peer's option negotiation and hands on the data. Every
-// line ends in CR LF.
+// line ends in CR LF (telnetScheme()).
 //
 // open, close and the destructor belong to one thread (the user-interface thread);
 // writeLine, isOpen and peerEnd may be called from any thread.
@@ -43,6 +43,9 @@ class TelnetClient final : public ConsoleLink {
     // for an empty host, a name that cannot be resolved, a connection that cannot be
     // made, or no answer within the connect limit.
     void open(const std::string& host, int port, const WaitHook& whileWaiting = {});
+    // The same for the host and port of `address`; telnet logs in by the script's lines.
+    void open(const ConsoleAddress& address, const ConsoleLogin& login,
+              const WaitHook& whileWaiting) override;
 
   private:
     void raise(const std::string& text) const override;

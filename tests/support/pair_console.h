@@ -9,6 +9,11 @@
 //
 // The peer's text "BREAK" ends the connection as broken, with the text
 // "The test link broke.", as a reset or a library's failure does.
+//
+// It is also a row of a table of schemes, "pair://NAME[:PORT]" (pairScheme()): opened
+// through the Console interface, a connection leaves its peer's end on the switchboard
+// under NAME for the test to take, and the login it was given; the name "untrusted" is
+// refused with an error that asks the user, as an SSH host key that is not trusted is.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -18,20 +23,68 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <map>
 #include <memory>
-#include <stdexcept>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "net/console_error.h"
 #include "net/console_link.h"
+#include "net/console_scheme.h"
 
 namespace vintalo::test {
 
-class PairConsoleError : public std::runtime_error {
+class PairConsoleError : public ConsoleError {
   public:
-    using std::runtime_error::runtime_error;
+    using ConsoleError::ConsoleError;
 };
+
+class PairTrustError : public PairConsoleError {
+  public:
+    using PairConsoleError::PairConsoleError;
+    bool asksTheUser() const noexcept override { return true; }
+};
+
+// Where consoles opened through the Console interface leave their peers' ends.
+class PairSwitchboard {
+  public:
+    static PairSwitchboard& instance() {
+        static PairSwitchboard board;
+        return board;
+    }
+    void leave(const std::string& name, int fd, const ConsoleLogin& login) {
+        const std::lock_guard<std::mutex> hold(lock_);
+        if (const auto old = peers_.find(name); old != peers_.end()) {
+            ::close(old->second);
+        }
+        peers_[name] = fd;
+        login_ = login;
+    }
+    // The peer's end of the last connection to `name` (the caller closes it), or -1.
+    int take(const std::string& name) {
+        const std::lock_guard<std::mutex> hold(lock_);
+        const auto found = peers_.find(name);
+        if (found == peers_.end()) {
+            return -1;
+        }
+        const int fd = found->second;
+        peers_.erase(found);
+        return fd;
+    }
+    ConsoleLogin lastLogin() {
+        const std::lock_guard<std::mutex> hold(lock_);
+        return login_;
+    }
+
+  private:
+    std::mutex lock_;
+    std::map<std::string, int> peers_;
+    ConsoleLogin login_;
+};
+
+inline const ConsoleScheme& pairScheme();
 
 struct PairLimits {
     int connectMs = 20000;
@@ -160,11 +213,11 @@ class PairConnection final : public LinkConnection {
     WakePipe wake_;
 };
 
-// The console of the test transport; its line end is given, "\r" unless told.
+// The console of the test transport; its line end is given, the row's "\r" unless told.
 class PairConsole final : public ConsoleLink {
   public:
     explicit PairConsole(ConsoleDataHandler onData, PairLimits limits = {},
-                         std::string lineEnd = "\r")
+                         std::string lineEnd = std::string(pairScheme().lineEnd))
         : ConsoleLink(std::move(onData), std::move(lineEnd), limits.connectMs, limits.sendStallMs),
           limits_(limits) {}
     ~PairConsole() override { close(); }
@@ -191,11 +244,37 @@ class PairConsole final : public ConsoleLink {
     }
     int peerFd() const { return peerFd_.load(); }
 
+    void open(const ConsoleAddress& address, const ConsoleLogin& login,
+              const WaitHook& whileWaiting) override {
+        if (address.host == "untrusted") {
+            throw PairTrustError("The test peer \"untrusted\" is not trusted: nothing was sent.");
+        }
+        PairSwitchboard::instance().leave(address.host, open(whileWaiting), login);
+    }
+
   private:
     void raise(const std::string& text) const override { throw PairConsoleError(text); }
 
     const PairLimits limits_;
     std::atomic<int> peerFd_{-1};
 };
+
+inline const ConsoleScheme& pairScheme() {
+    static const ConsoleScheme scheme{
+        "pair",
+        "test pair",
+        AddressForm::Host,
+        7,
+        false,
+        "\r",
+        {},
+        [](ConsoleDataHandler onData) -> std::unique_ptr<Console> {
+            return std::make_unique<PairConsole>(std::move(onData));
+        },
+        nullptr,
+        nullptr,
+    };
+    return scheme;
+}
 
 }  // namespace vintalo::test

@@ -1,0 +1,16 @@
+#include "script/console_schemes.h"
+
+#include "ssh/ssh_scheme.h"
+#include "telnet/telnet_scheme.h"
+
+namespace vintalo {
+
+const ConsoleSchemes& consoleSchemes() {
+    static const ConsoleSchemes schemes{
+        &telnetScheme(),
+        &sshScheme(),
+    };
+    return schemes;
+}
+
+}  // namespace vintalo

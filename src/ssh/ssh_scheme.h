@@ -1,0 +1,11 @@
+#pragma once
+
+#include "net/console_scheme.h"
+
+namespace vintalo {
+
+// The row of SSH in the table of schemes: "conectar ssh://USER@HOST[:PORT]", port 22,
+// lines ending in "\r" (what a terminal sends for Enter).
+const ConsoleScheme& sshScheme();
+
+}  // namespace vintalo

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "net/console_scheme.h"
+
+namespace vintalo {
+
+// The row of telnet in the table of schemes: "conectar HOST[:PORT]" and
+// "conectar telnet://HOST[:PORT]", port 23, lines ending in CR LF.
+const ConsoleScheme& telnetScheme();
+
+}  // namespace vintalo
