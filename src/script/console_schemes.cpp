@@ -1,5 +1,6 @@
 #include "script/console_schemes.h"
 
+#include "serial/serial_scheme.h"
 #include "ssh/ssh_scheme.h"
 #include "telnet/telnet_scheme.h"
 
@@ -9,6 +10,7 @@ const ConsoleSchemes& consoleSchemes() {
     static const ConsoleSchemes schemes{
         &telnetScheme(),
         &sshScheme(),
+        &serialScheme(),
     };
     return schemes;
 }
