@@ -9,9 +9,6 @@
 
 namespace vintalo {
 
-inline constexpr std::uint16_t kTelnetPort = 23;
-inline constexpr std::uint16_t kSshPort = 22;
-
 struct ConsoleScheme;
 using ConsoleSchemes = std::vector<const ConsoleScheme*>;
 

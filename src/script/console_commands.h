@@ -12,6 +12,7 @@
 #include "net/console_scheme.h"
 #include "net/receive_buffer.h"
 #include "script/command_family.h"
+#include "telnet/telnet_scheme.h"
 
 namespace vintalo {
 

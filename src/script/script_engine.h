@@ -8,7 +8,6 @@
 #include "common/notifier.h"
 #include "common/user_secret_store.h"
 #include "http/http_client.h"
-#include "net/console_address.h"
 #include "net/receive_buffer.h"
 #include "script/calculation_commands.h"
 #include "script/capture_commands.h"
@@ -17,6 +16,7 @@
 #include "script/local_commands.h"
 #include "script/script_runner.h"
 #include "script/script_runs.h"
+#include "telnet/telnet_scheme.h"
 
 namespace vintalo {
 

@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "net/console_address.h"
 #include "net/console_link.h"
 #include "net/tcp_connection.h"
+#include "ssh/ssh_scheme.h"
 
 namespace vintalo {
 
