@@ -1,6 +1,7 @@
 #include "script/console_commands.h"
 
 #include <exception>
+#include <stdexcept>
 #include <utility>
 
 #include "common/run_log.h"
@@ -24,6 +25,9 @@ ConsoleCommands::ConsoleCommands(ConsoleSchemes schemes, ReceiveBuffer& received
       pump_(pump),
       notifier_(notifier),
       port_(port) {
+    if (schemes_.empty()) {
+        throw std::logic_error("console commands without a console scheme");
+    }
     scheme_ = schemes_.front();
     console_ = &consoleFor(*scheme_);
 }

@@ -35,8 +35,9 @@ class ConsoleCommands final : public CommandFamily {
     static constexpr int kSearchPauseMs = 100;
     static constexpr int kMaxSearches = 3000;
 
-    // The commands over the consoles of `schemes`. An address of the first scheme that
-    // names no other port than its default goes to `port` (tests move telnet off 23).
+    // The commands over the consoles of `schemes` (at least one; std::logic_error
+    // otherwise). An address of the first scheme that names no other port than its
+    // default goes to `port` (tests move telnet off 23).
     ConsoleCommands(ConsoleSchemes schemes, ReceiveBuffer& received, Clock& clock,
                     MessagePump& pump, Notifier& notifier, int port);
     // The same over the program's table of schemes, with `console` lent for the addresses
