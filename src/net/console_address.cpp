@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "net/console_scheme.h"
+
 namespace vintalo {
 
 const char* const kPasswordInAddressText =
@@ -150,10 +152,128 @@ bool isUserName(std::string_view user) {
     });
 }
 
+bool isPathCharacter(char c) {
+    return isAsciiAlnum(c) || std::string_view("/._-+,:=").find(c) != std::string_view::npos;
+}
+
+// "A" or "An" before a scheme's name as it is read: "an ssh://", "a serial address".
+std::string article(std::string_view name, bool capital) {
+    const auto isVowel = [](char c) {
+        return std::string_view("aeiou").find(c) != std::string_view::npos;
+    };
+    // A name of letters said one by one ("ssh") starts with a vowel's sound where its first
+    // letter's name does.
+    const bool spelled = name.size() > 1 && !isVowel(name[1]) &&
+                         std::string_view("fhlmnrsx").find(name[0]) != std::string_view::npos;
+    const bool an = !name.empty() && (isVowel(name[0]) || spelled);
+    return std::string(capital ? "A" : "a") + (an ? "n" : "");
+}
+
+// "telnet://, ssh:// or serial://"
+std::string schemeList(const ConsoleSchemes& schemes) {
+    std::string list;
+    for (std::size_t i = 0; i < schemes.size(); ++i) {
+        if (i > 0) {
+            list += i + 1 == schemes.size() ? " or " : ", ";
+        }
+        list += std::string(schemes[i]->name) + "://";
+    }
+    return list;
+}
+
+// "; for SSH write ssh://USER@HOST[:PORT]." after the first scheme that takes a user.
+std::string userHint(const ConsoleSchemes& schemes) {
+    for (const ConsoleScheme* scheme : schemes) {
+        if (scheme->takesUser) {
+            return "; for " + std::string(scheme->title) + " write " + std::string(scheme->name) +
+                   "://USER@HOST[:PORT].";
+        }
+    }
+    return ".";
+}
+
+// Reads PATH[?NAME=VALUE[&...]] into `address`, the scheme's defaults for what it leaves
+// out.
+void parseDevice(std::string_view text, const ConsoleScheme& scheme, ConsoleAddress& address) {
+    const std::string name(scheme.name);
+    if (text.empty() || text.front() != '/') {
+        fail(article(name, true) + " " + name + " address names a device by its path: write " +
+             name + ":///dev/DEVICE.");
+    }
+    const std::size_t question = text.find('?');
+    const std::string_view path = text.substr(0, question);
+    if (path.size() < 2) {
+        fail("No device path in the console address.");
+    }
+    if (!std::all_of(path.begin(), path.end(), isPathCharacter) ||
+        path.find("//") != std::string_view::npos) {
+        fail("Invalid device path " + shown(path) + " in the console address.");
+    }
+    address.path = std::string(path);
+    std::vector<std::pair<std::string, std::string>> given;
+    if (question != std::string_view::npos) {
+        std::string_view rest = text.substr(question + 1);
+        for (;;) {
+            const std::size_t amp = rest.find('&');
+            const std::string_view piece = rest.substr(0, amp);
+            const std::size_t equals = piece.find('=');
+            if (equals == std::string_view::npos || equals == 0) {
+                fail("Invalid setting " + shown(piece) +
+                     " in the console address: write NAME=VALUE.");
+            }
+            const std::string key = lowerAscii(piece.substr(0, equals));
+            const bool known = std::any_of(scheme.settings.begin(), scheme.settings.end(),
+                                           [&](const ConsoleSetting& s) { return s.name == key; });
+            if (!known) {
+                std::string names;
+                for (std::size_t i = 0; i < scheme.settings.size(); ++i) {
+                    names += (i == 0                            ? ""
+                              : i + 1 == scheme.settings.size() ? " and "
+                                                                : ", ") +
+                             std::string(scheme.settings[i].name);
+                }
+                fail("Unknown setting " + shown(piece.substr(0, equals)) +
+                     " in the console address: " + article(name, false) + " " + name +
+                     " address takes " + (names.empty() ? "none" : "only " + names) + ".");
+            }
+            if (std::any_of(given.begin(), given.end(),
+                            [&](const auto& setting) { return setting.first == key; })) {
+                fail("The setting " + key + " is given twice in the console address.");
+            }
+            given.emplace_back(key, std::string(piece.substr(equals + 1)));
+            if (amp == std::string_view::npos) {
+                break;
+            }
+            rest = rest.substr(amp + 1);
+        }
+    }
+    for (const ConsoleSetting& setting : scheme.settings) {
+        const auto found = std::find_if(given.begin(), given.end(),
+                                        [&](const auto& g) { return g.first == setting.name; });
+        address.settings.emplace_back(
+            std::string(setting.name),
+            found != given.end() ? found->second : std::string(setting.defaultValue));
+    }
+}
+
 }  // namespace
 
-ConsoleAddress parseConsoleAddress(std::string_view text, bool sshUserRequired) {
+std::string ConsoleAddress::setting(std::string_view name) const {
+    for (const auto& [key, value] : settings) {
+        if (key == name) {
+            return value;
+        }
+    }
+    return {};
+}
+
+ConsoleAddress parseConsoleAddress(std::string_view text, const ConsoleSchemes& schemes,
+                                   bool userRequired) {
+    if (schemes.empty()) {
+        fail("No console transport is known.");
+    }
     ConsoleAddress address;
+    address.scheme = schemes.front();
     std::string_view rest = text;
     bool hasScheme = false;
     if (const std::size_t mark = text.find(kSchemeMark); mark != std::string_view::npos) {
@@ -163,54 +283,77 @@ ConsoleAddress parseConsoleAddress(std::string_view text, bool sshUserRequired) 
             if (scheme.find(':') != std::string_view::npos) {
                 fail(kPasswordInAddressText);
             }
-            fail("Unknown scheme in the console address: use telnet:// or ssh://.");
+            fail("Unknown scheme in the console address: use " + schemeList(schemes) + ".");
         }
         const std::string lower = lowerAscii(scheme);
-        if (lower == "ssh") {
-            address.transport = ConsoleTransport::Ssh;
-            address.port = kSshPort;
-        } else if (lower != "telnet") {
-            fail("Unknown scheme " + shown(scheme) +
-                 " in the console address: use telnet:// or ssh://.");
+        const auto found =
+            std::find_if(schemes.begin(), schemes.end(),
+                         [&](const ConsoleScheme* row) { return row->name == lower; });
+        if (found == schemes.end()) {
+            fail("Unknown scheme " + shown(scheme) + " in the console address: use " +
+                 schemeList(schemes) + ".");
         }
+        address.scheme = *found;
         hasScheme = true;
         rest = text.substr(mark + kSchemeMark.size());
     }
+    const ConsoleScheme& scheme = *address.scheme;
+    const std::string name(scheme.name);
     // The user information ends at the last '@', so the host never holds one.
     if (const std::size_t at = rest.rfind('@'); at != std::string_view::npos) {
         const std::string_view userInfo = rest.substr(0, at);
         if (userInfo.find(':') != std::string_view::npos) {
             fail(kPasswordInAddressText);
         }
-        if (address.transport != ConsoleTransport::Ssh) {
-            fail("A telnet address takes no user name; for SSH write ssh://USER@HOST[:PORT].");
+        if (!scheme.takesUser) {
+            fail(article(name, true) + " " + name + " address takes no user name" +
+                 userHint(schemes));
         }
         if (userInfo.empty()) {
-            fail("No user name before \"@\" in the console address: write ssh://USER@HOST[:PORT].");
+            fail("No user name before \"@\" in the console address: write " + name +
+                 "://USER@HOST[:PORT].");
         }
         if (!isUserName(userInfo)) {
             fail("Invalid user name in the console address.");
         }
         address.user = std::string(userInfo);
         rest = rest.substr(at + 1);
-    } else if (address.transport == ConsoleTransport::Ssh && sshUserRequired) {
-        fail("An ssh:// address needs a user name: write ssh://USER@HOST[:PORT].");
+    } else if (scheme.takesUser && userRequired) {
+        fail(article(name, true) + " " + name + ":// address needs a user name: write " + name +
+             "://USER@HOST[:PORT].");
     }
-    if (hasScheme && !rest.empty() && rest.back() == '/') {
-        rest.remove_suffix(1);
+    if (scheme.form == AddressForm::Device) {
+        parseDevice(rest, scheme, address);
+    } else {
+        if (hasScheme && !rest.empty() && rest.back() == '/') {
+            rest.remove_suffix(1);
+        }
+        address.port = scheme.defaultPort;
+        parseHostAndPort(rest, address);
     }
-    parseHostAndPort(rest, address);
+    if (scheme.checkAddress != nullptr) {
+        scheme.checkAddress(address);
+    }
     return address;
 }
 
-std::string consoleAddressText(const ConsoleAddress& address) {
+std::string consoleAddressText(const ConsoleAddress& address, const ConsoleSchemes& schemes) {
+    const ConsoleScheme& scheme = *address.scheme;
+    const std::string prefix = !schemes.empty() && schemes.front() == address.scheme
+                                   ? std::string()
+                                   : std::string(scheme.name) + "://";
+    if (scheme.form == AddressForm::Device) {
+        std::string text = prefix + address.path;
+        for (std::size_t i = 0; i < address.settings.size(); ++i) {
+            text +=
+                (i == 0 ? "?" : "&") + address.settings[i].first + "=" + address.settings[i].second;
+        }
+        return text;
+    }
     const bool brackets = address.host.find(':') != std::string::npos;
     const std::string host = brackets ? "[" + address.host + "]" : address.host;
-    const std::string hostAndPort = host + ":" + std::to_string(address.port);
-    if (address.transport == ConsoleTransport::Telnet) {
-        return hostAndPort;
-    }
-    return "ssh://" + (address.user.empty() ? "" : address.user + "@") + hostAndPort;
+    return prefix + (address.user.empty() ? "" : address.user + "@") + host + ":" +
+           std::to_string(address.port);
 }
 
 }  // namespace vintalo

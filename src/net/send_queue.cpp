@@ -31,58 +31,68 @@ std::uint64_t SendQueue::sent() const {
     return sent_;
 }
 
-int SendQueue::flush() {
-    const std::lock_guard<std::mutex> hold(lock_);
-    if (begin_ == pending_.size()) {
-        return 0;
-    }
-    const std::ptrdiff_t count = connection_.sendSome(std::string_view(pending_).substr(begin_));
-    if (count < 0) {
-        return static_cast<int>(-count);
-    }
-    begin_ += static_cast<std::size_t>(count);
+void SendQueue::advanceLocked(std::size_t count) {
+    begin_ += count;
     sent_ += static_cast<std::uint64_t>(count);
     if (begin_ == pending_.size()) {
         // Whatever a long line took goes back once it has gone.
         std::string().swap(pending_);
         begin_ = 0;
     }
+    if (count > 0) {
+        progressed_.notify_all();
+    }
+}
+
+int SendQueue::flush(const ByteSink& sink) {
+    const std::lock_guard<std::mutex> hold(lock_);
+    if (begin_ == pending_.size()) {
+        return 0;
+    }
+    const std::ptrdiff_t count = sink.sendSome(std::string_view(pending_).substr(begin_));
+    if (count < 0) {
+        return static_cast<int>(-count);
+    }
+    advanceLocked(static_cast<std::size_t>(count));
     return 0;
 }
 
-int SendQueue::sendUntil(std::uint64_t mark, int stallMs, const std::atomic<bool>& stop,
+void SendQueue::peek(std::string& chunk, std::size_t most) const {
+    const std::lock_guard<std::mutex> hold(lock_);
+    chunk.assign(pending_, begin_, std::min(most, pending_.size() - begin_));
+}
+
+void SendQueue::consume(std::size_t count) {
+    const std::lock_guard<std::mutex> hold(lock_);
+    advanceLocked(std::min(count, pending_.size() - begin_));
+}
+
+void SendQueue::waitForProgress(std::uint64_t seen, int timeoutMs) {
+    std::unique_lock<std::mutex> hold(lock_);
+    const std::uint64_t wakes = wakes_;
+    progressed_.wait_for(hold, std::chrono::milliseconds(timeoutMs),
+                         [&] { return sent_ != seen || wakes_ != wakes; });
+}
+
+void SendQueue::wakeWaiters() {
+    const std::lock_guard<std::mutex> hold(lock_);
+    ++wakes_;
+    progressed_.notify_all();
+}
+
+int SendQueue::sendUntil(const ByteSink& sink, std::uint64_t mark, const std::atomic<bool>& stop,
                          const WaitHook& whileWaiting) {
-    using SteadyClock = std::chrono::steady_clock;
-    std::uint64_t lastSent = sent();
-    auto lastProgress = SteadyClock::now();
     for (;;) {
         if (stop.load()) {
             return ECANCELED;
         }
-        if (const int error = flush(); error != 0) {
+        if (const int error = flush(sink); error != 0) {
             return error;
         }
-        const std::uint64_t now = sent();
-        if (now >= mark) {
+        if (sent() >= mark) {
             return 0;
         }
-        // Any progress of the socket counts, whoever's bytes it took; only a check made
-        // after a send that took nothing can find the limit passed, however long the
-        // hook took.
-        int sliceMs = kWaitSliceMs;
-        if (now != lastSent) {
-            lastSent = now;
-            lastProgress = SteadyClock::now();
-        } else if (stallMs > 0) {
-            const auto stalled = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                     SteadyClock::now() - lastProgress)
-                                     .count();
-            if (stalled >= stallMs) {
-                return ETIMEDOUT;
-            }
-            sliceMs = static_cast<int>(std::min<std::int64_t>(sliceMs, stallMs - stalled));
-        }
-        connection_.waitWritable(sliceMs);
+        sink.waitWritable(kWaitSliceMs);
         if (whileWaiting) {
             whileWaiting();
         }

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "net/byte_sink.h"
+
 namespace vintalo {
 
 // A failure to reach a host or to use the connection; what() is the text to show.
@@ -29,7 +31,7 @@ using WaitHook = std::function<void()>;
 // The calls are plain system calls on a socket that stays the same for the object's
 // life, so one thread may receive while another sends and a third shuts the sending
 // side down; only destroying or moving the object must wait until nobody uses it.
-class TcpConnection {
+class TcpConnection final : public ByteSink {
   public:
     // Connects to `host` on `port`. A dotted IPv4 address or an IPv6 address (without
     // brackets) is used as it stands; any other text is resolved as a name to its IPv4
@@ -54,12 +56,12 @@ class TcpConnection {
     std::ptrdiff_t receive(char* buffer, std::size_t size) const;
 
     // Waits up to `timeoutMs` until the socket takes more bytes (or has failed).
-    void waitWritable(int timeoutMs) const;
+    void waitWritable(int timeoutMs) const override;
 
     // Writes what the socket takes at once of `bytes`, without waiting: the count
     // written (0 when it takes nothing now), or minus the errno of a failure. A peer
     // that has gone gives an error, never a signal.
-    std::ptrdiff_t sendSome(std::string_view bytes) const;
+    std::ptrdiff_t sendSome(std::string_view bytes) const override;
 
     // Shuts the sending side down (the peer sees the end of the stream).
     void shutdownSend() const;

@@ -1,8 +1,12 @@
 #include "script/console_commands.h"
 
 #include <exception>
+#include <stdexcept>
+#include <utility>
 
 #include "common/run_log.h"
+#include "net/console_error.h"
+#include "script/console_schemes.h"
 
 namespace vintalo {
 
@@ -13,14 +17,47 @@ std::string peerEndMessage(PeerEnd end, const std::string& awaited, int line) {
            "\" (linha: " + std::to_string(line) + "), script abortado.";
 }
 
-ConsoleCommands::ConsoleCommands(TelnetClient& client, ReceiveBuffer& received, Clock& clock,
+ConsoleCommands::ConsoleCommands(ConsoleSchemes schemes, ReceiveBuffer& received, Clock& clock,
                                  MessagePump& pump, Notifier& notifier, int port)
-    : telnet_(client),
+    : schemes_(std::move(schemes)),
       received_(received),
       clock_(clock),
       pump_(pump),
       notifier_(notifier),
-      port_(port) {}
+      port_(port) {
+    if (schemes_.empty()) {
+        throw std::logic_error("console commands without a console scheme");
+    }
+    scheme_ = schemes_.front();
+    console_ = &consoleFor(*scheme_);
+}
+
+ConsoleCommands::ConsoleCommands(Console& console, ReceiveBuffer& received, Clock& clock,
+                                 MessagePump& pump, Notifier& notifier, int port)
+    : schemes_(consoleSchemes()),
+      received_(received),
+      clock_(clock),
+      pump_(pump),
+      notifier_(notifier),
+      port_(port) {
+    scheme_ = schemes_.front();
+    consoles_.emplace_back(scheme_, &console);
+    console_ = &console;
+}
+
+Console& ConsoleCommands::consoleFor(const ConsoleScheme& scheme) {
+    for (const auto& [row, console] : consoles_) {
+        if (row == &scheme) {
+            return *console;
+        }
+    }
+    if (scheme.makeConsole == nullptr) {
+        throw NetworkError(std::string(scheme.title) + " is not available.");
+    }
+    made_.push_back(scheme.makeConsole([this](std::string_view data) { received_.append(data); }));
+    consoles_.emplace_back(&scheme, made_.back().get());
+    return *made_.back();
+}
 
 bool ConsoleCommands::handles(Keyword keyword) const {
     return keywordFacts(keyword).group == CommandGroup::Console;
@@ -31,13 +68,14 @@ CommandOutcome ConsoleCommands::execute(Keyword keyword, const std::string& argu
     switch (keyword) {
         case Keyword::Conectar:
             return connect(argument, run);
-        case Keyword::Enviar:
+        case Keyword::Enviar: {
             // Not caught: without a connection, or when the peer takes nothing for the
-            // client's send limit, the run stops with the client's error.
+            // console's send limit, the run stops with the console's error.
             received_.noteSent();
-            console().writeLine(argument, [this] { pump_.pump(); });
-            logEvent("  sent " + std::to_string(argument.size() + 2) + " bytes");
+            const std::size_t sent = console().writeLine(argument, [this] { pump_.pump(); });
+            logEvent("  sent " + std::to_string(sent) + " bytes");
             return CommandOutcome::Continue;
+        }
         case Keyword::Esperar:
             return await(argument, run);
         case Keyword::Disconectar:
@@ -45,17 +83,17 @@ CommandOutcome ConsoleCommands::execute(Keyword keyword, const std::string& argu
             logEvent("  " + connectionName() + " closed");
             return CommandOutcome::Continue;
         case Keyword::SshPass:
-            sshOptions_.password = argument;
+            login_.password = argument;
             return CommandOutcome::Continue;
         case Keyword::SshKey:
-            sshOptions_.keyPath = argument;
+            login_.keyPath = argument;
             return CommandOutcome::Continue;
         case Keyword::SshPin:
             // Checked when a connection uses it; an empty one takes the pins back.
-            sshOptions_.pins = argument;
+            login_.pins = argument;
             return CommandOutcome::Continue;
         case Keyword::SshLegacy:
-            sshOptions_.legacy = true;
+            login_.legacy = true;
             return CommandOutcome::Continue;
         default:
             return CommandOutcome::Continue;
@@ -63,7 +101,7 @@ CommandOutcome ConsoleCommands::execute(Keyword keyword, const std::string& argu
 }
 
 void ConsoleCommands::startOfRun() {
-    sshOptions_ = SshOptions{};
+    login_ = ConsoleLogin{};
 }
 
 void ConsoleCommands::endOfRun() {
@@ -73,46 +111,52 @@ void ConsoleCommands::endOfRun() {
     }
 }
 
-std::string ConsoleCommands::connectionName() {
-    return console_ == &telnet_ ? "telnet connection" : "SSH connection";
+void ConsoleCommands::closeAll() {
+    for (const auto& [scheme, console] : consoles_) {
+        if (console->isOpen()) {
+            console->close();
+            logEvent(std::string(scheme->title) + " connection closed");
+        }
+    }
 }
 
-void ConsoleCommands::open(const ConsoleAddress& address) {
-    if (address.transport == ConsoleTransport::Telnet) {
-        console_ = &telnet_;
-        telnet_.open(address.host, address.port, [this] { pump_.pump(); });
-        return;
-    }
-    if (ssh_ == nullptr) {
-        throw NetworkError("SSH is not available.");
-    }
-    console_ = ssh_;
-    ssh_->open({address.host, address.port, address.user}, sshOptions_, [this] { pump_.pump(); });
+std::string ConsoleCommands::connectionName() const {
+    return std::string(scheme_->title) + " connection";
 }
 
 CommandOutcome ConsoleCommands::connect(const std::string& argument, RunState& run) {
     received_.clear();
     std::string target = argument;
+    const auto failed = [&](const std::exception& e) {
+        // Any failure to connect, a host that does not answer in time included, ends the
+        // run quietly. A stop during the wait is no std::exception: it passes.
+        logEvent("  connection to " + target + " failed: " + e.what());
+        run.noteFailure("connection to " + target + " failed: " + e.what());
+        return CommandOutcome::EndRun;
+    };
     try {
-        ConsoleAddress address = parseConsoleAddress(argument);
-        // A plain host keeps the configured telnet port (tests move it off 23).
-        if (address.transport == ConsoleTransport::Telnet && address.port == kTelnetPort) {
+        ConsoleAddress address = parseConsoleAddress(argument, schemes_);
+        // A plain host keeps the configured port of the first scheme (tests move it off 23).
+        if (address.scheme == schemes_.front() && address.scheme->form == AddressForm::Host &&
+            address.port == address.scheme->defaultPort) {
             address.port = static_cast<std::uint16_t>(port_);
         }
-        target = consoleAddressText(address);
-        open(address);
-    } catch (const SshHostKeyError& e) {
-        // Nothing was sent: the user must see the key to decide, with the line to add.
+        target = consoleAddressText(address, schemes_);
+        Console& chosen = consoleFor(*address.scheme);
+        scheme_ = address.scheme;
+        console_ = &chosen;
+        chosen.open(address, login_, [this] { pump_.pump(); });
+    } catch (const ConsoleError& e) {
+        if (!e.asksTheUser()) {
+            return failed(e);
+        }
+        // Nothing was sent: the user must see the text to decide, with the line to add.
         logEvent("  connection to " + target + " refused: " + e.what());
         run.noteFailure(e.what());
         notifier_.scriptMessage(e.what());
         return CommandOutcome::EndRun;
     } catch (const std::exception& e) {
-        // Any other failure to connect, a host that does not answer in time included,
-        // ends the run quietly. A stop during the wait is no std::exception: it passes.
-        logEvent("  connection to " + target + " failed: " + e.what());
-        run.noteFailure("connection to " + target + " failed: " + e.what());
-        return CommandOutcome::EndRun;
+        return failed(e);
     }
     logEvent("  connected to " + target);
     // Lets the reader take in what the peer sends first, such as a login prompt.

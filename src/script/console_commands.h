@@ -1,14 +1,18 @@
 #pragma once
 
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "common/clock.h"
 #include "common/message_pump.h"
 #include "common/notifier.h"
+#include "net/console.h"
+#include "net/console_scheme.h"
 #include "net/receive_buffer.h"
 #include "script/command_family.h"
-#include "ssh/ssh_client.h"
-#include "telnet/telnet_client.h"
+#include "telnet/telnet_scheme.h"
 
 namespace vintalo {
 
@@ -17,11 +21,13 @@ namespace vintalo {
 std::string peerEndMessage(PeerEnd end, const std::string& awaited, int line);
 
 // The console commands of a script: "conectar ", "enviar ", "esperar " and
-// "disconectar", and the closing of a connection still open when a run ends.
-// "conectar " picks the transport; the others speak to whichever console it opened,
-// through the Console interface alone. The clients and the receive buffer are shared by
-// every run. The waits for the network in "conectar " and "enviar " pump messages, as
-// "esperar " does between its searches.
+// "disconectar", the login lines of consoles that log in ("sshpass " and the like), and
+// the closing of a connection still open when a run ends. "conectar " reads its address
+// by the table of schemes and opens the console of that scheme; the others speak to
+// whichever console it opened. All of them use the Console interface alone, so a new
+// transport needs nothing here. Each scheme's console is made when first used and kept,
+// with the receive buffer, for every later run. The waits for the network in "conectar "
+// and "enviar " pump messages, as "esperar " does between its searches.
 class ConsoleCommands final : public CommandFamily {
   public:
     static constexpr int kConnectPauseMs = 1000;
@@ -29,41 +35,50 @@ class ConsoleCommands final : public CommandFamily {
     static constexpr int kSearchPauseMs = 100;
     static constexpr int kMaxSearches = 3000;
 
-    ConsoleCommands(TelnetClient& client, ReceiveBuffer& received, Clock& clock, MessagePump& pump,
+    // The commands over the consoles of `schemes` (at least one; std::logic_error
+    // otherwise). An address of the first scheme that names no other port than its
+    // default goes to `port` (tests move telnet off 23).
+    ConsoleCommands(ConsoleSchemes schemes, ReceiveBuffer& received, Clock& clock,
+                    MessagePump& pump, Notifier& notifier, int port);
+    // The same over the program's table of schemes, with `console` lent for the addresses
+    // of its first (telnet): a console with limits of the caller's own.
+    ConsoleCommands(Console& console, ReceiveBuffer& received, Clock& clock, MessagePump& pump,
                     Notifier& notifier, int port = kTelnetPort);
-
-    // The SSH console that "conectar ssh://..." opens; without one, SSH addresses fail.
-    void setSsh(SshClient* ssh) { ssh_ = ssh; }
 
     bool handles(Keyword keyword) const override;
     CommandOutcome execute(Keyword keyword, const std::string& argument, RunState& run) override;
-    // The SSH settings of a run ("sshpass ", "sshkey ", "sshpin ", "sshlegacy") start empty.
+    // The login of a run ("sshpass ", "sshkey ", "sshpin ", "sshlegacy") starts empty.
     void startOfRun() override;
     // If the connection is still open: pause 3000 ms, then close it.
     void endOfRun() override;
+    // Closes every console still open, at once, each told in the log (a run abandoned).
+    void closeAll();
 
   private:
     CommandOutcome connect(const std::string& argument, RunState& run);
-    // Opens the console at `address`; throws what the transport throws.
-    void open(const ConsoleAddress& address);
+    // The console of `scheme`, made the first time.
+    Console& consoleFor(const ConsoleScheme& scheme);
     CommandOutcome await(const std::string& text, RunState& run);
     // The message box of a wait that ended the run, kept as the run's failure.
     void tell(RunState& run, const std::string& message);
     void pauseAndClose();
-    // "telnet connection" or "SSH connection", for the log.
-    std::string connectionName();
-    // The console of the last "conectar ", the telnet one before any.
+    // "telnet connection", "SSH connection", ... for the log.
+    std::string connectionName() const;
+    // The console of the last "conectar ", the first scheme's before any.
     Console& console() { return *console_; }
 
-    TelnetClient& telnet_;
-    SshClient* ssh_ = nullptr;
-    Console* console_ = &telnet_;
-    SshOptions sshOptions_;
+    const ConsoleSchemes schemes_;
     ReceiveBuffer& received_;
     Clock& clock_;
     MessagePump& pump_;
     Notifier& notifier_;
     const int port_;
+    ConsoleLogin login_;
+    // Every console so far, lent or made, by scheme; the made ones are owned here.
+    std::vector<std::pair<const ConsoleScheme*, Console*>> consoles_;
+    std::vector<std::unique_ptr<Console>> made_;
+    const ConsoleScheme* scheme_ = nullptr;
+    Console* console_ = nullptr;
 };
 
 }  // namespace vintalo

@@ -1,14 +1,12 @@
 #include "script/script_engine.h"
 
-#include "common/run_log.h"
+#include "script/console_schemes.h"
 
 namespace vintalo {
 
 ScriptEngine::ScriptEngine(const std::string& scriptPath, EngineLinks links)
     : notifier_(links.notifier),
-      telnet_([this](std::string_view data) { receiveBuffer_.append(data); }),
-      ssh_([this](std::string_view data) { receiveBuffer_.append(data); }),
-      consoleCommands_(telnet_, receiveBuffer_, links.clock, links.pump, notifier_,
+      consoleCommands_(consoleSchemes(), receiveBuffer_, links.clock, links.pump, notifier_,
                        links.telnetPort),
       httpCommands_(http_, links.clock, links.pump),
       localCommands_(links.processStarter, links.clock, links.pump),
@@ -17,7 +15,6 @@ ScriptEngine::ScriptEngine(const std::string& scriptPath, EngineLinks links)
                        notifier_),
       jsonCaptureCommands_([this] { return std::string(http_.lastBody()); }, notifier_),
       runner_(scriptPath, links.pump, notifier_) {
-    consoleCommands_.setSsh(&ssh_);
     runner_.addFamily(consoleCommands_);
     runner_.addFamily(httpCommands_);
     runner_.addFamily(localCommands_);
@@ -30,14 +27,7 @@ ScriptEngine::ScriptEngine(const std::string& scriptPath, EngineLinks links)
 }
 
 void ScriptEngine::abandon() {
-    if (telnet_.isOpen()) {
-        telnet_.close();
-        logEvent("telnet connection closed");
-    }
-    if (ssh_.isOpen()) {
-        ssh_.close();
-        logEvent("SSH connection closed");
-    }
+    consoleCommands_.closeAll();
 }
 
 }  // namespace vintalo

@@ -8,7 +8,6 @@
 #include "common/notifier.h"
 #include "common/user_secret_store.h"
 #include "http/http_client.h"
-#include "net/console_address.h"
 #include "net/receive_buffer.h"
 #include "script/calculation_commands.h"
 #include "script/capture_commands.h"
@@ -18,7 +17,7 @@
 #include "script/local_commands.h"
 #include "script/script_runner.h"
 #include "script/script_runs.h"
-#include "telnet/telnet_client.h"
+#include "telnet/telnet_scheme.h"
 
 namespace vintalo {
 
@@ -35,7 +34,7 @@ struct EngineLinks {
 };
 
 // The script language wired to its commands, as the desktop and the headless program
-// both run it: the telnet and SSH consoles with their receive buffer, the HTTP client whose
+// both run it: the consoles of every scheme with their receive buffer, the HTTP client whose
 // cookies and credentials outlive every run, the local commands, the captures (of text and
 // of JSON), the calculations and the runner.
 class ScriptEngine final : public ScriptRuns {
@@ -57,9 +56,8 @@ class ScriptEngine final : public ScriptRuns {
     UserSecretStore userSecrets_;
     // Everything the console's peer sent since the buffer was last emptied.
     ReceiveBuffer receiveBuffer_;
-    // Declared after the buffer they fill, so that they are closed before the buffer goes.
-    TelnetClient telnet_;
-    SshClient ssh_;
+    // Declared after the buffer its consoles fill, so that they are closed before the
+    // buffer goes.
     ConsoleCommands consoleCommands_;
     HttpClient http_;
     HttpCommands httpCommands_;

@@ -11,7 +11,9 @@
 #include "http/http_url.h"
 #include "http/tls_policy.h"
 #include "net/console_address.h"
+#include "net/console_scheme.h"
 #include "script/argument_mask.h"
+#include "script/console_schemes.h"
 #include "script/script_line.h"
 #include "script/script_number.h"
 #include "script/substitution.h"
@@ -262,7 +264,15 @@ class ScriptLint::Lines {
 
     void checkConsoleAddress(int number, const std::string& argument) {
         try {
-            warnOfExampleAddress(number, parseConsoleAddress(argument).host);
+            const ConsoleAddress address = parseConsoleAddress(argument, consoleSchemes());
+            if (address.scheme->form == AddressForm::Host) {
+                warnOfExampleAddress(number, address.host);
+            }
+            if (address.scheme->addressWarnings != nullptr) {
+                for (const std::string& warning : address.scheme->addressWarnings(address)) {
+                    warnAt(number, warning);
+                }
+            }
         } catch (const std::exception& e) {
             warnAt(number, "conectar " + inQuotes(maskedArgument(Keyword::Conectar, argument, "")) +
                                " will fail: " + e.what());

@@ -4,7 +4,10 @@
 #include <stdexcept>
 #include <vector>
 
+#include "common/ascii.h"
 #include "net/console_address.h"
+#include "net/console_scheme.h"
+#include "script/console_schemes.h"
 #include "script/script_file.h"
 #include "script/script_line.h"
 
@@ -15,22 +18,32 @@ namespace {
 // Only so many lines are looked at, so that a huge file costs nothing noticeable.
 constexpr int kMostLines = 1000;
 
+// "telnet HOST[:PORT]", "ssh USER@HOST[:PORT]", "serial /dev/ttyUSB2": the scheme and
+// where, the port only when it is not the default.
 std::string consoleTarget(const std::string& argument) {
+    const ConsoleSchemes& schemes = consoleSchemes();
     try {
-        const ConsoleAddress address = parseConsoleAddress(argument);
+        const ConsoleAddress address = parseConsoleAddress(argument, schemes);
+        const ConsoleScheme& scheme = *address.scheme;
+        const std::string name(scheme.name);
+        if (scheme.form == AddressForm::Device) {
+            return name + " " + address.path;
+        }
         const std::string host =
             address.host.find(':') != std::string::npos ? "[" + address.host + "]" : address.host;
-        if (address.transport == ConsoleTransport::Ssh) {
-            return "ssh " + address.user + "@" + host +
-                   (address.port != kSshPort ? ":" + std::to_string(address.port) : "");
-        }
-        return "telnet " + host +
-               (address.port != kTelnetPort ? ":" + std::to_string(address.port) : "");
+        return name + " " + (address.user.empty() ? "" : address.user + "@") + host +
+               (address.port != scheme.defaultPort ? ":" + std::to_string(address.port) : "");
     } catch (const std::exception&) {
-        // Unusable (a password in it, say): the transport alone, the text never.
-        const bool ssh = argument.size() >= 6 && (argument.compare(0, 6, "ssh://") == 0 ||
-                                                  argument.compare(0, 6, "SSH://") == 0);
-        return ssh ? "ssh ?" : "telnet ?";
+        // Unusable (a password in it, say): the scheme alone, the text never.
+        const std::size_t mark = argument.find("://");
+        const std::string written =
+            mark == std::string::npos ? std::string() : lowerAscii(argument.substr(0, mark));
+        for (const ConsoleScheme* scheme : schemes) {
+            if (scheme->name == written) {
+                return std::string(scheme->name) + " ?";
+            }
+        }
+        return std::string(schemes.front()->name) + " ?";
     }
 }
 

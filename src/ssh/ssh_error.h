@@ -1,16 +1,17 @@
 #pragma once
 
 #include <cstdint>
-#include <stdexcept>
 #include <string>
+
+#include "net/console_error.h"
 
 namespace vintalo {
 
 // A failure of the SSH console that a script may see; what() is the text to show. It never
 // holds a password or a passphrase.
-class SshError : public std::runtime_error {
+class SshError : public ConsoleError {
   public:
-    using std::runtime_error::runtime_error;
+    using ConsoleError::ConsoleError;
 };
 
 // The server's host key was not trusted, so the connection ended before any credential
@@ -26,6 +27,9 @@ class SshHostKeyError : public SshError {
 
     SshHostKeyError(Reason reason, std::string host, std::uint16_t port, std::string fingerprint,
                     std::string keyType, const std::string& knownHostsPath);
+
+    // Nothing was sent: the user must see the key to decide, with the line to add.
+    bool asksTheUser() const noexcept override { return true; }
 
     Reason reason() const { return reason_; }
     const std::string& host() const { return host_; }

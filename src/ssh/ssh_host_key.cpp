@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <ostream>
 
+#include "common/ascii.h"
 #include "common/text_fields.h"
 #include "net/console_address.h"
 #include "net/tcp_connection.h"
 #include "ssh/known_hosts.h"
 #include "ssh/ssh_error.h"
+#include "ssh/ssh_scheme.h"
 #include "ssh/ssh_session.h"
 
 namespace vintalo {
@@ -94,8 +96,15 @@ std::vector<std::string> parseSshPins(std::string_view text) {
 int printSshHostKey(const std::string& address, std::ostream& out, std::ostream& err,
                     int timeoutMs) {
     try {
-        const ConsoleAddress target = parseConsoleAddress(address, false);
-        if (target.transport != ConsoleTransport::Ssh) {
+        // Only an ssh:// address; a password in any address is refused first, unrepeated.
+        const std::size_t mark = address.find("://");
+        const std::string scheme = mark == std::string::npos ? "" : address.substr(0, mark);
+        if (mark != std::string::npos && scheme.find('@') == std::string::npos &&
+            lowerAscii(scheme) != sshScheme().name) {
+            throw SshError("Not an ssh:// address: " + address);
+        }
+        const ConsoleAddress target = parseConsoleAddress(address, {&sshScheme()}, false);
+        if (mark == std::string::npos) {
             throw SshError("Not an ssh:// address: " + address);
         }
         const TcpConnection connection =

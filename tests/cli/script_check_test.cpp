@@ -185,6 +185,39 @@ TEST(ScriptCheckTest, KnowsTheSshLines) {
     EXPECT_EQ(text.find("segredo"), std::string::npos) << text;
 }
 
+TEST(ScriptCheckTest, KnowsTheSerialLines) {
+    int code = 0;
+    const std::string text = checkOf(
+        "conectar serial:///dev/ttyUSB2\n"                     // 1 fine
+        "disconectar\n"                                        // 2
+        "conectar serial:///dev/ttyACM0?baud=12345\n"          // 3
+        "disconectar\n"                                        // 4
+        "conectar serial:///home/user/modem?baud=9600\n"       // 5
+        "disconectar\n"                                        // 6
+        "conectar serial://dev/ttyUSB2\n"                      // 7
+        "disconectar\n"                                        // 8
+        "conectar serial:///dev/ttyUSB2?baud=9600&parity=n\n"  // 9
+        "enviar AT+CFUN=1,1\n"                                 // 10 fine
+        "esperar OK\n"                                         // 11 fine
+        "disconectar\n",                                       // 12
+        0600, code);
+    EXPECT_EQ(code, 1);
+    for (const char* expected :
+         {"line 3: conectar \"serial:///dev/ttyACM0?baud=12345\" will fail: Unsupported baud rate "
+          "12345",
+          "line 5: the serial device /home/user/modem lies outside /dev",
+          "line 7: conectar \"serial://dev/ttyUSB2\" will fail: A serial address names a device "
+          "by its path: write serial:///dev/DEVICE.",
+          "line 9: conectar \"serial:///dev/ttyUSB2?baud=9600&parity=n\" will fail: Unknown "
+          "setting \"parity\""}) {
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << " not in\n" << text;
+    }
+    const std::string warnings = text.substr(text.find("warnings:"));
+    for (const char* unexpected : {"line 1:", "line 10:", "line 11:"}) {
+        EXPECT_EQ(warnings.find(unexpected), std::string::npos) << unexpected << " in\n" << text;
+    }
+}
+
 // Only httppass made a script that others can read worth a warning; every secret that the
 // log masks does.
 TEST(ScriptCheckTest, AScriptThatOthersCanReadHoldsNoSecret) {

@@ -3,12 +3,22 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "net/console_scheme.h"
 
 namespace vintalo {
 namespace {
 
-constexpr auto Telnet = ConsoleTransport::Telnet;
-constexpr auto Ssh = ConsoleTransport::Ssh;
+// Rows as the program's table has them (telnet first), without their consoles.
+const ConsoleScheme kTelnetRow{"telnet", "telnet", AddressForm::Host, 23,      false,
+                               "\r\n",   {},       nullptr,           nullptr, nullptr};
+const ConsoleScheme kSshRow{"ssh", "SSH", AddressForm::Host, 22,      true,
+                            "\r",  {},    nullptr,           nullptr, nullptr};
+const ConsoleSchemes kSchemes{&kTelnetRow, &kSshRow};
+const ConsoleScheme* const Telnet = &kTelnetRow;
+const ConsoleScheme* const Ssh = &kSshRow;
 
 TEST(ConsoleAddress, ReadsEveryForm) {
     const struct {
@@ -41,16 +51,16 @@ TEST(ConsoleAddress, ReadsEveryForm) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.text);
-        const ConsoleAddress address = parseConsoleAddress(row.text);
+        const ConsoleAddress address = parseConsoleAddress(row.text, kSchemes);
         EXPECT_EQ(address, row.address);
-        EXPECT_EQ(consoleAddressText(address), row.printed);
-        EXPECT_EQ(parseConsoleAddress(consoleAddressText(address)), address);
+        EXPECT_EQ(consoleAddressText(address, kSchemes), row.printed);
+        EXPECT_EQ(parseConsoleAddress(consoleAddressText(address, kSchemes), kSchemes), address);
     }
 }
 
 std::string errorOf(const std::string& text, bool sshUserRequired = true) {
     try {
-        parseConsoleAddress(text, sshUserRequired);
+        parseConsoleAddress(text, kSchemes, sshUserRequired);
     } catch (const ConsoleAddressError& error) {
         return error.what();
     }
@@ -127,12 +137,98 @@ TEST(ConsoleAddress, APasswordIsRefusedNamingSshpassAndNeverRepeated) {
 }
 
 TEST(ConsoleAddress, AnSshAddressWithoutUserWhenNoneIsNeeded) {
-    const ConsoleAddress address = parseConsoleAddress("ssh://router:2222", false);
+    const ConsoleAddress address = parseConsoleAddress("ssh://router:2222", kSchemes, false);
     EXPECT_EQ(address, (ConsoleAddress{Ssh, "", "router", 2222}));
-    EXPECT_EQ(consoleAddressText(address), "ssh://router:2222");
-    EXPECT_EQ(parseConsoleAddress("ssh://router:2222", false), address);
-    EXPECT_EQ(parseConsoleAddress("ssh://u@router", false),
+    EXPECT_EQ(consoleAddressText(address, kSchemes), "ssh://router:2222");
+    EXPECT_EQ(parseConsoleAddress("ssh://router:2222", kSchemes, false), address);
+    EXPECT_EQ(parseConsoleAddress("ssh://u@router", kSchemes, false),
               (ConsoleAddress{Ssh, "u", "router", 22}));
+}
+
+// A third row of the device form, with a check of its own: the reading is the table's.
+void checkDigits(const ConsoleAddress& address) {
+    const std::string baud = address.setting("baud");
+    if (baud.empty() || baud.find_first_not_of("0123456789") != std::string::npos) {
+        throw ConsoleAddressError("Unsupported baud rate \"" + baud + "\".");
+    }
+}
+const ConsoleScheme kDeviceRow{"serial",    "serial", AddressForm::Device,  0,
+                               false,       "\r",     {{"baud", "115200"}}, nullptr,
+                               checkDigits, nullptr};
+const ConsoleSchemes kThreeSchemes{&kTelnetRow, &kSshRow, &kDeviceRow};
+
+TEST(ConsoleAddress, ADeviceFormRowReadsAPathAndItsSettings) {
+    using Settings = std::vector<std::pair<std::string, std::string>>;
+    const struct {
+        const char* text;
+        const char* path;
+        Settings settings;
+        const char* printed;
+    } rows[] = {
+        {"serial:///dev/ttyUSB2",
+         "/dev/ttyUSB2",
+         {{"baud", "115200"}},
+         "serial:///dev/ttyUSB2?baud=115200"},
+        {"SERIAL:///dev/ttyACM0?BAUD=9600",
+         "/dev/ttyACM0",
+         {{"baud", "9600"}},
+         "serial:///dev/ttyACM0?baud=9600"},
+        {"serial:///dev/serial/by-path/pci-0000:00:14.0-usb-0:1:1.0-port0?baud=57600",
+         "/dev/serial/by-path/pci-0000:00:14.0-usb-0:1:1.0-port0",
+         {{"baud", "57600"}},
+         "serial:///dev/serial/by-path/pci-0000:00:14.0-usb-0:1:1.0-port0?baud=57600"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text);
+        const ConsoleAddress address = parseConsoleAddress(row.text, kThreeSchemes);
+        EXPECT_EQ(address.scheme, &kDeviceRow);
+        EXPECT_EQ(address.path, row.path);
+        EXPECT_EQ(address.settings, row.settings);
+        EXPECT_EQ(address.host, "");
+        EXPECT_EQ(consoleAddressText(address, kThreeSchemes), row.printed);
+        EXPECT_EQ(parseConsoleAddress(row.printed, kThreeSchemes), address);
+    }
+    // The other rows read as before.
+    EXPECT_EQ(parseConsoleAddress("router", kThreeSchemes),
+              (ConsoleAddress{Telnet, "", "router", 23}));
+}
+
+TEST(ConsoleAddress, ADeviceFormRowRefusesWithAClearText) {
+    const struct {
+        std::string text;
+        std::string error;
+    } rows[] = {
+        {"serial://dev/ttyUSB2",
+         "A serial address names a device by its path: write serial:///dev/DEVICE."},
+        {"serial://", "A serial address names a device by its path: write serial:///dev/DEVICE."},
+        {"serial:///", "No device path in the console address."},
+        {"serial:///dev/tty USB0", "Invalid device path \"/dev/tty USB0\" in the console address."},
+        {"serial:///dev//ttyS0", "Invalid device path \"/dev//ttyS0\" in the console address."},
+        {"serial:///dev/ttyS0?parity=n",
+         "Unknown setting \"parity\" in the console address: a serial address takes only baud."},
+        {"serial:///dev/ttyS0?baud",
+         "Invalid setting \"baud\" in the console address: write "
+         "NAME=VALUE."},
+        {"serial:///dev/ttyS0?", "Invalid setting \"\" in the console address: write NAME=VALUE."},
+        {"serial:///dev/ttyS0?baud=9600&baud=19200",
+         "The setting baud is given twice in the console address."},
+        {"serial:///dev/ttyS0?baud=fast", "Unsupported baud rate \"fast\"."},
+        {"serial://admin@/dev/ttyS0",
+         "A serial address takes no user name; for SSH write ssh://USER@HOST[:PORT]."},
+        {"serial://admin:Secr3t@/dev/ttyS0", kPasswordInAddressText},
+        {"ftp://x",
+         "Unknown scheme \"ftp\" in the console address: use telnet://, ssh:// or "
+         "serial://."},
+    };
+    for (const auto& row : rows) {
+        std::string error = "(accepted)";
+        try {
+            parseConsoleAddress(row.text, kThreeSchemes);
+        } catch (const ConsoleAddressError& e) {
+            error = e.what();
+        }
+        EXPECT_EQ(error, row.error) << row.text;
+    }
 }
 
 }  // namespace

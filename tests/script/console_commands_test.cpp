@@ -14,7 +14,10 @@
 
 #include "support/fakes.h"
 #include "support/loopback_peer.h"
+#include "support/pair_console.h"
 #include "support/recording_run_log.h"
+#include "telnet/telnet_client.h"
+#include "telnet/telnet_scheme.h"
 
 namespace vintalo {
 namespace {
@@ -447,6 +450,112 @@ TEST_F(ConsoleCommandsTest, DisconectarWithoutConnectionOnlyPauses) {
 TEST_F(ConsoleCommandsTest, EndOfRunWithNothingOpenDoesNothing) {
     commands.endOfRun();
     EXPECT_THAT(clock.sleeps, IsEmpty());
+}
+
+// A transport is a row: the commands drive the tests' own transport through the Console
+// interface and the table alone, as they do telnet, SSH and serial lines.
+class ConsoleCommandsOverATableTest : public ::testing::Test {
+  protected:
+    CommandOutcome run(Keyword keyword, const std::string& argument = "") {
+        return commands.execute(keyword, argument, state);
+    }
+    // The peer's end of the last connection to `name`.
+    static int peerOf(const std::string& name) {
+        return test::PairSwitchboard::instance().take(name);
+    }
+    static std::string receive(int fd, std::size_t count) {
+        std::string got;
+        while (got.size() < count) {
+            char chunk[256];
+            const ssize_t n = ::recv(fd, chunk, std::min(sizeof chunk, count - got.size()), 0);
+            if (n <= 0) {
+                break;
+            }
+            got.append(chunk, static_cast<std::size_t>(n));
+        }
+        return got;
+    }
+
+    test::RecordingRunLog log;
+    ReceiveBuffer buffer;
+    test::VirtualClock clock;
+    test::FakePump pump;
+    test::RecordingNotifier notifier;
+    ConsoleCommands commands{
+        {&telnetScheme(), &test::pairScheme()}, buffer, clock, pump, notifier, kTelnetPort};
+    RunState state;
+};
+
+TEST_F(ConsoleCommandsOverATableTest, ATransportOfOneRowIsDrivenLikeTheOthers) {
+    ASSERT_EQ(run(Keyword::SshPass, "segredo"), CommandOutcome::Continue);
+    ASSERT_EQ(run(Keyword::Conectar, "PAIR://router"), CommandOutcome::Continue);
+    const int peer = peerOf("router");
+    ASSERT_GE(peer, 0);
+    // The login of the run reaches the console through the interface.
+    EXPECT_EQ(test::PairSwitchboard::instance().lastLogin().password, "segredo");
+    EXPECT_THAT(clock.sleeps, ElementsAre(1000));
+
+    // The row's line end, and the log tells the bytes that went.
+    EXPECT_EQ(run(Keyword::Enviar, "admin"), CommandOutcome::Continue);
+    EXPECT_EQ(receive(peer, 6), "admin\r");
+
+    ASSERT_EQ(::send(peer, "router> ", 8, MSG_NOSIGNAL), 8);
+    ASSERT_TRUE(eventually([&] { return buffer.contents() == "router> "; }));
+    EXPECT_EQ(run(Keyword::Esperar, "router>"), CommandOutcome::Continue);
+
+    // The peer's end ends a wait at once, with the end's message.
+    clock.onSleep = [&](std::int64_t) {
+        if (clock.sleeps.size() == 3) {
+            ::close(peer);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    state.lineNumber = 5;
+    EXPECT_EQ(run(Keyword::Esperar, "Login:"), CommandOutcome::EndRun);
+    EXPECT_THAT(notifier.scriptMessages, ElementsAre(peerEndMessage(PeerEnd::Closed, "Login:", 5)));
+    EXPECT_LT(clock.sleeps.size(), 3000u);
+    clock.onSleep = nullptr;
+    EXPECT_EQ(run(Keyword::Disconectar), CommandOutcome::Continue);
+
+    const std::string text = log.all();
+    EXPECT_NE(text.find("  connected to pair://router:7\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("  sent 6 bytes\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("  test pair connection closed\n"), std::string::npos) << text;
+}
+
+TEST_F(ConsoleCommandsOverATableTest, AFailureThatAsksTheUserIsShownOthersEndTheRunQuietly) {
+    EXPECT_EQ(run(Keyword::Conectar, "pair://untrusted"), CommandOutcome::EndRun);
+    EXPECT_THAT(notifier.scriptMessages,
+                ElementsAre("The test peer \"untrusted\" is not trusted: nothing was sent."));
+    EXPECT_EQ(state.failure, "The test peer \"untrusted\" is not trusted: nothing was sent.");
+    notifier.scriptMessages.clear();
+    // The table's own schemes are the ones named.
+    EXPECT_EQ(run(Keyword::Conectar, "ssh://admin@router"), CommandOutcome::EndRun);
+    EXPECT_THAT(notifier.scriptMessages, IsEmpty());
+    EXPECT_NE(log.all().find("Unknown scheme \"ssh\" in the console address: use telnet:// or "
+                             "pair://."),
+              std::string::npos)
+        << log.all();
+    EXPECT_THAT(clock.sleeps, IsEmpty());
+}
+
+TEST_F(ConsoleCommandsOverATableTest, AnAbandonedRunClosesTheConsolesOfEverySchemeAtOnce) {
+    LoopbackPeer telnetPeer;
+    clock.onSleep = [&](std::int64_t) { telnetPeer.accept(); };
+    ASSERT_EQ(run(Keyword::Conectar, "127.0.0.1:" + std::to_string(telnetPeer.port())),
+              CommandOutcome::Continue);
+    clock.onSleep = nullptr;
+    ASSERT_EQ(run(Keyword::Conectar, "pair://router"), CommandOutcome::Continue);
+    const int peer = peerOf("router");
+    clock.sleeps.clear();
+    commands.closeAll();
+    EXPECT_THAT(clock.sleeps, IsEmpty());
+    EXPECT_TRUE(telnetPeer.sawEndOfStream());
+    EXPECT_EQ(receive(peer, 1), "");
+    ::close(peer);
+    const std::string text = log.all();
+    EXPECT_NE(text.find("telnet connection closed\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("test pair connection closed\n"), std::string::npos) << text;
 }
 
 }  // namespace

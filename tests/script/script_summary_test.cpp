@@ -27,6 +27,8 @@ TEST(ScriptSummaryTest, NamesWhatTheScriptReachesWithoutItsSecrets) {
         {"executar v PASS=segredo tool\n", "executar"},
         {"conectar ssh://admin:segredo@host\n", "ssh ?"},
         {"conectar [::1\n", "telnet ?"},
+        {"conectar serial:///dev/ttyUSB2?baud=9600\nenviar AT+CFUN=1,1\n", "serial /dev/ttyUSB2"},
+        {"conectar SERIAL://ttyUSB2\n", "serial ?"},
         {"pausa 5\n um comentário\n", ""},
         {"", ""},
     };
