@@ -18,9 +18,10 @@ namespace vintalo {
 namespace {
 
 constexpr const char* kLockName = "records.lock";
-// A lock is held for one append, or for one compaction (a read of at most the reading cap
-// and a write of less); a lock not had in this time belongs to a process that hangs.
-constexpr std::chrono::milliseconds kLockWait{2000};
+// A lock is held for one append, or for one compaction (a read and parse of at most the
+// reading cap and a write of less, which on a loaded machine takes seconds); a lock not had
+// in this time belongs to a process that hangs.
+constexpr std::chrono::milliseconds kLockWait{10000};
 constexpr std::chrono::milliseconds kLockRetry{5};
 
 std::string systemError(int code) {
