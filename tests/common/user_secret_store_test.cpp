@@ -64,7 +64,7 @@ TEST(UserSecretStore, WithoutASessionBusTheFileIsTheStore) {
 }
 
 TEST(UserSecretStore, ABusSocketInTheRuntimeFolderCountsAsASessionBusThatMayNotAnswer) {
-#if defined(__SANITIZE_THREAD__)
+#if defined(__SANITIZE_THREAD__) || defined(VINTALO_THREAD_SANITIZER)
     // GDBus talks on threads of GLib's own, whose locks ThreadSanitizer cannot see.
     GTEST_SKIP() << "GLib is not built for ThreadSanitizer";
 #endif
