@@ -4,6 +4,7 @@
 
 #include "common/ascii.h"
 #include "common/digest.h"
+#include "common/hex_text.h"
 
 namespace vintalo {
 
@@ -69,19 +70,6 @@ std::string hex(const Arguments& a, CalculationBudget&) {
     return out;
 }
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
 std::string unhex(const Arguments& a, CalculationBudget&) {
     const std::string& text = a[0];
     if (text.size() % 2 != 0) {
@@ -90,8 +78,8 @@ std::string unhex(const Arguments& a, CalculationBudget&) {
     std::string out;
     out.reserve(text.size() / 2);
     for (std::size_t i = 0; i < text.size(); i += 2) {
-        const int high = hexDigit(text[i]);
-        const int low = hexDigit(text[i + 1]);
+        const int high = hexDigitValue(text[i]);
+        const int low = hexDigitValue(text[i + 1]);
         if (high < 0 || low < 0) {
             throw wrong("unhex", "a byte that is no hexadecimal digit (0-9, a-f, A-F)");
         }

@@ -1,23 +1,8 @@
 #include "script/script_number.h"
 
+#include "common/hex_text.h"
+
 namespace vintalo {
-
-namespace {
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
-}  // namespace
 
 std::int32_t readScriptNumber(std::string_view text) {
     std::size_t i = 0;
@@ -46,7 +31,7 @@ std::int32_t readScriptNumber(std::string_view text) {
     if (prefix > 0) {
         std::uint64_t value = 0;
         for (char c : digits) {
-            const int d = hexDigit(c);
+            const int d = hexDigitValue(c);
             if (d < 0) {
                 return 0;
             }
