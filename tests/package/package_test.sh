@@ -24,7 +24,10 @@ mkdir -p "$HOME"
 version=$(dpkg-deb -f "$deb" Version)
 [ "$("$program" --version)" = "vintalo_router $version" ] || fail "--version: $("$program" --version)"
 
-"$program" --help | grep -qF /usr/share/doc/vintalo/vintalo_router.txt || fail "--help names no example"
+# Read whole first: grep -q leaves at its match, and the program writing the rest of the
+# text into a closed pipe would fail the pipeline.
+help=$("$program" --help)
+grep -qF /usr/share/doc/vintalo/vintalo_router.txt <<<"$help" || fail "--help names no example"
 
 # No script anywhere: headless, the log names where the user is to put it first, then
 # where else it looked and the example, in one language.
