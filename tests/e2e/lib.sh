@@ -2,6 +2,13 @@
 # directory of its own, so that it finds the script file written there.
 set -euo pipefail
 
+# Every test runs on a session bus of its own that starts nothing by itself: a desktop's
+# notification daemon or keyring must not answer for the program under test.
+if [ -z "${VINTALO_TEST_BUS:-}" ]; then
+    VINTALO_TEST_BUS=1 exec dbus-run-session \
+        --config-file="$(dirname "$0")/session_bus.conf" -- bash "$0" "$@"
+fi
+
 program=$1
 work=$(mktemp -d)
 cp "$program" "$work/vintalo_router"
@@ -32,6 +39,15 @@ wait_for() {
 
 visible_window() {
     xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1
+}
+
+# Presses key $2 in window $1 as a person would: the window first takes the keyboard
+# focus, and the key goes through the X server's own input. A key sent to a window by id
+# stays held down when the window closes before it is let go, and the server's
+# auto-repeat then types it into the next window that takes the focus.
+press_key() {
+    xdotool windowfocus --sync "$1" 2>/dev/null || fail "window $1 cannot take the focus"
+    xdotool key "$2"
 }
 
 # Runs the rest of the test under a virtual X display with real windows.

@@ -10,7 +10,7 @@ for key in Escape Return; do
     "$work/vintalo_router" now &
     pid=$!
     wait_for '[ -n "$(visible_window "^Vintalo - ")" ]' || fail "no countdown window"
-    xdotool key --window "$(visible_window "^Vintalo - ")" "$key" 2>/dev/null || true
+    press_key "$(visible_window "^Vintalo - ")" "$key"
     wait_for '! kill -0 $pid 2>/dev/null' || fail "$key did not end the program"
     wait "$pid" || fail "exit status $?"
     pid=

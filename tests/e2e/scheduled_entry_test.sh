@@ -16,7 +16,7 @@ wait_for '[ -n "$(visible_window "^Vintalo - ")" ]' 10 || fail "no countdown win
 shown=$(date +%s)
 [ $((shown - start)) -ge 4 ] || fail "window shown after $((shown - start)) s, before $entry"
 
-xdotool key --window "$(visible_window "^Vintalo - ")" Return 2>/dev/null || true
+press_key "$(visible_window "^Vintalo - ")" Return
 wait_for '[ -e "$work/ran" ]' 5 || fail "OK did not run the script"
 sleep 1
 kill -0 "$pid" 2>/dev/null || fail "the program ended without the now mark"
