@@ -15,12 +15,12 @@ import os
 import re
 import sys
 
-RANK = {"common": 0, "net": 1, "telnet": 2, "ssh": 2, "serial": 2, "http": 2,
+RANK = {"lazy": 0, "common": 0, "net": 1, "telnet": 2, "ssh": 2, "serial": 2, "http": 2,
         "schedule": 3, "records": 3, "watch": 3, "script": 4, "session": 5,
         "process": 6, "log": 6, "headless": 6, "install": 7, "instance": 8, "cli": 9,
         "gui": 10}
 # The Qt modules each layer may include; main() (the top) may include any.
-NO_QT = {"common", "net", "telnet", "ssh", "serial", "http"}
+NO_QT = {"lazy", "common", "net", "telnet", "ssh", "serial", "http"}
 QT_ALLOWED = {folder: set() if folder in NO_QT else {"QtCore"} for folder in RANK}
 QT_ALLOWED["gui"] = {"QtCore", "QtGui", "QtWidgets", "QtDBus"}
 QT_INCLUDE_DIRS = ["/usr/include/x86_64-linux-gnu/qt6", "/usr/include/qt6"]

@@ -181,8 +181,12 @@ GObjectPtr<SecretService> openService(BoundedCalls& calls) {
     return service;
 }
 
+// The schema's one string attribute, as libsecret's attribute tables hold it (built here
+// rather than by its variadic builder, which the library's first-call loading cannot pass on).
 GHashTable* attributesFor(const std::string& name) {
-    return secret_attributes_build(vintaloSchema(), kAttribute, name.c_str(), nullptr);
+    GHashTable* attributes = g_hash_table_new_full(g_str_hash, g_str_equal, g_free, g_free);
+    g_hash_table_insert(attributes, g_strdup(kAttribute), g_strdup(name.c_str()));
+    return attributes;
 }
 
 struct HashTableUnref {

@@ -48,7 +48,7 @@ void logRequest(const HttpRequest& request, const HttpAnswer& answer) {
 
 }  // namespace
 
-HttpClient::HttpClient() : transfer_(std::make_unique<HttpTransfer>()) {}
+HttpClient::HttpClient() = default;
 
 HttpClient::~HttpClient() = default;
 
@@ -62,11 +62,22 @@ void HttpClient::post(const std::string& url, const std::string& body,
 }
 
 std::string_view HttpClient::lastBody() const {
-    return transfer_->lastBody();
+    return transfer_ ? transfer_->lastBody() : std::string_view();
 }
 
 void HttpClient::forgetLastBody() {
-    transfer_->forgetLastBody();
+    if (transfer_) {
+        transfer_->forgetLastBody();
+    }
+}
+
+HttpTransfer& HttpClient::transfer() {
+    // Made at the first request: a program that has not fetched anything yet has not
+    // loaded libcurl.
+    if (!transfer_) {
+        transfer_ = std::make_unique<HttpTransfer>();
+    }
+    return *transfer_;
 }
 
 void HttpClient::operate(const std::string& url, bool post, std::string body,
@@ -140,7 +151,7 @@ void HttpClient::operate(const std::string& url, bool post, std::string body,
 }
 
 HttpAnswer HttpClient::performAnswering(HttpRequest& request, bool withCredentials) {
-    HttpAnswer answer = transfer_->perform(request, idle_);
+    HttpAnswer answer = transfer().perform(request, idle_);
     logRequest(request, answer);
     if (answer.status == 407) {
         refuseAuthentication(answer.status);
@@ -167,7 +178,7 @@ HttpAnswer HttpClient::performAnswering(HttpRequest& request, bool withCredentia
     request.authorization =
         digestAuthorization(*challenge, methodOf(request), requestTargetOf(request.url),
                             settings_.user, settings_.password, newClientNonce());
-    answer = transfer_->perform(request, idle_);
+    answer = transfer().perform(request, idle_);
     logRequest(request, answer);
     if (answer.status == 401 || answer.status == 407) {
         // Answered once only: a router may lock the account after a few refusals.

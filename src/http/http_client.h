@@ -78,6 +78,7 @@ class HttpClient {
     // Digest challenge, sends it once more with the answer to it. Throws HttpError for a
     // 401 or 407 that is not answered or comes again.
     HttpAnswer performAnswering(HttpRequest& request, bool withCredentials);
+    HttpTransfer& transfer();
 
     HttpSettings settings_;
     std::function<void()> idle_;
