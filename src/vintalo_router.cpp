@@ -52,7 +52,7 @@ int runHeadless(int argc, char** argv, const vintalo::CommandLine& line,
                 const std::string& scriptPath) {
     vintalo::ScriptInstance instance(scriptPath, vintalo::FrontEnd::Headless, line.scheduleText,
                                      vintalo::systemTimeFormat(), std::cout, std::cerr);
-    if (instance.handedOver()) {
+    if (instance.endsHere()) {
         return instance.exitCode();
     }
     vintalo::StopSignal stop;
