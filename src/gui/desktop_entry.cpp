@@ -69,8 +69,8 @@ extern "C" __attribute__((visibility("default"))) int vintaloRunDesktop(
     environment.instance = &instance;
     environment.desktopNotices = true;
     vintalo::Application vintalo(std::move(environment));
-    vintalo.runner().setMissingScriptHint(
-        vintalo::missingScriptHint(vintalo::executableDirectory()));
+    vintalo.runner().setMissingScriptMessage(vintalo::missingScriptMessage(
+        start->scriptPath, line.scriptPath.has_value(), vintalo::executableDirectory()));
     const auto wake = vintalo::endOnStopSignal(
         stop, [&](const std::string& name) { vintalo.endForSignal(name); });
     vintalo.startUp(instance.startSchedule() ? std::vector<std::string>{*instance.startSchedule()}
