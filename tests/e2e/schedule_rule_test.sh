@@ -29,8 +29,8 @@ for entry in "${cases[@]}"; do
                 >"$work/out" 2>"$work/err" || code=$?
         fi
         [ "$code" = 64 ] || fail "$front '$schedule' ended with $code, not 64: $(cat "$work/err")"
-        grep -qF "vintalo_router: " "$work/err" && grep -qF -- "$named" "$work/err" ||
-            fail "$front '$schedule': $named not named in: $(cat "$work/err")"
+        said=$(grep -F "vintalo_router: " "$work/err") || fail "$front '$schedule': $(cat "$work/err")"
+        grep -qF -- "$named" <<<"$said" || fail "$front '$schedule': $named not named in: $said"
         grep -qF "nothing started (exit 64)" "$work/err" || fail "$front '$schedule': $(cat "$work/err")"
         [ ! -s "$conf" ] || fail "$front '$schedule' was kept: $(cat "$conf")"
     done
