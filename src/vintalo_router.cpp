@@ -52,7 +52,7 @@ int runHeadless(int argc, char** argv, const vintalo::CommandLine& line,
                 const std::string& scriptPath) {
     vintalo::ScriptInstance instance(scriptPath, vintalo::FrontEnd::Headless, line.scheduleText,
                                      vintalo::systemTimeFormat(), std::cout, std::cerr);
-    if (instance.handedOver()) {
+    if (instance.endsHere()) {
         return instance.exitCode();
     }
     vintalo::StopSignal stop;
@@ -67,8 +67,8 @@ int runHeadless(int argc, char** argv, const vintalo::CommandLine& line,
     vintalo::HeadlessApp headless({clock, pump, notifier, processStarter, scriptPath,
                                    instance.startSchedule().value_or(""), vintalo::kTelnetPort,
                                    vintalo::systemTimeFormat(), &records, watch.get()});
-    headless.runner().setMissingScriptHint(
-        vintalo::missingScriptHint(vintalo::executableDirectory()));
+    headless.runner().setMissingScriptMessage(vintalo::missingScriptMessage(
+        scriptPath, line.scriptPath.has_value(), vintalo::executableDirectory()));
     const auto wake = vintalo::endOnStopSignal(
         stop, [&](const std::string& name) { headless.session().endForSignal(name); });
     instance.serve(headless.session(), nullptr, [&] { headless.wake(); });
@@ -102,7 +102,8 @@ int startHeadless(int argc, char** argv, const vintalo::CommandLine& line,
     std::error_code error;
     if (!std::filesystem::is_regular_file(scriptPath, error)) {
         vintalo::logEvent("nothing to run: no script file at " + scriptPath +
-                          vintalo::missingScriptNote(scriptPath, vintalo::executableDirectory()));
+                          vintalo::missingScriptNote(scriptPath, line.scriptPath.has_value(),
+                                                     vintalo::executableDirectory()));
         return vintalo::kExitNoScript;
     }
     return runHeadless(argc, argv, line, scriptPath);
@@ -171,7 +172,8 @@ int main(int argc, char** argv) {
         return vintalo::checkScript(
             std::cout,
             {scriptPath, line.scheduleText, vintalo::systemTimeFormat(), std::time(nullptr)},
-            vintalo::missingScriptNote(scriptPath, vintalo::executableDirectory()));
+            vintalo::missingScriptNote(scriptPath, line.scriptPath.has_value(),
+                                       vintalo::executableDirectory()));
     }
 
     vintalo::FileRunLog log(vintalo::stateDirectory());

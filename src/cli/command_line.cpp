@@ -1,6 +1,9 @@
 #include "cli/command_line.h"
 
 #include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "records/history_printer.h"
 #include "records/record_time.h"
@@ -10,12 +13,6 @@ namespace vintalo {
 namespace {
 
 constexpr const char* kDateForms = "YYYY-MM-DD or YYYY-MM-DDTHH:MM";
-
-// The argument after --history is its count when it looks like a number at all.
-bool looksLikeCount(const std::string& arg) {
-    const std::size_t digit = !arg.empty() && (arg[0] == '-' || arg[0] == '+') ? 1 : 0;
-    return digit < arg.size() && arg[digit] >= '0' && arg[digit] <= '9';
-}
 
 // A count of runs: digits only, from 1 up; the store keeps fewer than a billion anyway.
 std::optional<std::size_t> positiveCount(const std::string& arg) {
@@ -38,11 +35,98 @@ std::string companionError(const CommandLine& line) {
     if ((line.csv || line.sinceMs) && !line.outages) {
         return line.csv ? "--csv goes with --outages" : "--since goes with --outages";
     }
-    if (line.historyCount && line.outages) {
-        return "--history and --outages cannot be used together";
+    return {};
+}
+
+// What a command line asks for: one task, and every option on it serves that task.
+enum Task : unsigned {
+    kRun = 1u << 0,  // run the script, desktop or headless: at SCHEDULE's times, or watching
+    kCheck = 1u << 1,
+    kAutostart = 1u << 2,
+    kTimer = 1u << 3,
+    kPin = 1u << 4,
+    kSecret = 1u << 5,
+    kHistory = 1u << 6,
+    kOutages = 1u << 7,
+    kStatus = 1u << 8,
+    kAnyTask = (1u << 9) - 1,
+};
+
+// The schedule text, as the table names it.
+constexpr const char* kScheduleWord = "SCHEDULE";
+
+// The tasks each option serves. Two options conflict when they serve no task in common;
+// an option that takes a value and may stand once is refused the second time. Each option
+// serves one task, the run and --check, or all of them, so options that agree pairwise
+// agree all together.
+struct OptionRule {
+    const char* name;
+    unsigned tasks;
+    bool once;
+};
+constexpr OptionRule kOptionRules[] = {
+    {kScheduleWord, kRun | kCheck, false},
+    {"--headless", kAnyTask, false},  // the printing tasks open no window anyway
+    {"--script", kAnyTask, true},     // names the script; where a task needs none, harmless
+    {"--help", kAnyTask, false},
+    {"-h", kAnyTask, false},
+    {"--version", kAnyTask, false},
+    {"--watch", kRun, false},
+    {"--down-after", kRun, true},
+    {"--probe-every", kRun, true},
+    {"--recover-within", kRun, true},
+    {"--max-runs", kRun, true},
+    {"--check", kCheck, false},
+    {"--autostart", kAutostart, true},
+    {"--timer", kTimer, true},
+    {"--pin", kPin, true},
+    {"--secret", kSecret, true},
+    {"--history", kHistory, true},
+    {"--json", kHistory, false},
+    {"--outages", kOutages, false},
+    {"--since", kOutages, true},
+    {"--csv", kOutages, false},
+    {"--status", kStatus, false},
+};
+
+bool isOption(const std::string& word) {
+    for (const OptionRule& rule : kOptionRules) {
+        if (word == rule.name) {
+            return true;
+        }
     }
-    if (line.status && (line.historyCount || line.outages)) {
-        return "--status cannot be used with --history or --outages";
+    return false;
+}
+
+const OptionRule& ruleOf(const std::string& name) {
+    for (const OptionRule& rule : kOptionRules) {
+        if (name == rule.name) {
+            return rule;
+        }
+    }
+    throw std::logic_error("no rule for the option " + name);
+}
+
+// One option of the line, in its order: its name in the table, and how a message names it.
+struct GivenOption {
+    std::string name;
+    std::string shown;
+};
+
+// The first option given twice that may stand once, or the first pair that serves no task
+// in common, in the order of the line; empty when the line asks for one thing.
+std::string conflictError(const std::vector<GivenOption>& given) {
+    for (std::size_t later = 0; later < given.size(); ++later) {
+        const OptionRule& rule = ruleOf(given[later].name);
+        for (std::size_t earlier = 0; earlier < later; ++earlier) {
+            if (rule.once && given[earlier].name == given[later].name) {
+                return given[later].shown + " is given twice";
+            }
+            if ((ruleOf(given[earlier].name).tasks & rule.tasks) == 0) {
+                return given[earlier].shown + " and " + given[later].shown +
+                       " cannot be used together";
+            }
+        }
     }
     return {};
 }
@@ -135,9 +219,13 @@ bool looksLikeOption(const std::string& arg) {
 CommandLine parseCommandLine(const std::vector<std::string>& args) {
     CommandLine line;
     bool watchNumberGiven = false;
+    std::vector<GivenOption> given;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         const std::string* value = i + 1 < args.size() ? &args[i + 1] : nullptr;
+        if (looksLikeOption(arg) && isOption(arg)) {
+            given.push_back({arg, arg});
+        }
         if (readWatchOption(arg, value, line, watchNumberGiven)) {
             if (!line.error.empty()) {
                 return line;
@@ -183,7 +271,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
             }
         } else if (arg == "--history") {
             line.historyCount = kDefaultHistoryRuns;
-            if (i + 1 < args.size() && looksLikeCount(args[i + 1])) {
+            // A word after it that is no option is its count, or a mistake: never ignored.
+            if (i + 1 < args.size() && !looksLikeOption(args[i + 1])) {
                 line.historyCount = positiveCount(args[++i]);
                 if (!line.historyCount) {
                     line.error =
@@ -214,7 +303,11 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
             }
         } else if (!line.scheduleText) {
             line.scheduleText = arg;
+            given.push_back({kScheduleWord, "the schedule text \"" + arg + "\""});
         }
+    }
+    if (line.error.empty()) {
+        line.error = conflictError(given);
     }
     if (line.error.empty()) {
         line.error = companionError(line);
@@ -261,7 +354,8 @@ an installed program reads it. Start from the example script:
   )" VINTALO_EXAMPLE_SCRIPT R"(
 
 Options (exact words, anywhere on the line; any other word that begins with "--",
-or with "-" and a letter, is a usage error, as no schedule text begins so):
+or with "-" and a letter, is a usage error, as no schedule text begins so; options
+of two of the forms above, such as --timer and --autostart, cannot be used together):
   --headless     no windows: the countdown and messages go to the log; SIGINT or
                  SIGTERM ends the program (a second one at once). Also chosen when
                  no display can be opened.
@@ -301,8 +395,9 @@ or with "-" and a letter, is a usage error, as no schedule text begins so):
                  (twice) on a terminal, or read from a pipe or file on standard
                  input; kept in the desktop's Secret Service when one runs, else
                  in $XDG_CONFIG_HOME/vintalo/secrets (0600)
-  --history [N]  print the last N runs (default 20), newest first: when, trigger,
-                 outcome, failing line and command, duration, verification, error
+  --history [N]  print the last N runs of every script (default 20), newest first,
+                 under a header: when, trigger, outcome, failing line and command,
+                 duration, script, verification, error
   --json         with --history: one JSON object a line, for scripts
   --outages      print the recorded outages, oldest first: start, end, duration,
                  the runs made and whether one recovered, the probes' last errors
@@ -324,8 +419,9 @@ Exit codes:
   1   the run completed but an HTTP operation failed; --check: warnings;
       --history, --outages, --status: the records cannot be read
   2   the run ended early (conectar failed, esperar timed out, an error, a signal)
-  64  bad command-line use (an unknown option, an option without its argument);
-      a schedule handed to the running program that can never come due
+  64  bad command-line use (an unknown option, an option without its argument, two
+      options that cannot be used together); a schedule text that can never come
+      due (an entry that is no time of day, or neither a time of day nor "now")
   66  no script file
   75  the other front end (desktop or headless) already runs this script, or a
       program holding it gives no answer: nothing was handed over

@@ -14,7 +14,9 @@ namespace vintalo {
 // The command line: only the exact option words below are options, wherever they stand;
 // the first other argument is the schedule text, as it always was, and the rest is
 // ignored, so a schedule text such as "now!" or "07:45;now" keeps its meaning. A word
-// that begins like an option ("--", or "-" and a letter) but names none is an error.
+// that begins like an option ("--", or "-" and a letter) but names none is an error. The
+// line asks for one task (a run, --check, --timer, --history...): two options that serve
+// different tasks are an error that names both, rather than one of them being ignored.
 struct CommandLine {
     bool help = false;
     bool version = false;
@@ -35,11 +37,11 @@ struct CommandLine {
     bool csv = false;                         // --csv, with --outages
     bool status = false;                      // --status
     // Set when the line cannot be used ("--script" without a path, "--pin" without a URL,
-    // "--secret" without a name,
-    // "--autostart" without a schedule text or "off", a bad --history count or --since
-    // date, --json, --since or --csv without the option they go with, a probe that cannot
-    // be read, a watch number that is no whole number above 0, or one of them without
-    // --watch, an unknown option).
+    // "--secret" without a name, "--autostart" without a schedule text or "off", a bad
+    // --history count or --since date, --json, --since or --csv without the option they
+    // go with, a probe that cannot be read, a watch number that is no whole number above
+    // 0, or one of them without --watch, an unknown option, two options that cannot be
+    // used together, an option with a value given twice).
     std::string error;
 };
 

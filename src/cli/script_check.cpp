@@ -11,6 +11,7 @@
 
 #include "install/systemd_timer.h"
 #include "schedule/schedule.h"
+#include "schedule/schedule_verdict.h"
 #include "script/run_outcome.h"
 #include "script/script_file.h"
 #include "script/script_lint.h"
@@ -50,29 +51,38 @@ void listTimerCalendar(std::ostream& out, const std::string& scheduleText,
     }
 }
 
-// Returns the number of entries that cannot be read.
-int listSchedule(std::ostream& out, const CheckInput& input) {
+// Lists the schedule; returns why a start would refuse it (judgeSchedule), or nothing.
+std::string listSchedule(std::ostream& out, const CheckInput& input) {
     if (!input.scheduleText) {
         out << "schedule: none given (the desktop asks for one; headless waits with none)\n";
-        return 0;
+        return {};
     }
     const Schedule schedule = parseSchedule(*input.scheduleText, input.timeFormat);
+    const ScheduleVerdict verdict = judgeSchedule(schedule);
     out << "schedule: " << inQuotes(schedule.text) << "\n";
     if (schedule.now) {
         out << (schedule.runAtOnce
                     ? "  now!: the script runs at start-up, then the program ends\n"
                     : "  now: the countdown starts at start-up; the program ends after the run\n");
     }
-    int unreadable = 0;
+    // An empty entry is no entry: it is not listed.
     for (const ScheduleEntry& entry : schedule.entries) {
-        out << "  " << inQuotes(entry.text) << ": "
-            << (entry.timeOfDay ? "next due " + localTime(nextDueTime(entry, input.now))
-                                : "unreadable: skipped")
-            << "\n";
-        unreadable += entry.timeOfDay ? 0 : 1;
+        if (entry.timeOfDay) {
+            out << "  " << inQuotes(entry.text)
+                << ": next due " + localTime(nextDueTime(entry, input.now)) << "\n";
+        } else if (canNeverComeDue(entry)) {
+            out << "  " << inQuotes(entry.text) << ": unreadable: never comes due\n";
+        }
     }
     listTimerCalendar(out, schedule.text, input.timeFormat);
-    return unreadable;
+    if (verdict.valid()) {
+        return {};
+    }
+    const std::size_t count = verdict.deadEntries.size();
+    return (count == 0 ? scheduleFaultText(verdict)
+                       : std::to_string(count) + " schedule entr" + (count == 1 ? "y" : "ies") +
+                             " cannot be read and will never come due") +
+           ": a start with this schedule is refused (exit " + std::to_string(kExitUsage) + ")";
 }
 
 }  // namespace
@@ -110,9 +120,8 @@ int checkScript(std::ostream& out, const CheckInput& input, const std::string& m
         checker.warn("the script holds a password (first on line " + std::to_string(line) +
                      ") and others can read it: chmod 600 " + input.scriptPath);
     }
-    if (const int unreadable = listSchedule(out, input); unreadable > 0) {
-        checker.warn(std::to_string(unreadable) + " schedule entr" +
-                     (unreadable == 1 ? "y" : "ies") + " cannot be read and will never come due");
+    if (const std::string refusal = listSchedule(out, input); !refusal.empty()) {
+        checker.warn(refusal);
     }
 
     const auto& warnings = checker.warnings();

@@ -89,8 +89,9 @@ void Application::startUp(const std::vector<std::string>& args) {
 
 void Application::setUpScheduleDialog() {
     ScheduleDialog::Checks checks;
-    checks.refusal = [this](const std::string& text, bool forAutostart) {
-        return scheduleRefusal(parseSchedule(text, env_.timeFormat), forAutostart);
+    // The box asks for nothing more: a start at login judges its text by the same rule.
+    checks.refusal = [this](const std::string& text, bool /*forAutostart*/) {
+        return scheduleRefusal(parseSchedule(text, env_.timeFormat));
     };
     if (env_.instance != nullptr) {
         ScheduleKeeper& keeper = env_.instance->keeper();

@@ -28,13 +28,14 @@ extern "C" __attribute__((visibility("default"))) int vintaloRunDesktop(
     if (start == nullptr || start->version != VINTALO_DESKTOP_START_VERSION) {
         return VINTALO_DESKTOP_WRONG_VERSION;
     }
-    // One program per script: a second start hands its start over before any window.
+    // One program per script: a second start hands its start over before any window, and a
+    // schedule text that is refused ends the start there too.
     const std::optional<std::string> given = start->scheduleText != nullptr
                                                  ? std::optional<std::string>(start->scheduleText)
                                                  : std::nullopt;
     vintalo::ScriptInstance instance(start->scriptPath, vintalo::FrontEnd::Desktop, given,
                                      vintalo::systemTimeFormat(), std::cout, std::cerr);
-    if (instance.handedOver()) {
+    if (instance.endsHere()) {
         return instance.exitCode();
     }
 
@@ -68,8 +69,8 @@ extern "C" __attribute__((visibility("default"))) int vintaloRunDesktop(
     environment.instance = &instance;
     environment.desktopNotices = true;
     vintalo::Application vintalo(std::move(environment));
-    vintalo.runner().setMissingScriptHint(
-        vintalo::missingScriptHint(vintalo::executableDirectory()));
+    vintalo.runner().setMissingScriptMessage(vintalo::missingScriptMessage(
+        start->scriptPath, line.scriptPath.has_value(), vintalo::executableDirectory()));
     const auto wake = vintalo::endOnStopSignal(
         stop, [&](const std::string& name) { vintalo.endForSignal(name); });
     vintalo.startUp(instance.startSchedule() ? std::vector<std::string>{*instance.startSchedule()}

@@ -60,9 +60,9 @@ HistoryWindow::HistoryWindow(Reader read)
     tabs_->setObjectName(QStringLiteral("historyTabs"));
 
     auto* runPage = new QWidget(tabs_);
-    runTable_ =
-        makeTable(*runPage, "runTable",
-                  {tr("Quando"), tr("Origem"), tr("Resultado"), tr("Linha"), tr("Duração")});
+    runTable_ = makeTable(
+        *runPage, "runTable",
+        {tr("Quando"), tr("Origem"), tr("Resultado"), tr("Linha"), tr("Duração"), tr("Script")});
     runDetail_ = new QPlainTextEdit(runPage);
     runDetail_->setObjectName(QStringLiteral("runDetail"));
     runDetail_->setReadOnly(true);
@@ -132,7 +132,8 @@ void HistoryWindow::fillRuns(const std::vector<RunRecord>& runs) {
         const RunRecord& run = runs_[row];
         setRow(*runTable_, row,
                {when(run.startMs), triggerWord(run.trigger), outcomeLabel(run.outcome),
-                failureLine(run), run.ended ? durationWords(run.durationMs) : QString()});
+                failureLine(run), run.ended ? durationWords(run.durationMs) : QString(),
+                text(run.scriptPath)});
         if (!pickedId.empty() && run.id == pickedId) {
             pickAgain = row;
         }

@@ -17,9 +17,10 @@ class QTableWidget;
 namespace vintalo {
 
 // "Histórico...": the run records in a window of their own. The tab "Execuções" lists the
-// last runs, newest first (when, trigger, outcome, line, duration), with the whole error
-// text of the run picked below; the tab "Quedas" lists the outages the probes saw. It is no
-// modal dialog: the program goes on meanwhile, and the list follows each run.
+// last runs of every script, newest first (when, trigger, outcome, line, duration,
+// script), with the whole error text of the run picked below; the tab "Quedas" lists the outages
+// the probes saw. It is no modal dialog: the program goes on meanwhile, and the list follows each
+// run.
 class HistoryWindow final : public QDialog {
     Q_OBJECT
 

@@ -1,6 +1,9 @@
 #include "gui/schedule_refusal.h"
 
 #include <QCoreApplication>
+#include <QStringList>
+
+#include "schedule/schedule_verdict.h"
 
 namespace vintalo {
 
@@ -10,56 +13,49 @@ struct ScheduleRefusal {
     Q_DECLARE_TR_FUNCTIONS(ScheduleRefusal)
 };
 
-// The first entry that cannot be read, one with some text before an empty one.
-const ScheduleEntry* firstUnreadable(const Schedule& schedule) {
-    const ScheduleEntry* empty = nullptr;
-    for (const ScheduleEntry& entry : schedule.entries) {
-        if (entry.timeOfDay) {
-            continue;
-        }
-        if (!entry.text.empty()) {
-            return &entry;
-        }
-        if (empty == nullptr) {
-            empty = &entry;
-        }
-    }
-    return empty;
-}
-
-// The entry as the reason quotes it: short enough for one line of the dialog.
-QString quotedEntry(const ScheduleEntry& entry) {
+// An entry as the reason quotes it: short enough for one line of the dialog.
+QString quotedEntry(const std::string& entry) {
     constexpr int kMostCharacters = 20;
-    const QString text = QString::fromStdString(entry.text);
-    return text.size() <= kMostCharacters ? text : text.left(kMostCharacters) + QChar(0x2026);
+    const QString text = QString::fromStdString(entry);
+    return QLatin1Char('"') +
+           (text.size() <= kMostCharacters ? text : text.left(kMostCharacters) + QChar(0x2026)) +
+           QLatin1Char('"');
 }
 
-bool blank(const Schedule& schedule) {
-    for (const ScheduleEntry& entry : schedule.entries) {
-        if (!entry.text.empty()) {
-            return false;
-        }
+// The entries the reason names, each quoted; past the first few an ellipsis stands for the
+// rest, so that the line still fits beside the dialog's other texts.
+QString quotedEntries(const std::vector<std::string>& entries) {
+    constexpr std::size_t kMostNamed = 3;
+    QStringList quoted;
+    for (std::size_t i = 0; i < entries.size() && i < kMostNamed; ++i) {
+        quoted << quotedEntry(entries[i]);
     }
-    return true;
+    if (entries.size() > kMostNamed) {
+        quoted << QString(QChar(0x2026));
+    }
+    return quoted.join(QStringLiteral(", "));
 }
 
 }  // namespace
 
-QString scheduleRefusal(const Schedule& schedule, bool forAutostart) {
-    const ScheduleEntry* unreadable = firstUnreadable(schedule);
-    if (!schedule.now && !schedule.hasReadableEntry()) {
-        if (blank(schedule)) {
-            return ScheduleRefusal::tr("Sem nenhuma hora nem \"now\", nada seria executado.");
-        }
-        return ScheduleRefusal::tr("\"%1\" não se lê como hora: nada seria executado.")
-            .arg(quotedEntry(*unreadable));
+QString scheduleRefusal(const Schedule& schedule) {
+    const ScheduleVerdict verdict = judgeSchedule(schedule);
+    const std::vector<std::string>& dead = verdict.deadEntries;
+    if (dead.empty()) {
+        return verdict.nothingDue
+                   ? ScheduleRefusal::tr("Sem nenhuma hora nem \"now\", nada seria executado.")
+                   : QString();
     }
-    if (forAutostart && unreadable != nullptr) {
-        return ScheduleRefusal::tr(
-                   "\"%1\" não se lê como hora; o início com a sessão não o aceita.")
-            .arg(quotedEntry(*unreadable));
+    const QString names = quotedEntries(dead);
+    if (verdict.nothingDue) {
+        return dead.size() == 1
+                   ? ScheduleRefusal::tr("%1 não se lê como hora: nada seria executado.").arg(names)
+                   : ScheduleRefusal::tr("%1 não se leem como horas: nada seria executado.")
+                         .arg(names);
     }
-    return {};
+    return dead.size() == 1
+               ? ScheduleRefusal::tr("%1 não se lê como hora e nunca chegaria.").arg(names)
+               : ScheduleRefusal::tr("%1 não se leem como horas e nunca chegariam.").arg(names);
 }
 
 }  // namespace vintalo

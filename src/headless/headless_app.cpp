@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "common/run_log.h"
+#include "schedule/schedule_verdict.h"
 
 namespace vintalo {
 
@@ -46,8 +47,7 @@ void HeadlessApp::wake() {
 }
 
 int HeadlessApp::exec() {
-    if (!session_.schedule().now && !session_.schedule().hasReadableEntry() &&
-        env_.watch == nullptr) {
+    if (judgeSchedule(session_.schedule()).nothingDue && env_.watch == nullptr) {
         logEvent("no schedule entry can be read: nothing runs until the program is ended");
     }
     session_.start();

@@ -9,6 +9,7 @@
 #include "install/systemd_timer.h"
 #include "process/script_location.h"
 #include "schedule/schedule.h"
+#include "schedule/schedule_verdict.h"
 #include "script/run_outcome.h"
 
 namespace vintalo {
@@ -66,21 +67,11 @@ std::optional<std::string> unwritable(std::string_view text) {
     return std::nullopt;
 }
 
-// The schedule text's first entry that cannot be read (--check: "unreadable: skipped"),
-// quoted, or why the text holds no entry at all; nothing for a schedule that comes due.
+// Why the schedule text is refused (judgeSchedule), or nothing.
 std::optional<std::string> scheduleFault(const std::string& text,
                                          const RegionalTimeFormat& format) {
-    const Schedule schedule = parseSchedule(text, format);
-    for (const ScheduleEntry& entry : schedule.entries) {
-        if (!entry.timeOfDay) {
-            return "schedule entry \"" + entry.text + "\" cannot be read and will never come due";
-        }
-    }
-    if (schedule.entries.empty() && !schedule.now) {
-        return "the schedule text holds no time of day and no \"now\": nothing would ever "
-               "come due";
-    }
-    return std::nullopt;
+    std::string fault = scheduleFaultText(judgeSchedule(parseSchedule(text, format)));
+    return fault.empty() ? std::nullopt : std::optional<std::string>(std::move(fault));
 }
 
 // A new file renamed over the entry (see replaceFile): a launcher never reads half an

@@ -19,10 +19,10 @@ std::string autostartEntry(const std::string& executable, const std::string& sch
 
 // "--autostart SCHEDULE" writes $XDG_CONFIG_HOME/autostart/vintalo.desktop (default
 // ~/.config/autostart/); "--autostart off" removes it. Says what it did on `out`, or why
-// it could not on `err`; returns the exit code. Starts nothing. A schedule text with an
-// entry that cannot be read (in `format`), or with nothing that ever comes due, and text
-// that a desktop entry cannot hold (control characters but the tab, invalid UTF-8) are
-// refused with 64; an executable path that it cannot hold with 2.
+// it could not on `err`; returns the exit code. Starts nothing. A schedule text that
+// judgeSchedule refuses (in `format`) and text that a desktop entry cannot hold (control
+// characters but the tab, invalid UTF-8) are refused with 64; an executable path that it
+// cannot hold with 2.
 int configureAutostart(const std::string& argument, const std::string& executable,
                        std::ostream& out, std::ostream& err,
                        const RegionalTimeFormat& format = RegionalTimeFormat{});

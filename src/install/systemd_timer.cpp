@@ -21,6 +21,7 @@
 #include "install/systemd_unit_text.h"
 #include "process/script_location.h"
 #include "schedule/schedule.h"
+#include "schedule/schedule_verdict.h"
 #include "script/run_outcome.h"
 
 extern char** environ;
@@ -192,6 +193,11 @@ TimerUnitsResult timerUnits(const std::string& scheduleText, const RegionalTimeF
     if (calendar.calendars.empty()) {
         return {std::nullopt, "no schedule entry can be read in \"" + scheduleText + "\""};
     }
+    if (const std::string fault =
+            scheduleFaultText(judgeSchedule(parseSchedule(scheduleText, format)));
+        !fault.empty()) {
+        return {std::nullopt, fault};
+    }
     const std::optional<std::string> program = unitExecProgram(executable);
     if (!program) {
         return {std::nullopt, "the program's path " + executable +
@@ -255,9 +261,6 @@ int configureTimer(const std::string& argument, const std::string& scriptPath,
             err << "vintalo_router: cannot write " << file.string() << "\n";
             return kExitEndedEarly;
         }
-    }
-    for (const std::string& entry : timerCalendarLines(argument, format).unreadable) {
-        out << "skipped the schedule entry \"" << entry << "\": it cannot be read\n";
     }
     out << "wrote " << serviceFile.string() << ":\n" << units.service << "\n";
     out << "wrote " << timerFile.string() << ":\n" << units.timer << "\n";

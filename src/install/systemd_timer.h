@@ -42,7 +42,8 @@ struct TimerUnitsResult {
 
 // The user timer and the one-shot service that runs `executable --headless now! --script
 // PATH` at the schedule's times (Persistent=true: a time missed while the machine was off
-// runs at the next start). None when no entry can be read, or when a path holds what a
+// runs at the next start). None when no entry can be read, when the schedule text is
+// refused (judgeSchedule: an entry that can never come due), or when a path holds what a
 // unit cannot carry.
 TimerUnitsResult timerUnits(const std::string& scheduleText, const RegionalTimeFormat& format,
                             const std::string& executable, const std::string& realScriptPath);

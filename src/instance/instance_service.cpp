@@ -5,27 +5,10 @@
 #include "common/run_log.h"
 #include "instance/schedule_keeper.h"
 #include "schedule/schedule.h"
+#include "schedule/schedule_verdict.h"
 #include "session/session.h"
 
 namespace vintalo {
-
-namespace {
-
-// Why a handed schedule text can never come due, in --check's words; empty when it can.
-std::string neverDue(const Schedule& schedule) {
-    if (schedule.now || schedule.hasReadableEntry()) {
-        return {};
-    }
-    if (schedule.entries.empty() ||
-        (schedule.entries.size() == 1 && schedule.entries.front().text.empty())) {
-        return "the schedule text holds no time of day and no \"now\": nothing would ever come "
-               "due";
-    }
-    return "schedule entry \"" + schedule.entries.front().text +
-           "\" cannot be read and no other entry can: nothing would ever come due";
-}
-
-}  // namespace
 
 InstanceService::InstanceService(InstanceClaim& claim, InstanceServiceLinks links)
     : claim_(claim), links_(std::move(links)) {
@@ -90,7 +73,7 @@ InstanceServer::Handled InstanceService::takeStart(const std::optional<std::stri
                 [tell] { tell(HandedStart::NothingGiven); }};
     }
     const Schedule schedule = parseSchedule(*scheduleText, links_.timeFormat);
-    if (const std::string why = neverDue(schedule); !why.empty()) {
+    if (const std::string why = scheduleFaultText(judgeSchedule(schedule)); !why.empty()) {
         logEvent("second start refused: " + why);
         return {encodeAnswer(answerWithState(InstanceAnswer::Result::Refused, why)), nullptr};
     }

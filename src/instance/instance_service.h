@@ -35,7 +35,7 @@ struct InstanceServiceLinks {
 
 // The first program of a script, answering the starts that come after it: a schedule text
 // replaces the session's schedule (and is kept), "now!" runs the script, "now" starts the
-// countdown, a text that can never come due is refused; a start of the other front end is
+// countdown, a text judgeSchedule refuses is refused; a start of the other front end is
 // turned away, and --status gets the session's state.
 class InstanceService {
   public:

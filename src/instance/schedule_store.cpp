@@ -16,6 +16,7 @@
 #include "common/xdg_paths.h"
 #include "instance/instance_socket.h"
 #include "instance/schedule_store_text.h"
+#include "schedule/schedule_verdict.h"
 
 namespace vintalo {
 
@@ -50,7 +51,8 @@ int lockFolder(const std::string& folder) {
 }  // namespace
 
 bool worthKeeping(const Schedule& schedule) {
-    return !schedule.now && schedule.hasReadableEntry();
+    // Without "now", a text the rule takes has a time of day.
+    return !schedule.now && judgeSchedule(schedule).valid();
 }
 
 std::string ScheduleStore::defaultFile() {

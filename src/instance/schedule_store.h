@@ -7,8 +7,9 @@
 
 namespace vintalo {
 
-// Whether a schedule text is one to keep: it has an entry that can be read and no "now"
-// mark (a one-off run, "now!" from cron say, is no schedule to start with next time).
+// Whether a schedule text is one to keep: one the rule of every start takes
+// (judgeSchedule), without a "now" mark (a one-off run, "now!" from cron say, is no
+// schedule to start with next time).
 bool worthKeeping(const Schedule& schedule);
 
 // The schedule text kept for each script, so that a start without one uses the last one

@@ -1,5 +1,10 @@
 #include "instance/script_instance.h"
 
+#include "common/log_line.h"
+#include "common/run_log.h"
+#include "schedule/schedule_verdict.h"
+#include "script/run_outcome.h"
+
 namespace vintalo {
 
 ScriptInstance::ScriptInstance(const std::string& scriptPath, FrontEnd frontEnd,
@@ -11,9 +16,23 @@ ScriptInstance::ScriptInstance(const std::string& scriptPath, FrontEnd frontEnd,
       store_(ScheduleStore::defaultFile()),
       keeper_(ScheduleKeeper::forScript(store_, scriptPath, format)) {
     // A handed-over start keeps nothing: the program that took it keeps what it took.
-    if (!handedOver()) {
-        startSchedule_ = keeper_.startSchedule(scheduleText);
+    if (handedOver()) {
+        return;
     }
+    if (scheduleText) {
+        const std::string fault =
+            scheduleFaultText(judgeSchedule(parseSchedule(*scheduleText, format_)));
+        if (!fault.empty()) {
+            logEvent("start refused: " + fault);
+            err << ("vintalo_router: " + escapeControlBytes(fault) + ": nothing started (exit " +
+                    std::to_string(kExitUsage) + ")\n")
+                << std::flush;
+            refused_ = true;
+            claim_.exitCode = kExitUsage;
+            return;
+        }
+    }
+    startSchedule_ = keeper_.startSchedule(scheduleText);
 }
 
 ScriptInstance::~ScriptInstance() = default;

@@ -21,14 +21,18 @@ class Session;
 // the schedule the start runs with, and the service that answers later starts.
 class ScriptInstance {
   public:
-    // Claims the script; a start that is handed over has said so on `out` or `err`.
+    // Claims the script; a start that is handed over has said so on `out` or `err`. The
+    // first program of the script judges the command line's schedule text by the rule a
+    // second start is judged by (judgeSchedule), and refuses it on `err`, keeping nothing.
     ScriptInstance(const std::string& scriptPath, FrontEnd frontEnd,
                    const std::optional<std::string>& scheduleText, const RegionalTimeFormat& format,
                    std::ostream& out, std::ostream& err);
     ~ScriptInstance();
 
     bool handedOver() const { return claim_.role == InstanceClaim::Role::HandedOver; }
-    // How a handed-over start ends.
+    // The start goes no further: it was handed over, or its schedule text refused.
+    bool endsHere() const { return handedOver() || refused_; }
+    // How a start that ends here ends: the handed-over start's code, or 64.
     int exitCode() const { return claim_.exitCode; }
 
     // The schedule text the program starts with: the command line's (then kept), or the one
@@ -50,6 +54,7 @@ class ScriptInstance {
     ScheduleStore store_;
     ScheduleKeeper keeper_;
     std::optional<std::string> startSchedule_;
+    bool refused_ = false;
     std::unique_ptr<InstanceService> service_;
 };
 

@@ -50,14 +50,28 @@ std::string missingScriptHint(const std::string& executableDirectory) {
     return hint;
 }
 
-std::string missingScriptNote(const std::string& scriptPath,
+std::string missingScriptMessage(const std::string& scriptPath, bool givenByUser,
+                                 const std::string& executableDirectory) {
+    if (!givenByUser) {
+        return kMissingScriptMessage + (" " + missingScriptHint(executableDirectory));
+    }
+    std::string message =
+        "Não foi possível encontrar o ficheiro de script " + scriptPath + " (dado por --script).";
+    if (const auto example = exampleScript(executableDirectory)) {
+        message += " Há um exemplo em " + *example + ".";
+    }
+    return message;
+}
+
+std::string missingScriptNote(const std::string& scriptPath, bool givenByUser,
                               const std::string& executableDirectory) {
     std::string note;
     const std::string beside = scriptPathInDirectory(executableDirectory);
     const std::string configured = configuredScriptPath();
-    if (scriptPath == configured) {
+    // A script the user named is the one place looked at.
+    if (!givenByUser && scriptPath == configured) {
         note = ", nor beside the program at " + beside;
-    } else if (scriptPath == beside) {
+    } else if (!givenByUser && scriptPath == beside) {
         note = ", nor in the configuration folder at " + configured;
     }
     if (const auto example = exampleScript(executableDirectory)) {

@@ -23,10 +23,17 @@ std::optional<std::string> exampleScript(const std::string& executableDirectory)
 // and the example script of an installation when there is one.
 std::string missingScriptHint(const std::string& executableDirectory);
 
+// The message of a missing script file, in Portuguese as the box. For the script the
+// program found by itself, the fixed text (the file beside the executable) with
+// missingScriptHint; for one the user named by --script (`givenByUser`), that file alone,
+// and the example script of an installation.
+std::string missingScriptMessage(const std::string& scriptPath, bool givenByUser,
+                                 const std::string& executableDirectory);
+
 // The same in English for the log and --check, to follow "no script file at PATH": the
-// other place where the program looked, when it chose `scriptPath` itself, and the
-// example script of an installation; empty when there is neither.
-std::string missingScriptNote(const std::string& scriptPath,
+// other place where the program looked, when it chose `scriptPath` itself (not
+// `givenByUser`), and the example script of an installation; empty when there is neither.
+std::string missingScriptNote(const std::string& scriptPath, bool givenByUser,
                               const std::string& executableDirectory);
 
 // The running program's own file.

@@ -5,6 +5,10 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
+#include <algorithm>
+#include <array>
+#include <iterator>
+#include <utility>
 
 #include "records/column_text.h"
 #include "records/record_time.h"
@@ -39,27 +43,72 @@ std::string failurePlace(const RunRecord& run) {
     return place;
 }
 
-std::string historyLine(const RunRecord& run) {
+namespace {
+
+constexpr const char* kHistoryHeader[] = {"STARTED", "TRIGGER",  "OUTCOME",
+                                          "LINE",    "DURATION", "SCRIPT"};
+constexpr std::size_t kHistoryColumns = std::size(kHistoryHeader);
+constexpr const char* kDetailsHeader = "VERIFICATION, ERROR";
+
+using HistoryRow = std::array<std::string, kHistoryColumns>;
+using HistoryWidths = std::array<std::size_t, kHistoryColumns>;
+
+HistoryRow historyRow(const RunRecord& run) {
     const std::string place = failurePlace(run);
-    std::string line = localDateTime(run.startMs) + "  " + padColumn(run.trigger, 10) + "  " +
-                       padColumn(outcomeWord(run.outcome), 11) + "  " +
-                       padColumn(place.empty() ? "-" : place, 20) + "  " +
-                       padColumn(run.ended ? durationColumnText(run.durationMs) : "-", 10);
-    if (!run.verification.empty()) {
-        line += "  " + run.verification;
-    }
-    if (!run.error.empty()) {
-        line += "  error: " + run.error;
-    }
-    return withoutTrailingBlanks(line);
+    return {localDateTime(run.startMs),
+            run.trigger.empty() ? "-" : run.trigger,
+            std::string(outcomeWord(run.outcome)),
+            place.empty() ? "-" : place,
+            run.ended ? durationColumnText(run.durationMs) : "-",
+            run.scriptPath.empty() ? "-" : run.scriptPath};
 }
+
+// What follows the columns: free text, as long as it is.
+std::string historyDetails(const RunRecord& run) {
+    std::string details = run.verification;
+    if (!run.error.empty()) {
+        details += (details.empty() ? "" : "  ") + ("error: " + run.error);
+    }
+    return details;
+}
+
+std::string joinedRow(const HistoryRow& cells, const HistoryWidths& widths,
+                      const std::string& details) {
+    std::string line;
+    for (std::size_t column = 0; column < kHistoryColumns; ++column) {
+        line += padColumn(cells[column], widths[column]) + "  ";
+    }
+    return withoutTrailingBlanks(line + details);
+}
+
+}  // namespace
 
 void printHistory(const std::vector<RunRecord>& runs, std::size_t count, std::ostream& out) {
     if (runs.empty()) {
         out << "No runs recorded.\n";
         return;
     }
-    forNewest(runs, count, [&out](const RunRecord& run) { out << historyLine(run) << '\n'; });
+    std::vector<std::pair<HistoryRow, std::string>> rows;
+    forNewest(runs, count, [&rows](const RunRecord& run) {
+        rows.emplace_back(historyRow(run), historyDetails(run));
+    });
+    HistoryRow header;
+    std::copy(std::begin(kHistoryHeader), std::end(kHistoryHeader), header.begin());
+    HistoryWidths widths{};
+    bool anyDetails = false;
+    for (std::size_t column = 0; column < kHistoryColumns; ++column) {
+        widths[column] = textWidth(header[column]);
+    }
+    for (const auto& [cells, details] : rows) {
+        for (std::size_t column = 0; column < kHistoryColumns; ++column) {
+            widths[column] = std::max(widths[column], textWidth(cells[column]));
+        }
+        anyDetails = anyDetails || !details.empty();
+    }
+    out << joinedRow(header, widths, anyDetails ? kDetailsHeader : "") << '\n';
+    for (const auto& [cells, details] : rows) {
+        out << joinedRow(cells, widths, details) << '\n';
+    }
 }
 
 std::string historyJsonLine(const RunRecord& run) {

@@ -15,14 +15,14 @@ inline constexpr std::size_t kDefaultHistoryRuns = 20;
 // Where a run failed: "line 2 (conectar)", "line 2", or empty.
 std::string failurePlace(const RunRecord& run);
 
-// One run as --history prints it, in English, the outcome word included:
-//   2026-12-15 03:00:00  schedule    ended-early  line 2 (conectar)     12 s        still down
-//   error: ...
-// when (local time), trigger, outcome, line and command, duration, verification, error;
-// "-" where a run has none.
-std::string historyLine(const RunRecord& run);
-
-// The last `count` of `runs` (oldest first, as read), newest first, one a line;
+// The last `count` of `runs` (oldest first, as read), newest first, as --history prints
+// them in English: a header line, then one line a run, each column as wide as its longest
+// text so that a long one ("second start", a long path) moves the columns after it for
+// every line alike:
+//   STARTED              TRIGGER   OUTCOME      LINE               DURATION  SCRIPT    VERIFIC...
+//   2026-12-15 03:00:00  schedule  ended-early  line 2 (conectar)  12 s      /s/r.txt  still down
+// when (local time), trigger, outcome, line and command, duration, the script's path, then
+// the verification and the error where a run has them; "-" where a run has none.
 // "No runs recorded." when there is none.
 void printHistory(const std::vector<RunRecord>& runs, std::size_t count, std::ostream& out);
 

@@ -112,9 +112,7 @@ void ScriptRunner::runOnce(const std::string& trigger) {
     if (!std::filesystem::is_regular_file(scriptPath_, error)) {
         lastResult_.outcome = RunOutcome::NoScript;
         logEvent("run (" + trigger + ") not started: no script file at " + scriptPath_);
-        notifier_.scriptMessage(missingScriptHint_.empty()
-                                    ? std::string(kMissingScriptMessage)
-                                    : kMissingScriptMessage + (" " + missingScriptHint_));
+        notifier_.scriptMessage(missingScriptMessage_);
         return;
     }
     logEvent("run started (" + trigger + "): " + scriptPath_);

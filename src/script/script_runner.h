@@ -41,8 +41,11 @@ class ScriptRunner {
     RunOutcome lastOutcome() const { return lastResult_.outcome; }
     const RunResult& lastResult() const { return lastResult_; }
     const std::string& scriptPath() const { return scriptPath_; }
-    // Added to the message of a missing script file: where else the program looks.
-    void setMissingScriptHint(std::string hint) { missingScriptHint_ = std::move(hint); }
+    // The message of a missing script file (missingScriptMessage); kMissingScriptMessage,
+    // which names the file beside the executable, until set.
+    void setMissingScriptMessage(std::string message) {
+        missingScriptMessage_ = std::move(message);
+    }
     // The last line the console peer sent, read when an "enviar " line is logged: a
     // text sent in answer to a password prompt is masked even where no "esperar "
     // waited for the prompt.
@@ -65,7 +68,7 @@ class ScriptRunner {
     void finish(RunOutcome outcome, const RunState& state, std::int64_t startMs);
 
     std::string scriptPath_;
-    std::string missingScriptHint_;
+    std::string missingScriptMessage_ = kMissingScriptMessage;
     std::function<std::string()> peerLastLine_;
     MessagePump& pump_;
     Notifier& notifier_;

@@ -60,7 +60,9 @@ TEST(CommandLineTest, ReadsTheOptionsOfTheRunRecords) {
         {{"--history", "007", "--json"}, 7, true, false, false, false, ""},
         {{"--json", "--history"}, 20, true, false, false, false, ""},
         {{"--history", "12345678901"}, 999999999, false, false, false, false, ""},
-        {{"--history", "now!"}, 20, false, false, false, false, ""},
+        // The word after --history is its count, never ignored.
+        {{"--history", "now!"}, std::nullopt, false, false, false, false, "not \"now!\""},
+        {{"--history", "abc"}, std::nullopt, false, false, false, false, "not \"abc\""},
         {{"--history", "0"}, std::nullopt, false, false, false, false, "not \"0\""},
         {{"--history", "-3"}, std::nullopt, false, false, false, false, "from 1 up"},
         {{"--history", "5x"}, std::nullopt, false, false, false, false, "not \"5x\""},
@@ -222,10 +224,57 @@ TEST(CommandLineTest, StatusNamesTheScriptByScriptAndGoesWithNoRecordsPrinter) {
     EXPECT_TRUE(line.status);
     EXPECT_EQ(*line.scriptPath, "/s.txt");
     EXPECT_FALSE(parseCommandLine({"07:45"}).status);
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"--status", "--history"}, {"--outages", "--status"}}) {
-        EXPECT_EQ(parseCommandLine(args).error,
-                  "--status cannot be used with --history or --outages");
+    EXPECT_EQ(parseCommandLine({"--status", "--history"}).error,
+              "--status and --history cannot be used together");
+    EXPECT_EQ(parseCommandLine({"--outages", "--status"}).error,
+              "--outages and --status cannot be used together");
+}
+
+// "--timer 03:00 --autostart off" did only the second, "--check --status" only the status,
+// "--history --secret x" ran --secret: a line that asks for two things is refused, naming
+// both, in the order given; what serves the same task, or every task, goes together.
+TEST(CommandLineTest, OptionsForDifferentTasksConflictAndThoseForOneTaskCombine) {
+    const struct {
+        std::vector<std::string> args;
+        const char* error;  // "": none
+    } cases[] = {
+        {{"--timer", "03:00", "--autostart", "off"},
+         "--timer and --autostart cannot be used together"},
+        {{"--check", "--status"}, "--check and --status cannot be used together"},
+        {{"--history", "--secret", "x"}, "--history and --secret cannot be used together"},
+        {{"--secret", "x", "--history", "3"}, "--secret and --history cannot be used together"},
+        {{"--pin", "https://127.0.0.1/", "--timer", "off"},
+         "--pin and --timer cannot be used together"},
+        {{"--history", "--outages"}, "--history and --outages cannot be used together"},
+        {{"--json", "--outages"}, "--json and --outages cannot be used together"},
+        {{"--history", "--csv"}, "--history and --csv cannot be used together"},
+        {{"--status", "--since", "2026-12-01"}, "--status and --since cannot be used together"},
+        {{"now!", "--history"}, "the schedule text \"now!\" and --history cannot be used together"},
+        {{"--timer", "03:00", "04:00"},
+         "--timer and the schedule text \"04:00\" cannot be used together"},
+        {{"--autostart", "03:00", "--watch", "dns://a"},
+         "--autostart and --watch cannot be used together"},
+        {{"--check", "--watch", "dns://a"}, "--check and --watch cannot be used together"},
+        {{"03:00", "--status"}, "the schedule text \"03:00\" and --status cannot be used together"},
+        {{"--timer", "03:00", "--timer", "off"}, "--timer is given twice"},
+        {{"--script", "/a.txt", "--check", "--script", "/b.txt"}, "--script is given twice"},
+        // One task, or options that serve every task.
+        {{"--history", "--json"}, ""},
+        {{"--history", "5", "--json", "--headless"}, ""},
+        {{"--outages", "--since", "2026-12-01", "--csv"}, ""},
+        {{"--headless", "03:00;15:00"}, ""},
+        {{"03:00", "--watch", "dns://a", "--watch", "tcp://b:23", "--max-runs", "2"}, ""},
+        {{"--check", "now!", "--script", "/s.txt"}, ""},
+        {{"--timer", "03:00", "--script", "/s.txt"}, ""},
+        {{"--status", "--script", "/s.txt", "--headless"}, ""},
+        {{"--secret", "x", "--script", "/s.txt"}, ""},
+        {{"--pin", "ssh://127.0.0.1", "--headless"}, ""},
+        {{"--autostart", "off", "--script", "/s.txt"}, ""},
+        {{"--status", "-h"}, ""},
+        {{"--version", "--history"}, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(parseCommandLine(c.args).error, c.error) << ::testing::PrintToString(c.args);
     }
 }
 

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "script/run_outcome.h"
 #include "script/script_file.h"
@@ -63,7 +65,7 @@ TEST(ScriptCheckTest, NamesEachLikelyMistakeWithItsLineNumber) {
         "  line 13: postvar \"senha=****\"",
         "  line 16: enviar \"****\"",
         "\"07:45\": next due 2026-12-16 07:45:00",
-        "\"25:99\": unreadable: skipped",
+        "\"25:99\": unreadable: never comes due",
     };
     for (const std::string& expected : expectedLines) {
         EXPECT_NE(text.find(expected), std::string::npos) << expected << " not in\n" << text;
@@ -149,6 +151,52 @@ TEST(ScriptCheckTest, ACommandLineOverOneMebibyteIsAnError) {
     text = checkOf("pausa 1\n# " + over + "\npausa 3\n", 0600, code);
     EXPECT_EQ(code, 0) << text.substr(0, 500);
     EXPECT_NE(text.find("line 3: pausa \"3\""), std::string::npos) << text.substr(0, 500);
+}
+
+// --check judges the schedule by the rule every start follows: it names each entry that
+// can never come due and says that a start would be refused, where it used to say
+// "skipped" of a text that headless then ran for ever.
+TEST(ScriptCheckTest, SaysWhichScheduleAStartWouldRefuse) {
+    test::TempDir dir;
+    const std::string path = dir.write("vintalo_router.txt", "exec true\n");
+    ::chmod(path.c_str(), 0600);
+    const struct {
+        const char* schedule;
+        int code;
+        std::vector<std::string> expected;
+        std::vector<std::string> unexpected;
+    } cases[] = {
+        {"now;07:45", 0, {"\"07:45\": next due", "no warnings"}, {"\"\": ", "refused"}},
+        {"07:45;19:30i",
+         1,
+         {"\"19:30i\": unreadable: never comes due",
+          "1 schedule entry cannot be read and will never come due: a start with this "
+          "schedule is refused (exit 64)"},
+         {}},
+        {"25:00;19h30",
+         1,
+         {"\"25:00\": unreadable", "\"19h30\": unreadable",
+          "2 schedule entries cannot be read and will never come due: a start"},
+         {}},
+        {"*",
+         1,
+         {"the schedule text holds no time of day and no \"now\": nothing would ever come due: a "
+          "start with this schedule is refused (exit 64)"},
+         {}},
+    };
+    for (const auto& c : cases) {
+        std::ostringstream out;
+        EXPECT_EQ(checkScript(out, {path, c.schedule, {}, at(2026, 12, 15, 2, 0)}), c.code)
+            << out.str();
+        for (const std::string& expected : c.expected) {
+            EXPECT_NE(out.str().find(expected), std::string::npos) << expected << " not in\n"
+                                                                   << out.str();
+        }
+        for (const std::string& unexpected : c.unexpected) {
+            EXPECT_EQ(out.str().find(unexpected), std::string::npos) << unexpected << " in\n"
+                                                                     << out.str();
+        }
+    }
 }
 
 TEST(ScriptCheckTest, ShowsTheScheduleAsASystemdTimerWouldHoldIt) {

@@ -23,9 +23,14 @@ cat >"$store" <<'LINES'
 LINES
 
 out=$(headless "$work/vintalo_router" --history) || fail "exit status $?: $out"
-expected="2026-12-15 04:00:00  now!        interrupted  -                     -
-2026-12-15 03:00:00  schedule    ended-early  line 2 (conectar)     12 s        still down  error: refused \\x1b[2J"
+expected="STARTED              TRIGGER   OUTCOME      LINE               DURATION  SCRIPT                 VERIFICATION, ERROR
+2026-12-15 04:00:00  now!      interrupted  -                  -         /s/vintalo_router.txt
+2026-12-15 03:00:00  schedule  ended-early  line 2 (conectar)  12 s      /s/vintalo_router.txt  still down  error: refused \\x1b[2J"
 [ "$out" = "$expected" ] || fail "--history printed: $out"
+code=0
+out=$(headless "$work/vintalo_router" --history abc 2>&1) || code=$?
+[ "$code" = 64 ] || fail "--history abc ended with $code: $out"
+grep -qF -- '--history takes a number of runs from 1 up, not "abc"' <<<"$out" || fail "$out"
 out=$(headless "$work/vintalo_router" --history 1 --json) || fail "exit status $?: $out"
 python3 -c 'import json,sys; r=json.loads(sys.argv[1]); assert r["outcome"]=="interrupted" and r["trigger"]=="now!", r' "$out" ||
     fail "--json printed: $out"

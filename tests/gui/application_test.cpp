@@ -120,6 +120,12 @@ TEST_F(ApplicationTest, WithoutAnArgumentTheDialogAsksAndRefusingItEndsTheProgra
         {"07:45", false, true, nullptr},
         {"", true, true, "Sem nenhuma hora nem \"now\", nada seria executado."},
         {"amanha", true, true, "\"amanha\" não se lê como hora: nada seria executado."},
+        // An entry that can never come due is refused beside one that can, and named.
+        {"07:45;25:00", true, true, "\"25:00\" não se lê como hora e nunca chegaria."},
+        {"07:45;19:30i;now", true, true, "\"19:30i\" não se lê como hora e nunca chegaria."},
+        {"25:00;19h30", true, true,
+         "\"25:00\", \"19h30\" não se leem como horas: nada seria executado."},
+        {"now;07:45", true, false, nullptr},
     };
     for (const auto& answer : answers) {
         SCOPED_TRACE(std::string(answer.typed) + (answer.ok ? " OK" : " Cancel"));

@@ -58,6 +58,7 @@ class HistoryWindowTest : public ::testing::Test {
         interrupted.id = "c";
         interrupted.startMs = startMs + 120000;
         interrupted.trigger = "something new";
+        interrupted.scriptPath = "/outro/reconectar.txt";
         interrupted.outcome = RecordedOutcome::Interrupted;
         interrupted.ended = false;
         records.runs = {completed, failed, interrupted};
@@ -94,15 +95,17 @@ TEST_F(HistoryWindowTest, ListsTheRunsNewestFirstWithTheWholeErrorOfThePickedOne
     EXPECT_TRUE(window.isVisible());
     EXPECT_FALSE(window.isModal());
     auto* table = child<QTableWidget>(window, "runTable");
+    // The runs of every script, each with its script in a column of its own.
     EXPECT_EQ(headersOf(*table),
-              (QStringList{"Quando", "Origem", "Resultado", "Linha", "Duração"}));
+              (QStringList{"Quando", "Origem", "Resultado", "Linha", "Duração", "Script"}));
     ASSERT_EQ(table->rowCount(), 3);
     const auto when = [](std::int64_t ms) { return QString::fromStdString(localDateTime(ms)); };
-    EXPECT_EQ(rowOf(*table, 0),
-              (QStringList{when(startMs + 120000), "something new", "interrompida", "", ""}));
-    EXPECT_EQ(rowOf(*table, 1),
-              (QStringList{when(startMs + 60000), "menu", "falhou", "2 (conectar)", "20 s"}));
-    EXPECT_EQ(rowOf(*table, 2), (QStringList{when(startMs), "horário", "concluída", "", "12 s"}));
+    EXPECT_EQ(rowOf(*table, 0), (QStringList{when(startMs + 120000), "something new",
+                                             "interrompida", "", "", "/outro/reconectar.txt"}));
+    EXPECT_EQ(rowOf(*table, 1), (QStringList{when(startMs + 60000), "menu", "falhou",
+                                             "2 (conectar)", "20 s", "/s/vintalo_router.txt"}));
+    EXPECT_EQ(rowOf(*table, 2), (QStringList{when(startMs), "horário", "concluída", "", "12 s",
+                                             "/s/vintalo_router.txt"}));
 
     auto* detail = child<QPlainTextEdit>(window, "runDetail");
     EXPECT_TRUE(detail->toPlainText().isEmpty());

@@ -144,14 +144,17 @@ TEST_P(WindowFitTest, ScheduleDialogShowsEveryTextWholeInTheDesignsArrangement) 
     EXPECT_EQ(child<QAbstractButton>(dialog, "cancelButton")->text(),
               english() ? "&Cancel" : "&Cancelar");
     expectEveryTextWhole(dialog, {257, 121});
-    // The longest reason OK may give, with the entry it names.
+    // The longest reasons OK may give, with the entries they name.
     dialog.show();
-    dialog.showRefusal(
-        scheduleRefusal(parseSchedule("amanha!!!!!!!!!!!", RegionalTimeFormat{}), true));
+    dialog.showRefusal(scheduleRefusal(parseSchedule("amanha!!!!!!!!!!!", RegionalTimeFormat{})));
     expectEveryTextWhole(dialog, {257, 121});
-    dialog.showRefusal(
-        scheduleRefusal(parseSchedule("7:45;mais tarde", RegionalTimeFormat{}), true));
+    dialog.showRefusal(scheduleRefusal(parseSchedule("7:45;mais tarde", RegionalTimeFormat{})));
     expectEveryTextWhole(dialog, {257, 121});
+    for (const char* text : {"7:45;depois de amanha cedo;ao meio-dia em ponto;as oito;x",
+                             "depois de amanha cedo;ao meio-dia em ponto;as oito;x"}) {
+        dialog.showRefusal(scheduleRefusal(parseSchedule(text, RegionalTimeFormat{})));
+        expectEveryTextWhole(dialog, {257, 121});
+    }
 
     const auto* label = child<QLabel>(dialog, "timeLabel");
     const auto* edit = child<QLineEdit>(dialog, "scheduleEdit");

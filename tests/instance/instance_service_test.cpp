@@ -141,8 +141,10 @@ TEST_F(InstanceServiceTest, WhatCannotBeTakenIsRefusedAndChangesNothing) {
     } cases[] = {
         {"no entry can be read", [this] { return start("amanha"); },
          InstanceAnswer::Result::Refused,
-         "schedule entry \"amanha\" cannot be read and no other entry can: nothing would ever "
-         "come due"},
+         "schedule entry \"amanha\" cannot be read and will never come due"},
+        {"an entry that can never come due beside one that can",
+         [this] { return start("04:00;25:00"); }, InstanceAnswer::Result::Refused,
+         "schedule entry \"25:00\" cannot be read and will never come due"},
         {"an empty text", [this] { return start(""); }, InstanceAnswer::Result::Refused,
          "the schedule text holds no time of day and no \"now\": nothing would ever come due"},
         {"the other front end", [this] { return start("04:00", FrontEnd::Headless); },

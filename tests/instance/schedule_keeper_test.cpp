@@ -34,8 +34,8 @@ TEST(ScheduleStoreTest, KeepsTheTextOfEachScriptExactly) {
 
 TEST(ScheduleStoreTest, OnlyASchedulesThatComesDueWithoutNowIsWorthKeeping) {
     const std::pair<const char*, bool> cases[] = {
-        {"07:45", true}, {"07:45;banana", true}, {"*19:30", true},  {"now", false},
-        {"now!", false}, {"07:45;now", false},   {"amanha", false}, {"", false},
+        {"07:45", true}, {"07:45;banana", false}, {"*19:30", true},  {"now", false},
+        {"now!", false}, {"07:45;now", false},    {"amanha", false}, {"", false},
     };
     for (const auto& [text, kept] : cases) {
         EXPECT_EQ(worthKeeping(parseSchedule(text, RegionalTimeFormat{})), kept) << text;

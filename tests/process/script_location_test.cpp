@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "script/script_runner.h"
 #include "support/temp_dir.h"
 
 namespace vintalo {
@@ -35,19 +36,56 @@ class ScriptLocationTest : public ::testing::Test {
 // and said so in English with a Portuguese hint in the same sentence.
 TEST_F(ScriptLocationTest, AMissingScriptIsNamedWhereTheUserIsToPutIt) {
     EXPECT_EQ(locateScript(installed), configured);
-    EXPECT_EQ(missingScriptNote(configured, installed), ", nor beside the program at " + installed +
-                                                            "/vintalo_router.txt" +
-                                                            "; start from the example " + example);
+    EXPECT_EQ(missingScriptNote(configured, false, installed),
+              ", nor beside the program at " + installed + "/vintalo_router.txt" +
+                  "; start from the example " + example);
     EXPECT_EQ(missingScriptHint(installed),
               "Também é procurado em " + configured + ". Há um exemplo em " + example + ".");
 
     EXPECT_EQ(locateScript(built), built + "/vintalo_router.txt");
-    EXPECT_EQ(missingScriptNote(built + "/vintalo_router.txt", built),
+    EXPECT_EQ(missingScriptNote(built + "/vintalo_router.txt", false, built),
               ", nor in the configuration folder at " + configured);
     EXPECT_EQ(missingScriptHint(built), "Também é procurado em " + configured + ".");
 
     // A path of the user's own (--script) was the only place looked at.
-    EXPECT_EQ(missingScriptNote(root.file("mine.txt"), built), "");
+    EXPECT_EQ(missingScriptNote(root.file("mine.txt"), true, built), "");
+}
+
+// "vintalo_router 'now!' --script ~/nope.txt" showed a box naming vintalo_router.txt beside
+// the executable and the configuration folder, never nope.txt. A script the user named is
+// the one named, even where it is one of the places the program looks by itself.
+TEST_F(ScriptLocationTest, AMissingScriptGivenByScriptIsTheOneNamed) {
+    const std::string nope = root.file("home/nope.txt");
+    const std::string beside = built + "/vintalo_router.txt";
+    const struct {
+        std::string path;
+        bool given;
+        std::string directory;
+        std::string message;
+        std::string note;
+    } cases[] = {
+        {nope, true, built,
+         "Não foi possível encontrar o ficheiro de script " + nope + " (dado por --script).", ""},
+        {nope, true, installed,
+         "Não foi possível encontrar o ficheiro de script " + nope +
+             " (dado por --script). Há um exemplo em " + example + ".",
+         "; start from the example " + example},
+        {beside, true, built,
+         "Não foi possível encontrar o ficheiro de script " + beside + " (dado por --script).", ""},
+        {configured, true, installed,
+         "Não foi possível encontrar o ficheiro de script " + configured +
+             " (dado por --script). Há um exemplo em " + example + ".",
+         "; start from the example " + example},
+        // Found by the program itself: the message as it always was, with where else it looks.
+        {beside, false, built,
+         std::string(kMissingScriptMessage) + " Também é procurado em " + configured + ".",
+         ", nor in the configuration folder at " + configured},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path + (c.given ? " given" : " found"));
+        EXPECT_EQ(missingScriptMessage(c.path, c.given, c.directory), c.message);
+        EXPECT_EQ(missingScriptNote(c.path, c.given, c.directory), c.note);
+    }
 }
 
 TEST_F(ScriptLocationTest, AScriptBesideTheProgramComesFirstThenTheConfiguredOne) {

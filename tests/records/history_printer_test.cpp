@@ -25,14 +25,14 @@ struct RunCase {
     std::int64_t durationMs;
     const char* verification;
     const char* error;
-    const char* printed;
+    const char* script = "/home/ana/vintalo_router.txt";
 };
 
 RunRecord recordOf(const RunCase& c, std::int64_t startMs = kDecember15At0300) {
     RunRecord run;
     run.id = "id";
     run.startMs = startMs;
-    run.scriptPath = "/home/ana/vintalo_router.txt";
+    run.scriptPath = c.script;
     run.trigger = c.trigger;
     run.outcome = c.outcome;
     run.ended = c.ended;
@@ -46,38 +46,63 @@ RunRecord recordOf(const RunCase& c, std::int64_t startMs = kDecember15At0300) {
 }
 
 const RunCase kCases[] = {
-    {"schedule", RecordedOutcome::Completed, true, 0, "", 62000, "recovered after 47 s", "",
-     "2026-12-15 03:00:00  schedule    completed    -                     1 min 02 s  "
-     "recovered after 47 s"},
-    {"now!", RecordedOutcome::HttpFailed, true, 5, "post", 3000, "", "HTTP 503",
-     "2026-12-15 03:00:00  now!        http-failed  line 5 (post)         3 s         "
-     "error: HTTP 503"},
+    {"schedule", RecordedOutcome::Completed, true, 0, "", 62000, "recovered after 47 s", ""},
+    {"now!", RecordedOutcome::HttpFailed, true, 5, "post", 3000, "", "HTTP 503"},
     {"tray menu", RecordedOutcome::EndedEarly, true, 2, "conectar", 12000, "still down",
-     "ligação recusada",
-     "2026-12-15 03:00:00  tray menu   ended-early  line 2 (conectar)     12 s        still down"
-     "  error: ligação recusada"},
-    {"watch", RecordedOutcome::Error, true, 0, "", 500, "", "sem memória",
-     "2026-12-15 03:00:00  watch       error        -                     0 s         "
-     "error: sem memória"},
-    {"schedule", RecordedOutcome::Error, true, 9, "", 1000, "", "",
-     "2026-12-15 03:00:00  schedule    error        line 9                1 s"},
-    {"schedule", RecordedOutcome::NoScript, true, 0, "", 0, "", "",
-     "2026-12-15 03:00:00  schedule    no-script    -                     0 s"},
-    {"schedule", RecordedOutcome::Interrupted, false, 0, "", 0, "", "",
-     "2026-12-15 03:00:00  schedule    interrupted  -                     -"},
-    {"schedule", RecordedOutcome::Interrupted, true, 4, "esperar", 2 * 3600000 + 61000, "", "",
-     "2026-12-15 03:00:00  schedule    interrupted  line 4 (esperar)      2 h 01 min"},
-    {"schedule", RecordedOutcome::Running, false, 0, "", 0, "", "",
-     "2026-12-15 03:00:00  schedule    running      -                     -"},
-    {"a trigger of some length", RecordedOutcome::Completed, true, 0, "", 1000, "", "",
-     "2026-12-15 03:00:00  a trigger of some length  completed    -                     1 s"},
+     "ligação recusada"},
+    {"watch", RecordedOutcome::Error, true, 0, "", 500, "", "sem memória"},
+    {"schedule", RecordedOutcome::Error, true, 9, "", 1000, "", ""},
+    {"schedule", RecordedOutcome::NoScript, true, 0, "", 0, "", ""},
+    {"schedule", RecordedOutcome::Interrupted, false, 0, "", 0, "", ""},
+    {"schedule", RecordedOutcome::Interrupted, true, 4, "esperar", 2 * 3600000 + 61000, "", ""},
+    {"schedule", RecordedOutcome::Running, false, 0, "", 0, "", ""},
+    {"second start", RecordedOutcome::Completed, true, 0, "", 1000, "recovered after 5 s", "",
+     "/home/joão/ligação/vintalo_router.txt"},
 };
 
-TEST(HistoryPrinterTest, PrintsEachOutcomeAsOneLine) {
+// The runs of every script were mixed with no word of the script, without a header, and a
+// trigger longer than its column ("second start") pushed the rest of its line out of line.
+// Each column is now as wide as its longest text, counted in characters, and the script's
+// path is one of them.
+TEST(HistoryPrinterTest, PrintsAHeaderAndOneAlignedLineARunWithItsScript) {
     FixedZone zone;
-    for (const RunCase& c : kCases) {
-        EXPECT_EQ(historyLine(recordOf(c)), c.printed);
+    std::vector<RunRecord> runs;
+    for (auto c = std::rbegin(kCases); c != std::rend(kCases); ++c) {
+        runs.push_back(recordOf(*c));  // oldest first, as read: printed in kCases' order
     }
+    std::ostringstream out;
+    printHistory(runs, 20, out);
+    EXPECT_EQ(out.str(),
+              "STARTED              TRIGGER       OUTCOME      LINE               DURATION    "
+              "SCRIPT                                 VERIFICATION, ERROR\n"
+              "2026-12-15 03:00:00  schedule      completed    -                  1 min 02 s  "
+              "/home/ana/vintalo_router.txt           recovered after 47 s\n"
+              "2026-12-15 03:00:00  now!          http-failed  line 5 (post)      3 s         "
+              "/home/ana/vintalo_router.txt           error: HTTP 503\n"
+              "2026-12-15 03:00:00  tray menu     ended-early  line 2 (conectar)  12 s        "
+              "/home/ana/vintalo_router.txt           still down  error: ligação recusada\n"
+              "2026-12-15 03:00:00  watch         error        -                  0 s         "
+              "/home/ana/vintalo_router.txt           error: sem memória\n"
+              "2026-12-15 03:00:00  schedule      error        line 9             1 s         "
+              "/home/ana/vintalo_router.txt\n"
+              "2026-12-15 03:00:00  schedule      no-script    -                  0 s         "
+              "/home/ana/vintalo_router.txt\n"
+              "2026-12-15 03:00:00  schedule      interrupted  -                  -           "
+              "/home/ana/vintalo_router.txt\n"
+              "2026-12-15 03:00:00  schedule      interrupted  line 4 (esperar)   2 h 01 min  "
+              "/home/ana/vintalo_router.txt\n"
+              "2026-12-15 03:00:00  schedule      running      -                  -           "
+              "/home/ana/vintalo_router.txt\n"
+              "2026-12-15 03:00:00  second start  completed    -                  1 s         "
+              "/home/joão/ligação/vintalo_router.txt  recovered after 5 s\n");
+
+    // Without details on any line printed, the header names none.
+    std::ostringstream plain;
+    printHistory({recordOf(kCases[4])}, 20, plain);
+    EXPECT_EQ(plain.str(),
+              "STARTED              TRIGGER   OUTCOME  LINE    DURATION  SCRIPT\n"
+              "2026-12-15 03:00:00  schedule  error    line 9  1 s       "
+              "/home/ana/vintalo_router.txt\n");
 }
 
 TEST(HistoryPrinterTest, PrintsTheLastRunsNewestFirst) {
@@ -89,8 +114,10 @@ TEST(HistoryPrinterTest, PrintsTheLastRunsNewestFirst) {
     std::ostringstream out;
     printHistory(runs, 3, out);
     const std::string printed = out.str();
-    EXPECT_EQ(printed.substr(0, 20), "2026-12-15 03:04:00 ");
-    const std::size_t second = printed.find('\n') + 1;
+    EXPECT_EQ(printed.substr(0, 8), "STARTED ");
+    const std::size_t first = printed.find('\n') + 1;
+    EXPECT_EQ(printed.substr(first, 20), "2026-12-15 03:04:00 ");
+    const std::size_t second = printed.find('\n', first) + 1;
     EXPECT_EQ(printed.substr(second, 20), "2026-12-15 03:03:00 ");
     EXPECT_NE(printed.find("\n2026-12-15 03:02:00 "), std::string::npos);
     EXPECT_EQ(printed.find("03:01:00"), std::string::npos);

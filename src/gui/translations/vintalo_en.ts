@@ -118,12 +118,20 @@
         <translation>No time of day and no &quot;now&quot;: nothing would ever run.</translation>
     </message>
     <message>
-        <source>&quot;%1&quot; não se lê como hora: nada seria executado.</source>
-        <translation>&quot;%1&quot; cannot be read as a time of day: nothing would ever run.</translation>
+        <source>%1 não se lê como hora: nada seria executado.</source>
+        <translation>%1 cannot be read as a time of day: nothing would ever run.</translation>
     </message>
     <message>
-        <source>&quot;%1&quot; não se lê como hora; o início com a sessão não o aceita.</source>
-        <translation>&quot;%1&quot; cannot be read as a time of day; starting with the session does not take it.</translation>
+        <source>%1 não se leem como horas: nada seria executado.</source>
+        <translation>%1 cannot be read as times of day: nothing would ever run.</translation>
+    </message>
+    <message>
+        <source>%1 não se lê como hora e nunca chegaria.</source>
+        <translation>%1 cannot be read as a time of day and would never come.</translation>
+    </message>
+    <message>
+        <source>%1 não se leem como horas e nunca chegariam.</source>
+        <translation>%1 cannot be read as times of day and would never come.</translation>
     </message>
 </context>
 <context>
@@ -268,6 +276,10 @@
     <message>
         <source>não</source>
         <translation>no</translation>
+    </message>
+    <message>
+        <source>Script</source>
+        <translation>Script</translation>
     </message>
 </context>
 <context>

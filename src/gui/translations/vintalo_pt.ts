@@ -118,12 +118,20 @@
         <translation>Sem nenhuma hora nem &quot;now&quot;, nada seria executado.</translation>
     </message>
     <message>
-        <source>&quot;%1&quot; não se lê como hora: nada seria executado.</source>
-        <translation>&quot;%1&quot; não se lê como hora: nada seria executado.</translation>
+        <source>%1 não se lê como hora: nada seria executado.</source>
+        <translation>%1 não se lê como hora: nada seria executado.</translation>
     </message>
     <message>
-        <source>&quot;%1&quot; não se lê como hora; o início com a sessão não o aceita.</source>
-        <translation>&quot;%1&quot; não se lê como hora; o início com a sessão não o aceita.</translation>
+        <source>%1 não se leem como horas: nada seria executado.</source>
+        <translation>%1 não se leem como horas: nada seria executado.</translation>
+    </message>
+    <message>
+        <source>%1 não se lê como hora e nunca chegaria.</source>
+        <translation>%1 não se lê como hora e nunca chegaria.</translation>
+    </message>
+    <message>
+        <source>%1 não se leem como horas e nunca chegariam.</source>
+        <translation>%1 não se leem como horas e nunca chegariam.</translation>
     </message>
 </context>
 <context>
@@ -268,6 +276,10 @@
     <message>
         <source>não</source>
         <translation>não</translation>
+    </message>
+    <message>
+        <source>Script</source>
+        <translation>Script</translation>
     </message>
 </context>
 <context>
