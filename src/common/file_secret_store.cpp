@@ -142,6 +142,19 @@ std::optional<std::string> FileSecretStore::lookup(const std::string& name,
     return value;
 }
 
+std::optional<bool> FileSecretStore::holds(const std::string& name, const std::function<void()>&) {
+    const std::optional<std::string> text = readFile();
+    if (!text) {
+        return false;
+    }
+    for (const Line& line : entries(*text)) {
+        if (line.name == name) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void FileSecretStore::store(const std::string& name, const std::string& value) {
     if (!isSecretName(name)) {
         throw SecretStoreError("\"" + name +
