@@ -169,9 +169,11 @@ int main(int argc, char** argv) {
                                            std::cout, std::cerr);
     }
     if (line.check) {
+        vintalo::UserSecretStore secrets;
         return vintalo::checkScript(
             std::cout,
-            {scriptPath, line.scheduleText, vintalo::systemTimeFormat(), std::time(nullptr)},
+            {scriptPath, line.scheduleText, vintalo::systemTimeFormat(), std::time(nullptr),
+             &secrets},
             vintalo::missingScriptNote(scriptPath, line.scriptPath.has_value(),
                                        vintalo::executableDirectory()));
     }

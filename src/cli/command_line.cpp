@@ -327,6 +327,7 @@ std::string helpText() {
                       [--max-runs N] [--headless] [--script PATH]
        vintalo_router [SCHEDULE] --check [--script PATH]
        vintalo_router --pin https://HOST[:PORT]/
+       vintalo_router --pin ssh://HOST[:PORT]
        vintalo_router --secret NAME
        vintalo_router --autostart SCHEDULE|off
        vintalo_router --history [N] [--json]
@@ -388,9 +389,11 @@ of two of the forms above, such as --timer and --autostart, cannot be used toget
                             (default 3); after a run that did not help, the
                             next waits --down-after, twice as long after each
                             further one, up to an hour
-  --pin URL      print the pin of the key the https server at URL presents, and the
-                 script line "httppin sha256//..." that accepts it (exit 0 when a
-                 pin was printed, 1 when none could be read)
+  --pin URL      print the pin of the key the server at URL presents, and the
+                 script line that accepts it: "httppin sha256//..." for an https://
+                 URL, "sshpin SHA256:..." (with the key type) for an ssh:// one;
+                 nothing is logged in to (exit 0 when a pin was printed, 1 when
+                 none could be read)
   --secret NAME  store a value for ${secret:NAME} in a script: typed without echo
                  (twice) on a terminal, or read from a pipe or file on standard
                  input; kept in the desktop's Secret Service when one runs, else

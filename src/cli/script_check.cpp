@@ -112,7 +112,7 @@ int checkScript(std::ostream& out, const CheckInput& input, const std::string& m
             out << "  " << value << "\n";
         }
     }
-    for (const std::string& warning : checker.variables().warnings()) {
+    for (const std::string& warning : checker.variables().warnings(input.secrets)) {
         checker.warn(warning);
     }
     if (const int line = checker.firstSecretLine();

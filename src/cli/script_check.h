@@ -9,12 +9,16 @@
 
 namespace vintalo {
 
+class SecretStore;
+
 struct CheckInput {
     std::string scriptPath;
     std::optional<std::string> scheduleText;
     RegionalTimeFormat timeFormat;
     // The moment the next due times are counted from.
     std::time_t now = 0;
+    // Asked whether it holds each "${secret:…}" the script names; none: not asked.
+    SecretStore* secrets = nullptr;
 };
 
 // The dry run of --check: lists the script's command lines (secrets masked) with

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/file_replacement.h"
+#include "common/private_folder.h"
 #include "common/regular_file.h"
 #include "common/xdg_paths.h"
 
@@ -52,13 +53,8 @@ void makeFolderOf(const std::string& path) {
         return;
     }
     const std::string folder = path.substr(0, slash);
-    struct stat status {};
-    if (::stat(folder.c_str(), &status) == 0) {
-        return;
-    }
-    makeFolderOf(folder);
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-        throw SecretStoreError(systemError("cannot create " + folder, errno));
+    if (const int error = makePrivateFolders(folder); error != 0) {
+        throw SecretStoreError(systemError("cannot create " + folder, error));
     }
 }
 
@@ -144,6 +140,19 @@ std::optional<std::string> FileSecretStore::lookup(const std::string& name,
         throw SecretStoreError("the secret " + name + " in " + path_ + " is longer than 64 KiB");
     }
     return value;
+}
+
+std::optional<bool> FileSecretStore::holds(const std::string& name, const std::function<void()>&) {
+    const std::optional<std::string> text = readFile();
+    if (!text) {
+        return false;
+    }
+    for (const Line& line : entries(*text)) {
+        if (line.name == name) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void FileSecretStore::store(const std::string& name, const std::string& value) {

@@ -35,6 +35,9 @@ class FileSecretStore final : public SecretStore {
     // No file is no secret.
     std::optional<std::string> lookup(const std::string& name,
                                       const std::function<void()>& whileWaiting) override;
+    // Whether a "NAME=" line names `name`; false when there is no file.
+    std::optional<bool> holds(const std::string& name,
+                              const std::function<void()>& whileWaiting) override;
     // Replaces the file as a whole (a new 0600 file renamed over it), creating its folder
     // (0700) when needed. A value must be one line.
     void store(const std::string& name, const std::string& value) override;

@@ -281,6 +281,23 @@ std::optional<std::string> SecretServiceStore::lookup(const std::string& name,
     return text;
 }
 
+std::optional<bool> SecretServiceStore::holds(const std::string& name,
+                                              const std::function<void()>& whileWaiting) {
+    BoundedCalls calls(answerMs_, whileWaiting);
+    const GObjectPtr<SecretService> service = openService(calls);
+    const std::unique_ptr<GHashTable, HashTableUnref> attributes(attributesFor(name));
+    // Neither SECRET_SEARCH_LOAD_SECRETS nor SECRET_SEARCH_UNLOCK: the items' paths alone.
+    const GObjectPtr<GAsyncResult> searched = calls.await([&](auto callback, gpointer data) {
+        secret_service_search(service.get(), vintaloSchema(), attributes.get(), SECRET_SEARCH_NONE,
+                              calls.cancellable(), callback, data);
+    });
+    GError* error = nullptr;
+    const std::unique_ptr<GList, ItemListFree> items(
+        secret_service_search_finish(service.get(), searched.get(), &error));
+    throwIfFailed(error, "cannot search");
+    return items != nullptr;
+}
+
 void SecretServiceStore::store(const std::string& name, const std::string& value) {
     if (!isSecretName(name)) {
         throw SecretStoreError("\"" + name +

@@ -28,6 +28,9 @@ class SecretServiceStore final : public SecretStore {
     std::string description() const override { return "the Secret Service"; }
     std::optional<std::string> lookup(const std::string& name,
                                       const std::function<void()>& whileWaiting) override;
+    // Searches for the item without loading its secret: a locked keyring's item counts.
+    std::optional<bool> holds(const std::string& name,
+                              const std::function<void()>& whileWaiting) override;
     // Into the default keyring, which must be there and unlocked.
     void store(const std::string& name, const std::string& value) override;
 

@@ -32,6 +32,15 @@ class SecretStore {
     // few tens of milliseconds while the store is slow to answer. Throws SecretStoreError.
     virtual std::optional<std::string> lookup(const std::string& name,
                                               const std::function<void()>& whileWaiting) = 0;
+    // Whether a secret is stored under `name`, asked without taking its value out of the
+    // store (no keyring is unlocked); nothing when this store cannot tell so. Throws
+    // SecretStoreError when the store cannot be used.
+    virtual std::optional<bool> holds(const std::string& name,
+                                      const std::function<void()>& whileWaiting) {
+        static_cast<void>(name);
+        static_cast<void>(whileWaiting);
+        return std::nullopt;
+    }
     // Stores `value` under `name`, replacing any value there. Throws SecretStoreError.
     virtual void store(const std::string& name, const std::string& value) = 0;
 };

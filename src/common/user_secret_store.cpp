@@ -28,7 +28,33 @@ std::optional<std::string> UserSecretStore::lookup(const std::string& name,
     if (!value && serviceFailure) {
         std::rethrow_exception(serviceFailure);
     }
+    if (!value) {
+        used_ = service_.description() + " or " + file_.description();
+    }
     return value;
+}
+
+std::optional<bool> UserSecretStore::holds(const std::string& name,
+                                           const std::function<void()>& whileWaiting) {
+    if (!secretServiceRuns(whileWaiting, answerMs_)) {
+        used_ = file_.description();
+        return file_.holds(name, whileWaiting);
+    }
+    bool serviceFailed = false;
+    try {
+        used_ = service_.description();
+        if (service_.holds(name, whileWaiting) == true) {
+            return true;
+        }
+    } catch (const SecretStoreError&) {
+        serviceFailed = true;
+    }
+    used_ = file_.description();
+    if (file_.holds(name, whileWaiting) == true) {
+        return true;
+    }
+    used_ = service_.description() + " or " + file_.description();
+    return serviceFailed ? std::nullopt : std::optional<bool>(false);
 }
 
 void UserSecretStore::store(const std::string& name, const std::string& value) {

@@ -18,10 +18,15 @@ class UserSecretStore final : public SecretStore {
     explicit UserSecretStore(std::string filePath = defaultSecretFilePath(),
                              int answerMs = SecretServiceStore::kAnswerMs);
 
-    // The store the last lookup or store used (the file before any).
+    // Where the last lookup looked ("the Secret Service or FILE" when it looked in both and
+    // found nothing), or where the last store went (the file before any).
     std::string description() const override { return used_; }
     std::optional<std::string> lookup(const std::string& name,
                                       const std::function<void()>& whileWaiting) override;
+    // In the Secret Service when one runs, then in the file; nothing when the service
+    // fails and the file does not hold the name.
+    std::optional<bool> holds(const std::string& name,
+                              const std::function<void()>& whileWaiting) override;
     // Into the Secret Service when one runs, else into the file.
     void store(const std::string& name, const std::string& value) override;
 

@@ -110,6 +110,20 @@ std::string desktopExecArgument(std::string_view text) {
     return quoted + "\"";
 }
 
+std::string desktopStringValue(std::string_view text) {
+    std::string value;
+    for (const char c : text) {
+        if (c == '\\') {
+            value += "\\\\";
+        } else if (c == '\t') {
+            value += "\\t";
+        } else {
+            value += c;
+        }
+    }
+    return value;
+}
+
 std::string autostartEntry(const std::string& executable, const std::string& scheduleText) {
     return autostartEntry(AutostartTarget{autostartFile().string(), executable, std::nullopt},
                           scheduleText);
@@ -127,6 +141,9 @@ std::string autostartEntry(const AutostartTarget& target, const std::string& sch
            "Comment[pt]=Restabelece a ligação à rede comandando o router\n"
            "Exec=" +
            command + " " + desktopExecArgument(scheduleText) +
+           "\n"
+           "TryExec=" +
+           desktopStringValue(target.executable) +
            "\n"
            "Icon=vintalo\n"
            "Terminal=false\n"

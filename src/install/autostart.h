@@ -14,7 +14,13 @@ namespace vintalo {
 // escaped, a tab as "\t", and "%" doubled. Other control characters have no escape.
 std::string desktopExecArgument(std::string_view text);
 
-// The autostart entry that starts `executable` at login with `scheduleText`.
+// A string value of a desktop entry key (TryExec, say) that reads back as `text`: a
+// backslash as "\\", a tab as "\t". Line breaks have no place in it (see unwritable).
+std::string desktopStringValue(std::string_view text);
+
+// The autostart entry that starts `executable` at login with `scheduleText`. Its TryExec
+// names the program too, so that a launcher passes the entry by once the program is gone
+// (the package removed) instead of failing to start it at every login.
 std::string autostartEntry(const std::string& executable, const std::string& scheduleText);
 
 // "--autostart SCHEDULE" writes $XDG_CONFIG_HOME/autostart/vintalo.desktop (default

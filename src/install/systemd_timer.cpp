@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pwd.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -231,9 +233,24 @@ TimerUnitsResult timerUnits(const std::string& scheduleText, const RegionalTimeF
     return {units, {}};
 }
 
+std::string currentUserName() {
+    const passwd* entry = ::getpwuid(::geteuid());
+    if (entry != nullptr && entry->pw_name != nullptr && *entry->pw_name != '\0') {
+        return entry->pw_name;
+    }
+    const char* user = std::getenv("USER");
+    return user != nullptr && *user != '\0' ? user : "$USER";
+}
+
+bool lingerEnabled(const std::string& user, const std::string& lingerFolder) {
+    std::error_code error;
+    return !user.empty() && user.find('/') == std::string::npos &&
+           fs::exists(fs::path(lingerFolder) / user, error);
+}
+
 int configureTimer(const std::string& argument, const std::string& scriptPath,
                    const std::string& executable, const RegionalTimeFormat& format,
-                   std::ostream& out, std::ostream& err) {
+                   std::ostream& out, std::ostream& err, const std::string& lingerFolder) {
     if (argument == "off") {
         return removeTimer(scriptPath, out, err);
     }
@@ -267,6 +284,15 @@ int configureTimer(const std::string& argument, const std::string& scriptPath,
     out << "to start it now and at every login:\n  systemctl --user daemon-reload && "
            "systemctl --user enable --now "
         << units.name << ".timer\n";
+    // Without lingering the user's systemd, and the timer with it, ends with the last login
+    // session: a server's timer would run only while someone is logged in.
+    const std::string user = currentUserName();
+    if (!lingerEnabled(user, lingerFolder)) {
+        out << "lingering is off for " << user
+            << ": the timer runs only while you are logged in; to run it at its times "
+               "while you are logged out too:\n  loginctl enable-linger "
+            << user << "\n";
+    }
     return kExitOk;
 }
 

@@ -48,13 +48,26 @@ struct TimerUnitsResult {
 TimerUnitsResult timerUnits(const std::string& scheduleText, const RegionalTimeFormat& format,
                             const std::string& executable, const std::string& realScriptPath);
 
+// Where logind marks the users whose systemd runs while they are not logged in
+// ("loginctl enable-linger USER" makes a file named after the user there).
+inline constexpr const char* kLingerFolder = "/var/lib/systemd/linger";
+
+// The name of the user the program runs as.
+std::string currentUserName();
+
+// Whether `user`'s systemd runs without a login: a file of that name in `lingerFolder`.
+bool lingerEnabled(const std::string& user, const std::string& lingerFolder = kLingerFolder);
+
 // "--timer SCHEDULE" writes the pair for the script to $XDG_CONFIG_HOME/systemd/user/
 // (default ~/.config/systemd/user/) and prints it with the systemctl line that enables
-// it; "--timer off" removes the pair of the script (and the link `enable` made). Starts
-// nothing. Returns the exit code: 0, 64 for a schedule or path that cannot be used, 66
-// without the script file, 2 when a file cannot be written or removed.
+// it, and, while lingering is off for the user (see lingerEnabled), the loginctl line
+// without which the timer runs only while the user is logged in; "--timer off" removes the
+// pair of the script (and the link `enable` made). Starts nothing. Returns the exit code: 0, 64 for
+// a schedule or path that cannot be used, 66 without the script file, 2 when a file cannot be
+// written or removed.
 int configureTimer(const std::string& argument, const std::string& scriptPath,
                    const std::string& executable, const RegionalTimeFormat& format,
-                   std::ostream& out, std::ostream& err);
+                   std::ostream& out, std::ostream& err,
+                   const std::string& lingerFolder = kLingerFolder);
 
 }  // namespace vintalo

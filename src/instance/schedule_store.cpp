@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "common/file_replacement.h"
+#include "common/private_folder.h"
 #include "common/regular_file.h"
 #include "common/run_log.h"
 #include "common/xdg_paths.h"
@@ -85,8 +86,9 @@ std::optional<std::string> ScheduleStore::load(const std::string& realScriptPath
 
 bool ScheduleStore::save(const std::string& realScriptPath, const std::string& scheduleText) {
     const std::string folder = std::filesystem::path(file_).parent_path().string();
-    std::error_code ignored;  // a folder that cannot be made shows in the lock or the write
-    std::filesystem::create_directories(folder, ignored);
+    // The configuration folder is the user's own (0700), as the secrets beside it need; one
+    // that cannot be made shows in the lock or the write.
+    static_cast<void>(makePrivateFolders(folder));
     const int lock = lockFolder(folder.empty() ? "." : folder);
     if (lock < 0) {
         return false;

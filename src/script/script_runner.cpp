@@ -89,6 +89,11 @@ RunResult ScriptRunner::run(const std::string& trigger) {
 
 namespace {
 
+// " at line 7"; nothing before the first line is read (a script that cannot be read).
+std::string atLine(std::int32_t lineNumber) {
+    return lineNumber == 0 ? std::string() : " at line " + std::to_string(lineNumber);
+}
+
 std::string secondsText(std::int64_t ms) {
     char text[32];
     std::snprintf(text, sizeof text, "%.1f s", static_cast<double>(ms) / 1000.0);
@@ -131,13 +136,13 @@ void ScriptRunner::runOnce(const std::string& trigger) {
     } catch (const RunStopped&) {
         finish(RunOutcome::EndedEarly, state, start);
         lastResult_.errorText = "the program was asked to end";
-        logEvent("run ended early at line " + std::to_string(state.lineNumber) + " after " +
+        logEvent("run ended early" + atLine(state.lineNumber) + " after " +
                  secondsText(lastResult_.durationMs) + ": the program was asked to end");
         throw;
     } catch (...) {
         finish(RunOutcome::Error, state, start);
         lastResult_.errorText = currentErrorText();
-        logEvent("run stopped by an error at line " + std::to_string(state.lineNumber) + " after " +
+        logEvent("run stopped by an error" + atLine(state.lineNumber) + " after " +
                  secondsText(lastResult_.durationMs) + ": " + lastResult_.errorText);
         throw;
     }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "common/environment_file.h"
 #include "common/masked_values.h"
 #include "common/run_log.h"
 #include "common/secret_mask.h"
@@ -18,6 +19,24 @@ void checkLength(const std::string& name, const std::string& value) {
 }
 
 }  // namespace
+
+std::string missingEnvironmentText(const std::string& variable,
+                                   const std::string& environmentFile) {
+    const std::string reference = "${" + std::string(kEnvironmentPrefix) + variable + "}";
+    if (variable.empty()) {
+        return reference + " names nothing: it names no environment variable";
+    }
+    std::string text =
+        reference + " names nothing: " + variable + " is not set in the program's environment";
+    if (environmentFileSets(environmentFile, variable) == true) {
+        return text + "; " + environmentFile +
+               " sets it, but only a systemd unit that names it in EnvironmentFile= (the "
+               "package's vintalo.service) reads that file";
+    }
+    return text + ", nor in " + environmentFile +
+           " (which the package's vintalo.service reads; any systemd unit can give it with "
+           "Environment= or EnvironmentFile=)";
+}
 
 bool isReferenceOfKind(std::string_view reference, std::string_view prefix) {
     return reference.substr(0, prefix.size()) == prefix;
@@ -86,10 +105,9 @@ std::optional<std::string> ScriptVariables::value(const std::string& name) {
 
 std::optional<std::string> ScriptVariables::environmentValue(const std::string& name) const {
     const std::string variable = name.substr(kEnvironmentPrefix.size());
-    const char* value = std::getenv(variable.c_str());
+    const char* value = variable.empty() ? nullptr : std::getenv(variable.c_str());
     if (value == nullptr) {
-        logEvent("  ${" + name + "}: no such environment variable: left as written");
-        return std::nullopt;
+        throw VariableError(missingEnvironmentText(variable, defaultEnvironmentFilePath()));
     }
     std::string text(value);
     checkLength(name, text);
@@ -104,11 +122,13 @@ std::optional<std::string> ScriptVariables::secretValue(const std::string& name)
         return known->second;
     }
     const std::string secret = name.substr(kSecretPrefix.size());
-    if (secretStore_ == nullptr || !isSecretName(secret)) {
-        logEvent("  ${" + name +
-                 "}: " + (secretStore_ == nullptr ? "no secret store" : "no secret name") +
-                 ": left as written");
-        return std::nullopt;
+    const std::string reference = "${" + name + "} names nothing: ";
+    if (!isSecretName(secret)) {
+        throw VariableError(reference + "\"" + secret +
+                            "\" is no secret name (1 to 128 letters, digits, _, - and .)");
+    }
+    if (secretStore_ == nullptr) {
+        throw VariableError(reference + "there is no secret store to look in");
     }
     std::optional<std::string> value;
     try {
@@ -116,13 +136,14 @@ std::optional<std::string> ScriptVariables::secretValue(const std::string& name)
     } catch (const SecretStoreError& e) {
         throw VariableError("${" + name + "}: " + e.what());
     }
-    if (value) {
-        checkLength(name, *value);
-        maskEverywhere(*value);
-    } else {
-        logEvent("  ${" + name + "}: not in " + secretStore_->description() + ": left as written");
+    if (!value) {
+        throw VariableError(reference + "no secret " + secret + " in " +
+                            secretStore_->description() +
+                            " (store it with: vintalo_router --secret " + secret + ")");
     }
-    secrets_.emplace(name, value);
+    checkLength(name, *value);
+    maskEverywhere(*value);
+    secrets_.emplace(name, *value);
     return value;
 }
 

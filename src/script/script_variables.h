@@ -14,7 +14,8 @@
 
 namespace vintalo {
 
-// A value that cannot be used: too long, or from a store that failed. Stops the run.
+// A value that cannot be used: too long, from a store that failed, or a "${env:…}" or
+// "${secret:…}" that names nothing. Stops the run before its line does anything.
 class VariableError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
@@ -23,6 +24,10 @@ class VariableError : public std::runtime_error {
 // The two reference kinds named by a prefix: "${env:NAME}" and "${secret:NAME}".
 inline constexpr std::string_view kEnvironmentPrefix = "env:";
 inline constexpr std::string_view kSecretPrefix = "secret:";
+
+// Why "${env:VARIABLE}" names nothing, saying where it was looked for: the program's
+// environment, and whether `environmentFile` (the package's service reads it) sets it.
+std::string missingEnvironmentText(const std::string& variable, const std::string& environmentFile);
 
 // Whether the reference inside "${…}" is of the kind `prefix` names.
 bool isReferenceOfKind(std::string_view reference, std::string_view prefix);
@@ -44,7 +49,7 @@ class ScriptVariables {
   public:
     static constexpr std::size_t kMaxValueBytes = kMaxSecretBytes;
 
-    // Where "${secret:…}" values come from (none: such references stay as written), and
+    // Where "${secret:…}" values come from (none: each such reference stops the run), and
     // what runs while the store is slow to answer.
     void setSecretStore(SecretStore* store, std::function<void()> whileWaiting);
 
@@ -58,10 +63,12 @@ class ScriptVariables {
     // that looks like one.
     bool masked(const std::string& name) const;
 
-    // The value that a reference's NAME stands for; nothing when it names nothing defined
-    // (a capture still to come, an unset environment variable, a secret the store does not
-    // hold), which is logged. A secret is asked for once a run. Throws VariableError when
-    // a value is too long or the secret store fails.
+    // The value that a reference's NAME stands for; nothing, which is logged, when it
+    // names no capture so far (the reference then stays as written). A secret is asked
+    // for once a run. Throws VariableError when a value is too long, when the secret store
+    // fails, and when a "${env:…}" or "${secret:…}" names nothing (an unset variable, no
+    // secret name, a secret the store does not hold): a line never sends such a reference
+    // as its text.
     std::optional<std::string> value(const std::string& name);
     ValueLookup lookup() {
         return [this](const std::string& name) { return value(name); };

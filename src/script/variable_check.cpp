@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <exception>
+#include <map>
+#include <optional>
 
+#include "common/environment_file.h"
 #include "common/json_text.h"
 #include "common/secret_store.h"
 #include "common/xml_text.h"
@@ -26,6 +29,25 @@ std::optional<std::string> placeholder(const std::string&) {
 
 std::string referenceText(const std::string& name) {
     return "${" + name + "}";
+}
+
+bool setHere(const std::string& variable) {
+    return !variable.empty() && std::getenv(variable.c_str()) != nullptr;
+}
+
+// What the check says of a secret the run would look up: a warning, or nothing when the
+// store holds it or cannot tell.
+std::optional<std::string> secretWarning(SecretStore& secrets, const std::string& name) {
+    try {
+        if (secrets.holds(name, {}) == false) {
+            return "is not in " + secrets.description() +
+                   ": the run stops at this line (store it with: vintalo_router --secret " + name +
+                   ")";
+        }
+    } catch (const SecretStoreError& e) {
+        return std::string("cannot be looked up (") + e.what() + "): the run stops at this line";
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -219,8 +241,10 @@ std::vector<std::string> VariableCheck::listing() const {
         text += std::string(keywordName(event.keyword)) + " uses " + referenceText(event.name);
         if (isReferenceOfKind(event.name, kEnvironmentPrefix)) {
             const std::string variable = event.name.substr(kEnvironmentPrefix.size());
-            text += std::getenv(variable.c_str()) != nullptr
-                        ? " (from the environment; set here)"
+            const std::string file = defaultEnvironmentFilePath();
+            text += setHere(variable) ? " (from the environment; set here)"
+                    : environmentFileSets(file, variable) == true
+                        ? " (from the environment; not set here; set in " + file + ")"
                         : " (from the environment; not set here)";
         } else if (isReferenceOfKind(event.name, kSecretPrefix)) {
             text += " (from the secret store; not read by the check)";
@@ -230,18 +254,39 @@ std::vector<std::string> VariableCheck::listing() const {
     return lines;
 }
 
-std::vector<std::string> VariableCheck::warnings() const {
+std::vector<std::string> VariableCheck::warnings(SecretStore* secrets) const {
     std::vector<std::pair<int, std::string>> found = lineWarnings_;
+    std::map<std::string, std::optional<std::string>> secretWarnings;
+    const std::string environmentFile = defaultEnvironmentFilePath();
     for (std::size_t i = 0; i < events_.size(); ++i) {
         const Event& use = events_[i];
-        if (use.capture || isReferenceOfKind(use.name, kEnvironmentPrefix)) {
+        if (use.capture) {
             continue;
         }
         const std::string at = "line " + std::to_string(use.line) + ": ";
-        if (isReferenceOfKind(use.name, kSecretPrefix)) {
-            if (!isSecretName(use.name.substr(kSecretPrefix.size()))) {
+        if (isReferenceOfKind(use.name, kEnvironmentPrefix)) {
+            const std::string variable = use.name.substr(kEnvironmentPrefix.size());
+            if (!setHere(variable) && environmentFileSets(environmentFile, variable) != true) {
                 found.emplace_back(use.line, at + referenceText(use.name) +
-                                                 " is no secret name: it stays as written");
+                                                 " is set neither here nor in " + environmentFile +
+                                                 ": a run without it stops at this line");
+            }
+            continue;
+        }
+        if (isReferenceOfKind(use.name, kSecretPrefix)) {
+            const std::string secret = use.name.substr(kSecretPrefix.size());
+            if (!isSecretName(secret)) {
+                found.emplace_back(use.line, at + referenceText(use.name) +
+                                                 " is no secret name: the run stops at this line");
+            } else if (secrets != nullptr) {
+                auto known = secretWarnings.find(secret);
+                if (known == secretWarnings.end()) {
+                    known = secretWarnings.emplace(secret, secretWarning(*secrets, secret)).first;
+                }
+                if (known->second) {
+                    found.emplace_back(use.line,
+                                       at + referenceText(use.name) + " " + *known->second);
+                }
             }
             continue;
         }

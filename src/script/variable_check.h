@@ -7,6 +7,8 @@
 
 namespace vintalo {
 
+class SecretStore;
+
 // What the check (--check) says of the values a script captures and uses: the captures and
 // the "${…}" references in line order, and warnings for what will most likely go wrong (a
 // use before its capture, a reference that names nothing, a "capturar " line whose name or
@@ -14,8 +16,10 @@ namespace vintalo {
 // "capturarjson " line whose name or path cannot or that comes before any HTTP answer, an
 // "executar " line whose name cannot or that names no command, a header the program
 // refuses, an "httpjson " text that is no JSON, an "httpxml " text that is no well-formed
-// XML). Reads no secret and shows no value: "${env:…}" is only said to be set or not,
-// "${secret:…}" is never looked up.
+// XML, a "${env:…}" or "${secret:…}" that names nothing and so stops the run). Reads no
+// secret and shows no value: "${env:…}" is only said to be set or not (here, or in the
+// environment file of the package's service), and of "${secret:…}" the store is asked
+// only whether it holds the name.
 class VariableCheck {
   public:
     // One command line as written, in line order.
@@ -23,8 +27,9 @@ class VariableCheck {
 
     // After the last line. Empty when the script neither captures nor uses a value.
     std::vector<std::string> listing() const;
-    // Each "line N: …", in line order.
-    std::vector<std::string> warnings() const;
+    // Each "line N: …", in line order. `secrets` (when given) is asked whether it holds
+    // each secret named, once a name.
+    std::vector<std::string> warnings(SecretStore* secrets = nullptr) const;
 
   private:
     struct Event {

@@ -29,8 +29,10 @@ std::string hostKeyText(SshHostKeyError::Reason reason, const std::string& host,
                    "someone may be listening in.";
             break;
     }
+    // One line: the log, the run records and --history show it as it is, and a line break
+    // would stand there as "\n".
     return text + " No credential was sent. If the key (" + keyType +
-           ") is the device's own, this script line accepts it:\nsshpin " + fingerprint;
+           ") is the device's own, this script line accepts it: sshpin " + fingerprint;
 }
 
 }  // namespace

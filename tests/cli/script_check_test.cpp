@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "common/file_secret_store.h"
 #include "script/run_outcome.h"
 #include "script/script_file.h"
 #include "support/temp_dir.h"
@@ -352,6 +356,88 @@ TEST(ScriptCheckTest, ListsCapturesAndUsesAndWarnsOfWhatWillNotWork) {
           "line 16: httpjson holds", "line 17: the URL", "with no postvar"}) {
         EXPECT_EQ(text.find(unexpected), std::string::npos) << unexpected << " in\n" << text;
     }
+}
+
+// A secret the store lacked passed --check with "no warnings", and the run then sent the
+// reference as its text. The check warns of each reference that would stop the run, asks
+// the store only whether it holds a name (once a name) and never reads a value.
+TEST(ScriptCheckTest, WarnsOfAnEnvironmentVariableOrASecretThatWouldStopTheRun) {
+    test::TempDir dir;
+    ::setenv("XDG_CONFIG_HOME", dir.file("config").c_str(), 1);
+    ::setenv("VINTALO_CHECK_SET", "admin", 1);
+    ::unsetenv("VINTALO_CHECK_IN_FILE");
+    ::unsetenv("VINTALO_CHECK_UNSET");
+    struct AskedStore final : SecretStore {
+        explicit AskedStore(std::string path) : file(std::move(path)) {}
+        std::string description() const override { return file.description(); }
+        std::optional<std::string> lookup(const std::string&,
+                                          const std::function<void()>&) override {
+            ADD_FAILURE() << "the check read a secret";
+            return std::nullopt;
+        }
+        std::optional<bool> holds(const std::string& name,
+                                  const std::function<void()>& waiting) override {
+            ++asked;
+            return file.holds(name, waiting);
+        }
+        void store(const std::string& name, const std::string& value) override {
+            file.store(name, value);
+        }
+        FileSecretStore file;
+        int asked = 0;
+    } secrets(dir.file("config/vintalo/secrets"));
+    secrets.store("router", "S3nh@-nunca-mostrada");
+    const std::string envFile = dir.write("config/vintalo/vintalo.env",
+                                          "VINTALO_SCHEDULE=03:00\nVINTALO_CHECK_IN_FILE=admin\n");
+    const std::string path =
+        dir.write("vintalo_router.txt",
+                  "httpget http://r/login\n"                      // 1
+                  "postvar password=${secret:router}\n"           // 2 held
+                  "postvar password=${secret:router_senha}\n"     // 3 not held
+                  "postvar user=${env:VINTALO_CHECK_SET}\n"       // 4 set here
+                  "postvar user=${env:VINTALO_CHECK_IN_FILE}\n"   // 5 set in the file
+                  "postvar user=${env:VINTALO_CHECK_UNSET}\n"     // 6 set nowhere
+                  "httpheader X-Senha: ${secret:router_senha}\n"  // 7 asked before
+                  "httppost http://r/login\n");                   // 8
+    ::chmod(path.c_str(), 0600);
+
+    std::ostringstream out;
+    EXPECT_EQ(checkScript(out, {path, std::nullopt, {}, 0, &secrets}), 1);
+    const std::string text = out.str();
+    for (const std::string& expected : {
+             "line 3: ${secret:router_senha} is not in " + dir.file("config/vintalo/secrets") +
+                 ": the run stops at this line (store it with: vintalo_router --secret "
+                 "router_senha)",
+             std::string("line 7: ${secret:router_senha} is not in "),
+             "line 6: ${env:VINTALO_CHECK_UNSET} is set neither here nor in " + envFile +
+                 ": a run without it stops at this line",
+             "line 5: postvar uses ${env:VINTALO_CHECK_IN_FILE} (from the environment; not set "
+             "here; set in " +
+                 envFile + ")",
+             std::string("line 4: postvar uses ${env:VINTALO_CHECK_SET} (from the environment; "
+                         "set here)"),
+         }) {
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << " not in\n" << text;
+    }
+    for (const char* unexpected : {"line 2: ${secret", "line 4: ${env", "line 5: ${env", "S3nh@"}) {
+        EXPECT_EQ(text.find(unexpected), std::string::npos) << unexpected << " in\n" << text;
+    }
+    EXPECT_EQ(secrets.asked, 2);
+
+    // Without a store to ask, nothing is said of secrets; a store that cannot be used is
+    // named, as the run would stop on it.
+    std::ostringstream unasked;
+    checkScript(unasked, {path, std::nullopt, {}, 0});
+    EXPECT_EQ(unasked.str().find("${secret:router_senha} is not in"), std::string::npos)
+        << unasked.str();
+    ::chmod(dir.file("config/vintalo/secrets").c_str(), 0644);
+    std::ostringstream refused;
+    checkScript(refused, {path, std::nullopt, {}, 0, &secrets});
+    EXPECT_NE(refused.str().find("line 2: ${secret:router} cannot be looked up ("),
+              std::string::npos)
+        << refused.str();
+    ::unsetenv("VINTALO_CHECK_SET");
+    ::unsetenv("XDG_CONFIG_HOME");
 }
 
 TEST(ScriptCheckTest, ReadsTheExpressionsOfCalcularWithoutComputingThem) {

@@ -59,6 +59,19 @@ TEST_F(FileSecretStoreTest, ReadsNameValueLinesTheLastOfANameCounting) {
 
 TEST_F(FileSecretStoreTest, NoFileIsNoSecret) {
     EXPECT_EQ(lookup("router"), std::nullopt);
+    EXPECT_EQ(store.holds("router", {}), false);
+}
+
+// What --check asks: the names of the lines, under the same rules as a lookup.
+TEST_F(FileSecretStoreTest, HoldsTheNamesOfItsLinesAndRefusesAnOpenFile) {
+    write("# comentario=nao\nrouter=S3nh@\nvazio=\nsem igual\n");
+    for (const auto& [name, held] :
+         {std::pair{"router", true}, std::pair{"vazio", true}, std::pair{"# comentario", false},
+          std::pair{"sem igual", false}, std::pair{"outro", false}}) {
+        EXPECT_EQ(store.holds(name, {}), held) << name;
+    }
+    write("router=S3nh@\n", 0644);
+    EXPECT_THROW(store.holds("router", {}), SecretStoreError);
 }
 
 TEST_F(FileSecretStoreTest, RefusesAFileOthersMayReadOrWriteALinkAndAFolder) {

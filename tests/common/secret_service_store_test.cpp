@@ -47,6 +47,16 @@ TEST(SecretServiceStore, StoresAndLooksUpWithoutAPrompt) {
     EXPECT_EQ(user.description(), "the Secret Service");
     EXPECT_EQ(store.lookup("pelo_utilizador", {}), "u");
     EXPECT_EQ(file.lookup("pelo_utilizador", {}), std::nullopt);
+
+    // Whether a name is held, as --check asks it: the service, then the file; a miss in
+    // both names both.
+    EXPECT_EQ(store.holds("router_senha", {}), true);
+    EXPECT_EQ(store.holds("outra", {}), false);
+    EXPECT_EQ(user.holds("so_no_ficheiro", {}), true);
+    EXPECT_EQ(user.holds("outra", {}), false);
+    EXPECT_EQ(user.description(), "the Secret Service or " + dir.file("secrets"));
+    EXPECT_EQ(user.lookup("outra", {}), std::nullopt);
+    EXPECT_EQ(user.description(), "the Secret Service or " + dir.file("secrets"));
 }
 
 // Last of the suite: the keyring stays locked, and unlocking it would need a prompt.
@@ -69,6 +79,9 @@ TEST(SecretServiceStore, ALockedKeyringIsAnErrorNeverAPrompt) {
     g_object_unref(bus);
 
     const auto start = std::chrono::steady_clock::now();
+    // That a name is held is told without unlocking: the secret is never loaded.
+    EXPECT_EQ(store.holds("fechada", {}), true);
+    EXPECT_EQ(store.holds("nenhuma", {}), false);
     try {
         store.lookup("fechada", {});
         ADD_FAILURE() << "a locked item was read";
@@ -166,10 +179,13 @@ TEST(SilentSecretService, EveryCallGivesUpInTimeAndTheWaitStaysAlive) {
                  Ending);
     EXPECT_TRUE(secretServiceRuns({}, 2000));
 
-    // The user's store falls back to the file, and the run goes on.
+    // The user's store falls back to the file, and the run goes on; of a name the file
+    // lacks it cannot tell.
     test::TempDir dir;
     FileSecretStore(dir.file("secrets")).store("router", "do ficheiro");
     EXPECT_EQ(UserSecretStore(dir.file("secrets"), 500).lookup("router", {}), "do ficheiro");
+    EXPECT_EQ(UserSecretStore(dir.file("secrets"), 500).holds("router", {}), true);
+    EXPECT_EQ(UserSecretStore(dir.file("secrets"), 500).holds("outro", {}), std::nullopt);
 }
 
 }  // namespace

@@ -57,6 +57,9 @@ TEST(UserSecretStore, WithoutASessionBusTheFileIsTheStore) {
     EXPECT_EQ(store.description(), dir.file("vintalo/secrets"));
     EXPECT_EQ(store.lookup("router", {}), "S3nh@");
     EXPECT_EQ(store.lookup("other", {}), std::nullopt);
+    EXPECT_EQ(store.description(), dir.file("vintalo/secrets"));
+    EXPECT_EQ(store.holds("router", {}), true);
+    EXPECT_EQ(store.holds("other", {}), false);
 
     // Never a bus of its own: the Secret Service store refuses rather than launch one.
     SecretServiceStore service(1000);

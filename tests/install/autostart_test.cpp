@@ -141,6 +141,60 @@ TEST(AutostartTest, EveryEntryItWritesIsValid) {
     ::unsetenv("XDG_CONFIG_HOME");
 }
 
+TEST(AutostartTest, TryExecNamesTheProgramAsAStringValue) {
+    const struct {
+        std::string path;
+        std::string value;
+    } cases[] = {
+        {"/usr/bin/vintalo_router", "/usr/bin/vintalo_router"},
+        {"/opt/my apps/$x `y` \"z\"%/vintalo_router", "/opt/my apps/$x `y` \"z\"%/vintalo_router"},
+        {R"(/opt/a\b/vintalo_router)", R"(/opt/a\\b/vintalo_router)"},
+        {"/opt/vintalo\t/vintalo_router", R"(/opt/vintalo\t/vintalo_router)"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(desktopStringValue(c.path), c.value) << c.path;
+        const std::string entry = autostartEntry(c.path, "07:45");
+        EXPECT_NE(entry.find("\nTryExec=" + c.value + "\n"), std::string::npos) << entry;
+    }
+}
+
+// Removing the program left an entry whose Exec= names nothing: systemd's autostart
+// generator (and the desktops) complained of it at every login. With TryExec= the entry
+// is passed by quietly once the program is gone.
+TEST(AutostartTest, ALauncherPassesTheEntryByQuietlyOnceTheProgramIsRemoved) {
+    const std::string generator =
+        "/usr/lib/systemd/user-generators/systemd-xdg-autostart-generator";
+    if (!std::filesystem::exists(generator)) {
+        GTEST_SKIP() << "no systemd-xdg-autostart-generator";
+    }
+    test::TempDir dir;
+    ::setenv("XDG_CONFIG_HOME", dir.file("config").c_str(), 1);
+    std::filesystem::create_directories(dir.file("my apps"));
+    const std::string program = dir.file("my apps/vintalo_router");
+    std::filesystem::copy_file("/bin/true", program);
+    std::ostringstream out;
+    std::ostringstream err;
+    ASSERT_EQ(configureAutostart("07:45", program, out, err), 0) << err.str();
+
+    // The generator's units for the entries of XDG_CONFIG_HOME alone, and what it said.
+    const auto generate = [&] {
+        std::filesystem::remove_all(dir.file("units"));
+        std::filesystem::create_directories(dir.file("units"));
+        const std::string command =
+            "XDG_CONFIG_DIRS=/nonexistent XDG_DATA_DIRS=/nonexistent "
+            "SYSTEMD_LOG_TARGET=console '" +
+            generator + "' '" + dir.file("units") + "' '" + dir.file("units") + "' '" +
+            dir.file("units") + "' >'" + dir.file("said") + "' 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0) << readFile(dir.file("said"));
+        return std::filesystem::exists(dir.file("units/app-vintalo@autostart.service"));
+    };
+    EXPECT_TRUE(generate()) << readFile(dir.file("said"));
+    std::filesystem::remove(program);
+    EXPECT_FALSE(generate());
+    EXPECT_EQ(readFile(dir.file("said")), "");
+    ::unsetenv("XDG_CONFIG_HOME");
+}
+
 TEST(AutostartTest, ALinkOrAFifoInThePlaceOfTheEntryIsReplacedNeverWrittenThrough) {
     const test::HangGuard guard;
     test::TempDir config;

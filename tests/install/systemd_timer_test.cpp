@@ -293,6 +293,28 @@ TEST_F(TimerFilesTest, WhatIsPlantedBesideTheUnitsIsNeverWrittenThrough) {
     }
 }
 
+// A user timer runs only while its user's systemd does, which without lingering ends with
+// the last login session: --timer says so, with the loginctl line, until lingering is on.
+TEST_F(TimerFilesTest, SaysHowToRunWhileLoggedOutUntilLingeringIsOn) {
+    test::TempDir linger;
+    const std::string user = currentUserName();
+    ASSERT_FALSE(user.empty());
+    ASSERT_EQ(configureTimer("03:00", script, "/bin/true", {}, out, err, linger.path()), 0)
+        << err.str();
+    EXPECT_THAT(out.str(), HasSubstr("lingering is off for " + user +
+                                     ": the timer runs only while you are logged in"));
+    EXPECT_THAT(out.str(), HasSubstr("\n  loginctl enable-linger " + user + "\n"));
+
+    linger.write(user, "");
+    out.str("");
+    ASSERT_EQ(configureTimer("03:00", script, "/bin/true", {}, out, err, linger.path()), 0);
+    EXPECT_THAT(out.str(), HasSubstr("systemctl --user enable --now"));
+    EXPECT_THAT(out.str(), Not(HasSubstr("linger")));
+    EXPECT_TRUE(lingerEnabled(user, linger.path()));
+    EXPECT_FALSE(lingerEnabled("../" + user, linger.path()));
+    EXPECT_FALSE(lingerEnabled("", linger.path()));
+}
+
 TEST(SystemdCalendarTest, SystemdSaysWhenTheEntriesComeNext) {
     const auto report = systemdCalendarReport({"*-*-* 03:00:00", "*-*-* 15:30:00.250"});
     if (!report) {

@@ -1,6 +1,7 @@
 #include "instance/schedule_keeper.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -30,6 +31,26 @@ TEST(ScheduleStoreTest, KeepsTheTextOfEachScriptExactly) {
     EXPECT_TRUE(store.save("/a/vintalo_router.txt", "08:00"));
     EXPECT_EQ(store.load("/a/vintalo_router.txt"), "08:00");
     EXPECT_FALSE(store.load("/c/vintalo_router.txt"));
+}
+
+// The configuration folder holds the secrets file too: made by the first save, it is the
+// user's own (0700) whatever the umask, with each folder above it that was missing; one
+// that was there is left as it is.
+TEST(ScheduleStoreTest, TheFoldersItMakesAreTheUsersOwn) {
+    test::TempDir dir;
+    const mode_t umask = ::umask(022);
+    ASSERT_TRUE(ScheduleStore(dir.file("config/vintalo/vintalo.conf")).save("/a/r.txt", "07:45"));
+    std::filesystem::create_directories(dir.file("open"));
+    std::filesystem::permissions(dir.file("open"), std::filesystem::perms(0755));
+    ASSERT_TRUE(ScheduleStore(dir.file("open/vintalo/vintalo.conf")).save("/a/r.txt", "07:45"));
+    ::umask(umask);
+    const std::pair<const char*, unsigned> folders[] = {
+        {"config", 0700}, {"config/vintalo", 0700}, {"open", 0755}, {"open/vintalo", 0700}};
+    for (const auto& [folder, mode] : folders) {
+        struct stat status {};
+        ASSERT_EQ(::stat(dir.file(folder).c_str(), &status), 0) << folder;
+        EXPECT_EQ(status.st_mode & 07777, mode) << folder;
+    }
 }
 
 TEST(ScheduleStoreTest, OnlyASchedulesThatComesDueWithoutNowIsWorthKeeping) {

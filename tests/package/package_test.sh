@@ -43,6 +43,15 @@ status=0
 grep -qF "script: $XDG_CONFIG_HOME/vintalo/vintalo_router.txt: no such file" "$work/check" ||
     fail "--check without a script: $(cat "$work/check")"
 
+# The example names the simulated router of the sources, which the package does not ship:
+# it says so where it names it.
+example=$root/usr/share/doc/vintalo/vintalo_router.txt
+for named in $(grep -o 'tools/[A-Za-z0-9_.]*' "$example" | sort -u); do
+    [ -z "$(find "$root" -path "*/$named")" ] || continue
+    grep -B2 -F "$named" "$example" | grep -q "que o pacote não" ||
+        fail "the example points at $named, which the package does not ship"
+done
+
 # The example script, put where an installed program looks for it: --check points out
 # its placeholder address, and passes once the router's own is in its place.
 mkdir -p "$XDG_CONFIG_HOME/vintalo"
@@ -97,6 +106,8 @@ fi
 "$program" --autostart '07:45;now*' >"$work/autostart"
 entry=$XDG_CONFIG_HOME/autostart/vintalo.desktop
 grep -qxF "Exec=\"$program\" \"07:45;now*\"" "$entry" || fail "autostart entry: $(cat "$entry")"
+# Once the program is removed, a desktop passes the entry by instead of failing at login.
+grep -qxF "TryExec=$program" "$entry" || fail "autostart entry without TryExec: $(cat "$entry")"
 desktop-file-validate "$entry" || fail "autostart entry not valid"
 "$program" --autostart off >"$work/autostart"
 [ ! -e "$entry" ] || fail "autostart entry left behind"

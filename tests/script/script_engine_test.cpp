@@ -210,5 +210,62 @@ TEST(ScriptEngine, AValueInAUrlsAuthorityNeverMovesTheRequest) {
     forgetMaskedValues();
 }
 
+// A secret that is not stored went out as its text ("${secret:router_senha}" posted as the
+// password, answered 403). Now the line that would carry it never runs: the run stops
+// there as by any error, and the server sees nothing of it.
+TEST(ScriptEngine, AReferenceThatNamesNothingStopsTheRunBeforeAnythingCarriesIt) {
+    test::TempDir dir;
+    FileSecretStore secrets(dir.file("secrets"));
+    secrets.store("router", "S3nh@-do-router");
+    ::unsetenv("VINTALO_TEST_UNSET_PW");
+    test::HttpTestServer server([](const test::HttpTestRequest&, std::size_t) {
+        return test::rawAnswer("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok",
+                               test::HttpTestAnswer::Then::Serve);
+    });
+    const struct {
+        std::string line;
+        std::int32_t stopsAt;
+        std::string says;
+    } cases[] = {
+        {"postvar password=${secret:router_senha}", 3,
+         "${secret:router_senha} names nothing: no secret router_senha in " + dir.file("secrets")},
+        {"httpjson {\"p\": \"${env:VINTALO_TEST_UNSET_PW}\"}", 3,
+         "${env:VINTALO_TEST_UNSET_PW} names nothing: VINTALO_TEST_UNSET_PW is not set"},
+        {"httpheader X-Token: ${secret:router_senha}", 3, "no secret router_senha in"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        test::VirtualClock clock;
+        test::FakePump pump;
+        test::RecordingNotifier notifier;
+        test::RecordingStarter starter;
+        test::RecordingRunLog log;
+        dir.write("vintalo_router.txt", "httpget " + server.url("/login") +
+                                            "\n"
+                                            "postvar user=admin\n" +
+                                            c.line + "\nhttppost " + server.url("/login") + "\n");
+        const std::size_t before = server.requests().size();
+        ScriptEngine engine(dir.file("vintalo_router.txt"),
+                            {clock, pump, notifier, starter, 23, &secrets});
+        try {
+            engine.runner().run();
+            ADD_FAILURE() << "the run went through: " << log.all();
+        } catch (const std::exception& e) {
+            EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+        }
+        const RunResult& result = engine.runner().lastResult();
+        EXPECT_EQ(result.outcome, RunOutcome::Error);
+        EXPECT_EQ(result.line, c.stopsAt);
+        EXPECT_NE(result.errorText.find(c.says), std::string::npos) << result.errorText;
+        const std::vector<test::HttpTestRequest> requests = server.requests();
+        ASSERT_EQ(requests.size(), before + 1);
+        EXPECT_EQ(requests.back().requestLine(), "GET /login HTTP/1.1");
+        EXPECT_NE(log.all().find("run stopped by an error at line " + std::to_string(c.stopsAt)),
+                  std::string::npos)
+            << log.all();
+    }
+    forgetMaskedValues();
+}
+
 }  // namespace
 }  // namespace vintalo

@@ -1,5 +1,7 @@
 // What a run writes to the run log, and the outcome it leaves for the exit code.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string_view>
@@ -139,6 +141,43 @@ TEST(ScriptRunnerLogTest, AStopFromThePumpEndsTheRunEarlyAndReachesTheCaller) {
     EXPECT_EQ(runner.lastOutcome(), RunOutcome::EndedEarly);
     EXPECT_NE(log.all().find("run ended early at line 2 after "), std::string::npos) << log.all();
     EXPECT_TRUE(family.events == std::vector<std::string>{"start"}) << "no end-of-run duty";
+}
+
+// A script that is there but cannot be read stops the run before its first line: the log
+// said "at line 0", a line no script has. It now names no line, and neither does the result.
+TEST(ScriptRunnerLogTest, AScriptThatCannotBeReadStopsTheRunAtNoLine) {
+    test::TempDir dir;
+    const std::string closed = dir.write("closed.txt", "exec a\n");
+    ::chmod(closed.c_str(), 0);
+    const struct {
+        std::string path;
+        bool skip;
+        const char* why;
+    } cases[] = {
+        // Regular, opened, and every read of it fails (EIO).
+        {"/proc/self/mem", false, "Cannot read file \"/proc/self/mem\""},
+        // Root reads it all the same.
+        {closed, ::geteuid() == 0, "Cannot open file"},
+    };
+    for (const auto& c : cases) {
+        if (c.skip) {
+            continue;
+        }
+        SCOPED_TRACE(c.path);
+        test::FakePump pump;
+        test::RecordingNotifier notifier;
+        ScriptedFamily family;
+        ScriptRunner runner(c.path, pump, notifier);
+        runner.addFamily(family);
+        test::RecordingRunLog log;
+        EXPECT_THROW(runner.run("test"), std::runtime_error);
+        EXPECT_EQ(runner.lastOutcome(), RunOutcome::Error);
+        EXPECT_EQ(runner.lastResult().line, 0);
+        EXPECT_NE(runner.lastResult().errorText.find(c.why), std::string::npos)
+            << runner.lastResult().errorText;
+        EXPECT_NE(log.all().find("run stopped by an error after "), std::string::npos) << log.all();
+        EXPECT_EQ(log.all().find("line 0"), std::string::npos) << log.all();
+    }
 }
 
 TEST(ScriptRunnerLogTest, AStopDuringALineEndsTheRunAtThatLineTheLastOneIncluded) {

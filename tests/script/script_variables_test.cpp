@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "common/file_secret_store.h"
 #include "common/masked_values.h"
@@ -82,7 +83,7 @@ TEST_F(ScriptVariablesTest, EnvironmentValuesAndTheirMasksByName) {
     ::setenv("VINTALO_TEST_PASSWORD", "S3nh@-env", 1);
     EXPECT_EQ(variables.value("env:VINTALO_TEST_USER"), "admin-env");
     EXPECT_EQ(variables.value("env:VINTALO_TEST_PASSWORD"), "S3nh@-env");
-    EXPECT_EQ(variables.value("env:VINTALO_TEST_NONE"), std::nullopt);
+    EXPECT_THROW(variables.value("env:VINTALO_TEST_NONE"), VariableError);
     EXPECT_EQ(maskKnownValues("admin-env S3nh@-env"), "admin-env ****");
 }
 
@@ -103,17 +104,15 @@ TEST_F(ScriptVariablesTest, SecretsComeFromTheStoreOnceARunAndAreMasked) {
     } store(dir.file("secrets"));
     store.store("router", "S3nh@ \"do\" router");
 
-    EXPECT_EQ(variables.value("secret:router"), std::nullopt);  // no store yet
+    EXPECT_THROW(variables.value("secret:router"), VariableError);  // no store yet
     variables.setSecretStore(&store, {});
     EXPECT_EQ(variables.value("secret:router"), "S3nh@ \"do\" router");
     EXPECT_EQ(variables.value("secret:router"), "S3nh@ \"do\" router");
-    EXPECT_EQ(variables.value("secret:outro"), std::nullopt);
-    EXPECT_EQ(variables.value("secret:outro"), std::nullopt);
-    EXPECT_EQ(variables.value("secret:no good"), std::nullopt);
+    EXPECT_THROW(variables.value("secret:outro"), VariableError);
+    EXPECT_THROW(variables.value("secret:no good"), VariableError);
     EXPECT_EQ(store.lookups, 2);
     EXPECT_EQ(maskKnownValues("pw=S3nh%40+%22do%22+router"), "pw=****");
     EXPECT_EQ(maskKnownValues(R"({"p":"S3nh@ \"do\" router"})"), R"({"p":"****"})");
-    EXPECT_NE(log.all().find("${secret:outro}: not in " + dir.file("secrets")), std::string::npos);
     EXPECT_EQ(log.all().find("S3nh@"), std::string::npos);
 
     // A store that fails stops the run, naming the reference, never a value.
@@ -126,6 +125,64 @@ TEST_F(ScriptVariablesTest, SecretsComeFromTheStoreOnceARunAndAreMasked) {
     } catch (const VariableError& e) {
         EXPECT_NE(std::string(e.what()).find("${secret:router}: "), std::string::npos);
     }
+}
+
+// A "${env:…}" or "${secret:…}" that names nothing was sent as its text (the literal
+// "${secret:router_senha}" posted as the password): it stops the run instead, saying where
+// the value was looked for.
+TEST_F(ScriptVariablesTest, AnEnvironmentVariableOrSecretThatNamesNothingStopsTheRun) {
+    FileSecretStore store(dir.file("config/vintalo/secrets"));
+    store.store("router", "S3nh@");
+    ::setenv("XDG_CONFIG_HOME", dir.file("config").c_str(), 1);
+    const std::string envFile = dir.file("config/vintalo/vintalo.env");
+    const struct {
+        const char* reference;
+        const char* envFileText;  // none: no such file
+        bool withStore;
+        std::string says;
+    } cases[] = {
+        {"secret:router_senha", nullptr, true,
+         "${secret:router_senha} names nothing: no secret router_senha in " +
+             dir.file("config/vintalo/secrets") +
+             " (store it with: vintalo_router --secret router_senha)"},
+        {"secret:router", nullptr, false,
+         "${secret:router} names nothing: there is no secret store to look in"},
+        {"secret:a:b", nullptr, true,
+         "${secret:a:b} names nothing: \"a:b\" is no secret name (1 to 128 letters, digits, "
+         "_, - and .)"},
+        {"env:VINTALO_TEST_USER", nullptr, true,
+         "${env:VINTALO_TEST_USER} names nothing: VINTALO_TEST_USER is not set in the program's "
+         "environment, nor in " +
+             envFile + " (which the package's vintalo.service reads"},
+        {"env:VINTALO_TEST_USER", "# VINTALO_TEST_USER=no\nVINTALO_TEST_USERX=no\n", true,
+         "is not set in the program's environment, nor in " + envFile},
+        {"env:VINTALO_TEST_USER", "VINTALO_SCHEDULE=03:00\n  VINTALO_TEST_USER = admin\n", true,
+         "${env:VINTALO_TEST_USER} names nothing: VINTALO_TEST_USER is not set in the program's "
+         "environment; " +
+             envFile + " sets it, but only a systemd unit that names it in EnvironmentFile="},
+        {"env:", nullptr, true, "${env:} names nothing: it names no environment variable"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reference);
+        std::filesystem::remove(envFile);
+        if (c.envFileText != nullptr) {
+            dir.write("config/vintalo/vintalo.env", c.envFileText);
+        }
+        ScriptVariables run;
+        if (c.withStore) {
+            run.setSecretStore(&store, {});
+        }
+        try {
+            run.value(c.reference);
+            ADD_FAILURE() << "a value was found";
+        } catch (const VariableError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+        }
+    }
+    // A capture still to come stays as written, as it always has.
+    ScriptVariables run;
+    EXPECT_EQ(run.value("ainda_nao"), std::nullopt);
+    ::unsetenv("XDG_CONFIG_HOME");
 }
 
 TEST(CaptureName, ALetterOrUnderscoreThenLettersDigitsAndUnderscores) {

@@ -238,7 +238,8 @@ TEST_F(SshClientTest, TheHostKeyIsPinnedOrKnownBeforeAnyCredentialIsSent) {
                 EXPECT_EQ(error.reason(), *row.refusal);
                 EXPECT_EQ(error.pinLine(), "sshpin " + server.fingerprint());
                 EXPECT_EQ(error.keyType(), "ssh-ed25519");
-                EXPECT_NE(text.find("\nsshpin " + server.fingerprint()), std::string::npos) << text;
+                EXPECT_NE(text.find(": sshpin " + server.fingerprint()), std::string::npos) << text;
+                EXPECT_EQ(text.find('\n'), std::string::npos) << text;
                 EXPECT_NE(text.find("(ssh-ed25519)"), std::string::npos) << text;
                 EXPECT_NE(text.find(server.address() + " port " + std::to_string(server.port())),
                           std::string::npos)
