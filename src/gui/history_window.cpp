@@ -8,6 +8,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 
+#include "gui/engine_wording.h"
 #include "gui/run_words.h"
 #include "gui/window_look.h"
 #include "records/record_time.h"
@@ -113,7 +114,8 @@ void HistoryWindow::reload() {
     std::optional<StoreRecords> records = read_ ? read_(error) : StoreRecords{};
     problemLabel_->setVisible(!records.has_value());
     if (!records) {
-        problemLabel_->setText(tr("Os registos não podem ser lidos: %1").arg(text(error)));
+        problemLabel_->setText(
+            tr("Os registos não podem ser lidos: %1").arg(desktopWording(error)));
         records = StoreRecords{};
     }
     fillRuns(records->runs);
@@ -155,10 +157,10 @@ void HistoryWindow::showRunDetail() {
     lines << runSummaryText(run);
     lines << tr("Script: %1").arg(text(run.scriptPath));
     if (!run.error.empty()) {
-        lines << tr("Erro: %1").arg(text(run.error));
+        lines << tr("Erro: %1").arg(desktopWording(run.error));
     }
     if (!run.verification.empty()) {
-        lines << tr("Verificação: %1").arg(text(run.verification));
+        lines << tr("Verificação: %1").arg(desktopWording(run.verification));
     }
     runDetail_->setPlainText(lines.join(QLatin1Char('\n')));
 }
@@ -187,7 +189,7 @@ void HistoryWindow::fillOutages(const std::vector<OutageRecord>& outages) {
         }
         QStringList probes;
         for (const ProbeError& probe : outage->probeErrors) {
-            probes << text(probe.probe) + QStringLiteral(": ") + text(probe.error);
+            probes << text(probe.probe) + QStringLiteral(": ") + desktopWording(probe.error);
         }
         setRow(
             *outageTable_, row,

@@ -43,9 +43,9 @@ std::string configuredScriptPath() {
 }
 
 std::string missingScriptHint(const std::string& executableDirectory) {
-    std::string hint = "Também é procurado em " + configuredScriptPath() + ".";
+    std::string hint = "It is also looked for at " + configuredScriptPath() + ".";
     if (const auto example = exampleScript(executableDirectory)) {
-        hint += " Há um exemplo em " + *example + ".";
+        hint += " There is an example at " + *example + ".";
     }
     return hint;
 }

@@ -20,8 +20,8 @@
 namespace vintalo {
 
 const char* const kMissingScriptMessage =
-    "Não foi possível encontrar o ficheiro de script (vintalo_router.txt). O ficheiro deverá "
-    "estar na mesma directoria que o executável do programa.";
+    "Could not find the script file (vintalo_router.txt). The file should be in the same "
+    "directory as the program's executable.";
 
 std::string scriptPathInDirectory(std::string directory) {
     while (!directory.empty() && directory.back() == '/') {

@@ -5,12 +5,12 @@ need_display
 
 "$work/vintalo_router" 'now!' &
 pid=$!
-wait_for '[ -n "$(visible_window "^vintalo_router$")" ]' || fail "no message box"
+wait_for '[ -n "$(message_box)" ]' || fail "no message box"
 sleep 1
 kill -0 "$pid" 2>/dev/null || fail "the program ended under its box"
-xdotool windowfocus --sync "$(visible_window "^vintalo_router$")"
+xdotool windowfocus --sync "$(message_box)"
 xdotool key Return
-wait_for '[ -z "$(visible_window "^vintalo_router$")" ]' || fail "message box stayed"
+wait_for '[ -z "$(message_box)" ]' || fail "message box stayed"
 wait_for '! kill -0 $pid 2>/dev/null' || fail "the program went on after the box"
 status=0
 wait "$pid" || status=$?

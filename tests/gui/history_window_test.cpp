@@ -111,9 +111,12 @@ TEST_F(HistoryWindowTest, ListsTheRunsNewestFirstWithTheWholeErrorOfThePickedOne
     EXPECT_TRUE(text.startsWith(QString::fromStdString(localHourMinute(startMs + 60000)) +
                                 " falhou na linha 2 (conectar)\nScript: /s/vintalo_router.txt\n"))
         << text.toStdString();
-    EXPECT_TRUE(text.endsWith(QString::fromStdString("Erro: " + records.runs[1].error)));
+    // The recorded error in the window's language.
+    EXPECT_TRUE(text.endsWith(QString::fromStdString(
+        "Erro: a ligação a 192.168.1.1:23 falhou: " + std::string(300, 'x') + " end")))
+        << text.toStdString();
     table->selectRow(2);
-    EXPECT_TRUE(detail->toPlainText().endsWith("Verificação: recovered after 47 s"));
+    EXPECT_TRUE(detail->toPlainText().endsWith("Verificação: recuperada após 47 s"));
 
     // Read anew, the picked run stays picked where the list moved it.
     RunRecord newer = records.runs[0];
@@ -123,7 +126,7 @@ TEST_F(HistoryWindowTest, ListsTheRunsNewestFirstWithTheWholeErrorOfThePickedOne
     window.reload();
     EXPECT_EQ(table->rowCount(), 4);
     EXPECT_EQ(table->currentRow(), 3);
-    EXPECT_TRUE(detail->toPlainText().endsWith("Verificação: recovered after 47 s"));
+    EXPECT_TRUE(detail->toPlainText().endsWith("Verificação: recuperada após 47 s"));
 }
 
 TEST_F(HistoryWindowTest, TheOutagesTabListsEachOutageWithItsRunsAndProbes) {
@@ -155,7 +158,8 @@ TEST_F(HistoryWindowTest, RecordsThatCannotBeReadAreSaidSo) {
     auto* problem = child<QLabel>(window, "problemLabel");
     EXPECT_TRUE(problem->isVisible());
     EXPECT_EQ(problem->text(),
-              "Os registos não podem ser lidos: cannot open records.jsonl: Permission denied");
+              "Os registos não podem ser lidos: não é possível abrir "
+              "records.jsonl: Permissão negada");
     EXPECT_EQ(child<QTableWidget>(window, "runTable")->rowCount(), 0);
     failure.clear();
     window.reload();

@@ -38,13 +38,13 @@ TEST_F(ScriptLocationTest, AMissingScriptIsNamedWhereTheUserIsToPutIt) {
     EXPECT_EQ(missingScriptNote(configured, installed), ", nor beside the program at " + installed +
                                                             "/vintalo_router.txt" +
                                                             "; start from the example " + example);
-    EXPECT_EQ(missingScriptHint(installed),
-              "Também é procurado em " + configured + ". Há um exemplo em " + example + ".");
+    EXPECT_EQ(missingScriptHint(installed), "It is also looked for at " + configured +
+                                                ". There is an example at " + example + ".");
 
     EXPECT_EQ(locateScript(built), built + "/vintalo_router.txt");
     EXPECT_EQ(missingScriptNote(built + "/vintalo_router.txt", built),
               ", nor in the configuration folder at " + configured);
-    EXPECT_EQ(missingScriptHint(built), "Também é procurado em " + configured + ".");
+    EXPECT_EQ(missingScriptHint(built), "It is also looked for at " + configured + ".");
 
     // A path of the user's own (--script) was the only place looked at.
     EXPECT_EQ(missingScriptNote(root.file("mine.txt"), built), "");
