@@ -74,10 +74,20 @@ HistoryWindow::HistoryWindow(Reader read)
     runRows->addWidget(runDetail_);
     tabs_->addTab(runPage, tr("Execuções"));
 
+    auto* outagePage = new QWidget(tabs_);
     outageTable_ = makeTable(
-        *tabs_, "outageTable",
+        *outagePage, "outageTable",
         {tr("Início"), tr("Fim"), tr("Duração"), tr("Execuções"), tr("Recuperada"), tr("Sondas")});
-    tabs_->addTab(outageTable_, tr("Quedas"));
+    outageHint_ = new QLabel(tr("Nenhuma queda registada. As quedas vêm do modo de vigia: "
+                                "iniciado com --watch, o programa verifica a ligação com sondas "
+                                "e regista aqui cada queda, com as execuções feitas durante ela."),
+                             outagePage);
+    outageHint_->setObjectName(QStringLiteral("outageHint"));
+    outageHint_->setWordWrap(true);
+    auto* outageRows = new QVBoxLayout(outagePage);
+    outageRows->addWidget(outageHint_, 0, Qt::AlignTop);
+    outageRows->addWidget(outageTable_, 1);
+    tabs_->addTab(outagePage, tr("Quedas"));
 
     problemLabel_ = new QLabel(this);
     problemLabel_->setObjectName(QStringLiteral("problemLabel"));
@@ -166,6 +176,8 @@ void HistoryWindow::showRunDetail() {
 }
 
 void HistoryWindow::fillOutages(const std::vector<OutageRecord>& outages) {
+    outageHint_->setVisible(outages.empty());
+    outageTable_->setVisible(!outages.empty());
     outageTable_->setRowCount(static_cast<int>(outages.size()));
     int row = 0;
     // Newest first, as the runs.

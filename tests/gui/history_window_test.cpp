@@ -152,6 +152,23 @@ TEST_F(HistoryWindowTest, TheOutagesTabListsEachOutageWithItsRunsAndProbes) {
                            "sim", "tcp://192.168.1.1:80: timeout; dns://debian.org: no address"}));
 }
 
+TEST_F(HistoryWindowTest, WithoutOutagesTheTabSaysThatTheyComeFromWatchMode) {
+    records.outages.clear();
+    window.showHistory();
+    child<QTabWidget>(window, "historyTabs")->setCurrentIndex(1);
+    auto* hint = child<QLabel>(window, "outageHint");
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_TRUE(hint->text().contains("--watch")) << hint->text().toStdString();
+    EXPECT_FALSE(child<QTableWidget>(window, "outageTable")->isVisible());
+
+    // The first outage takes its place.
+    records.outages.push_back(OutageRecord{});
+    records.outages.back().id = "o";
+    window.reload();
+    EXPECT_FALSE(hint->isVisible());
+    EXPECT_EQ(child<QTableWidget>(window, "outageTable")->rowCount(), 1);
+}
+
 TEST_F(HistoryWindowTest, RecordsThatCannotBeReadAreSaidSo) {
     failure = "cannot open records.jsonl: Permission denied";
     window.showHistory();

@@ -1206,6 +1206,10 @@ sshpin %3</translation>
         <source>não</source>
         <translation>no</translation>
     </message>
+    <message>
+        <source>Nenhuma queda registada. As quedas vêm do modo de vigia: iniciado com --watch, o programa verifica a ligação com sondas e regista aqui cada queda, com as execuções feitas durante ela.</source>
+        <translation>No outage recorded. Outages come from watch mode: started with --watch, the program checks the connection with probes and records each outage here, with the runs made during it.</translation>
+    </message>
 </context>
 <context>
     <name>vintalo::ScheduleDialog</name>

@@ -1206,6 +1206,10 @@ sshpin %3</translation>
         <source>não</source>
         <translation>não</translation>
     </message>
+    <message>
+        <source>Nenhuma queda registada. As quedas vêm do modo de vigia: iniciado com --watch, o programa verifica a ligação com sondas e regista aqui cada queda, com as execuções feitas durante ela.</source>
+        <translation>Nenhuma queda registada. As quedas vêm do modo de vigia: iniciado com --watch, o programa verifica a ligação com sondas e regista aqui cada queda, com as execuções feitas durante ela.</translation>
+    </message>
 </context>
 <context>
     <name>vintalo::ScheduleDialog</name>
