@@ -175,6 +175,9 @@ int main(int argc, char** argv) {
     }
 
     vintalo::FileRunLog log(vintalo::stateDirectory());
+    // Until the start knows whether it is handed over to a program that runs the script
+    // already (see ScriptInstance), which then prints its one-line answer alone.
+    log.holdTerminalLines();
     vintalo::installRunLog(&log);
     const vintalo::QtMessagesToLog qtMessages(log);
     struct Uninstall {
