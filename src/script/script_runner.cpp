@@ -15,6 +15,7 @@
 #include "script/argument_mask.h"
 #include "script/script_file.h"
 #include "script/script_line.h"
+#include "script/script_lint.h"
 #include "script/substitution.h"
 
 namespace vintalo {
@@ -118,6 +119,11 @@ void ScriptRunner::runOnce(const std::string& trigger) {
         return;
     }
     logEvent("run started (" + trigger + "): " + scriptPath_);
+    // What --check would warn of: a line skipped as no command (a keyword a letter away)
+    // is otherwise passed over in silence.
+    for (const std::string& warning : scriptWarnings(scriptPath_)) {
+        logEvent("warning: " + warning);
+    }
     const std::int64_t start = steadyMs();
 
     RunState state;
