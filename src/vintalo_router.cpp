@@ -168,9 +168,10 @@ int main(int argc, char** argv) {
                                            std::cout, std::cerr);
     }
     if (line.check) {
+        const vintalo::ScheduleStore kept(vintalo::ScheduleStore::defaultFile());
         return vintalo::checkScript(
             std::cout,
-            {scriptPath, line.scheduleText, vintalo::systemTimeFormat(), std::time(nullptr)},
+            {scriptPath, line.scheduleText, vintalo::systemTimeFormat(), std::time(nullptr), &kept},
             vintalo::missingScriptNote(scriptPath, vintalo::executableDirectory()));
     }
 

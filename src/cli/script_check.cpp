@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "install/systemd_timer.h"
+#include "instance/schedule_store.h"
+#include "records/store_contents.h"
 #include "schedule/schedule.h"
 #include "script/run_outcome.h"
 #include "script/script_file.h"
@@ -52,12 +54,19 @@ void listTimerCalendar(std::ostream& out, const std::string& scheduleText,
 
 // Returns the number of entries that cannot be read.
 int listSchedule(std::ostream& out, const CheckInput& input) {
-    if (!input.scheduleText) {
+    // A start without a schedule text takes the one kept for its script.
+    const std::optional<std::string> kept =
+        input.scheduleText || input.keptSchedules == nullptr
+            ? std::nullopt
+            : input.keptSchedules->load(realScriptPath(input.scriptPath));
+    if (!input.scheduleText && !kept) {
         out << "schedule: none given (the desktop asks for one; headless waits with none)\n";
         return 0;
     }
-    const Schedule schedule = parseSchedule(*input.scheduleText, input.timeFormat);
-    out << "schedule: " << inQuotes(schedule.text) << "\n";
+    const Schedule schedule =
+        parseSchedule(input.scheduleText ? *input.scheduleText : *kept, input.timeFormat);
+    out << "schedule: " << inQuotes(schedule.text)
+        << (kept ? " (none given: the one kept for this script, which a start takes)" : "") << "\n";
     if (schedule.now) {
         out << (schedule.runAtOnce
                     ? "  now!: the script runs at start-up, then the program ends\n"
