@@ -135,7 +135,6 @@ const char* const kEngineTexts[] = {
                       "sshpin names no key: write SHA256: and the 43 characters that ssh-keygen -l "
                       "or vintalo_router --pin print."),
     QT_TRANSLATE_NOOP("EngineText", "No user name for the SSH login: write ssh://USER@HOST."),
-    QT_TRANSLATE_NOOP("EngineText", "%1 port %2"),
     // HTTP.
     QT_TRANSLATE_NOOP("EngineText", "HTTP %1"),
     QT_TRANSLATE_NOOP("EngineText", "HTTP %1: authentication refused"),
@@ -329,6 +328,12 @@ const char* const kEngineTexts[] = {
     QT_TRANSLATE_NOOP("EngineText", "no answer for \"%1\" within %2"),
 };
 
+// Texts the engine writes only inside the texts above, and that would describe too much
+// of a whole text: an SSH peer ("192.0.2.1 port 22").
+const char* const kEngineParts[] = {
+    QT_TRANSLATE_NOOP("EngineText", "%1 port %2"),
+};
+
 // Deeper parts are shown as they are.
 constexpr int kMaxDepth = 4;
 
@@ -340,6 +345,7 @@ struct KnownText {
     std::vector<int> parts;        // 1 for %1, ...
     std::vector<bool> quoted;      // the part stands in double quotes
     std::size_t literalBytes = 0;  // how much of a text it pins down
+    bool partOnly = false;         // describes a part of a text, never a whole one
 };
 
 KnownText cutAtParts(const char* source) {
@@ -364,6 +370,10 @@ const std::vector<KnownText>& knownTexts() {
         std::vector<KnownText> cut;
         for (const char* source : kEngineTexts) {
             cut.push_back(cutAtParts(source));
+        }
+        for (const char* source : kEngineParts) {
+            cut.push_back(cutAtParts(source));
+            cut.back().partOnly = true;
         }
         return cut;
     }();
@@ -408,7 +418,8 @@ QString worded(std::string_view text, int depth) {
     std::vector<std::string> parts;
     if (depth < kMaxDepth) {
         for (const KnownText& known : knownTexts()) {
-            if ((best == nullptr || known.literalBytes > best->literalBytes) &&
+            if ((depth > 0 || !known.partOnly) &&
+                (best == nullptr || known.literalBytes > best->literalBytes) &&
                 matches(known, text, parts)) {
                 best = &known;
                 bestParts = parts;
@@ -447,7 +458,11 @@ QString desktopWording(const std::string& text) {
 }
 
 const std::vector<const char*>& engineTexts() {
-    static const std::vector<const char*> texts(std::begin(kEngineTexts), std::end(kEngineTexts));
+    static const std::vector<const char*> texts = [] {
+        std::vector<const char*> all(std::begin(kEngineTexts), std::end(kEngineTexts));
+        all.insert(all.end(), std::begin(kEngineParts), std::end(kEngineParts));
+        return all;
+    }();
     return texts;
 }
 

@@ -182,6 +182,10 @@ TEST(EngineWordingTest, QuotedPartsStayAsTheyAreAndUnknownTextsAsWritten) {
                              "23: Connection refused"),
               "a ligação a 10.0.0.1:23 falhou: Não é possível ligar a 10.0.0.1 porta 23: Ligação "
               "recusada");
+    // A text that only a part of a known text can be is no whole text.
+    EXPECT_EQ(desktopWording("The SSH server 10.0.0.1 port 2222 showed no host key."),
+              "O servidor SSH 10.0.0.1 porta 2222 não mostrou nenhuma chave de anfitrião.");
+    EXPECT_EQ(desktopWording("from a port to a port"), "from a port to a port");
     // A part holding "%1" is not filled in again.
     EXPECT_EQ(desktopWording("GET failed: HTTP 404 %1"), "GET falhou: HTTP 404 %1");
     EXPECT_EQ(desktopWording("a device's own words"), "a device's own words");
