@@ -170,15 +170,19 @@ int main(int argc, char** argv) {
     }
     if (line.check) {
         vintalo::UserSecretStore secrets;
+        const vintalo::ScheduleStore kept(vintalo::ScheduleStore::defaultFile());
         return vintalo::checkScript(
             std::cout,
             {scriptPath, line.scheduleText, vintalo::systemTimeFormat(), std::time(nullptr),
-             &secrets},
+             &secrets, &kept},
             vintalo::missingScriptNote(scriptPath, line.scriptPath.has_value(),
                                        vintalo::executableDirectory()));
     }
 
     vintalo::FileRunLog log(vintalo::stateDirectory());
+    // Until the start knows whether it is handed over to a program that runs the script
+    // already (see ScriptInstance), which then prints its one-line answer alone.
+    log.holdTerminalLines();
     vintalo::installRunLog(&log);
     const vintalo::QtMessagesToLog qtMessages(log);
     struct Uninstall {

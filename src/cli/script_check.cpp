@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "install/systemd_timer.h"
+#include "instance/schedule_store.h"
+#include "records/store_contents.h"
 #include "schedule/schedule.h"
 #include "schedule/schedule_verdict.h"
 #include "script/run_outcome.h"
@@ -53,13 +55,20 @@ void listTimerCalendar(std::ostream& out, const std::string& scheduleText,
 
 // Lists the schedule; returns why a start would refuse it (judgeSchedule), or nothing.
 std::string listSchedule(std::ostream& out, const CheckInput& input) {
-    if (!input.scheduleText) {
+    // A start without a schedule text takes the one kept for its script.
+    const std::optional<std::string> kept =
+        input.scheduleText || input.keptSchedules == nullptr
+            ? std::nullopt
+            : input.keptSchedules->load(realScriptPath(input.scriptPath));
+    if (!input.scheduleText && !kept) {
         out << "schedule: none given (the desktop asks for one; headless waits with none)\n";
         return {};
     }
-    const Schedule schedule = parseSchedule(*input.scheduleText, input.timeFormat);
+    const Schedule schedule =
+        parseSchedule(input.scheduleText ? *input.scheduleText : *kept, input.timeFormat);
     const ScheduleVerdict verdict = judgeSchedule(schedule);
-    out << "schedule: " << inQuotes(schedule.text) << "\n";
+    out << "schedule: " << inQuotes(schedule.text)
+        << (kept ? " (none given: the one kept for this script, which a start takes)" : "") << "\n";
     if (schedule.now) {
         out << (schedule.runAtOnce
                     ? "  now!: the script runs at start-up, then the program ends\n"

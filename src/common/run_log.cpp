@@ -21,6 +21,12 @@ void logEvent(const std::string& line) {
     }
 }
 
+void endTerminalHold(bool show) {
+    if (installedLog != nullptr) {
+        installedLog->endTerminalHold(show);
+    }
+}
+
 void logSentRequest(const std::string& line) {
     if (installedLog != nullptr) {
         installedLog->write(logLine(maskKnownValues(line), UrlReading::AsSent));

@@ -4,9 +4,11 @@
 #include <QFileInfo>
 
 #include "common/error_guard.h"
+#include "common/run_log.h"
 #include "common/secret_mask.h"
 #include "gui/countdown_window.h"
 #include "gui/desktop_notices.h"
+#include "gui/engine_wording.h"
 #include "gui/history_window.h"
 #include "gui/run_words.h"
 #include "gui/schedule_refusal.h"
@@ -98,9 +100,8 @@ void Application::setUpScheduleDialog() {
         checks.autostartOn = [&keeper] { return keeper.autostartOn(); };
         checks.setAutostart = [&keeper](bool on, const std::string& text) {
             const std::string why = keeper.setAutostart(on, text);
-            return why.empty()
-                       ? QString()
-                       : tr("O início com a sessão falhou: %1").arg(QString::fromStdString(why));
+            return why.empty() ? QString()
+                               : tr("O início com a sessão falhou: %1").arg(desktopWording(why));
         };
     }
     scheduleDialog_->setChecks(std::move(checks));
@@ -204,16 +205,20 @@ void Application::noticeQuietFailure(const RunReport& report) {
     const QString title = report.failed
                               ? tr("Vintalo: %1").arg(runSummaryText(report.record))
                               : tr("Vintalo: %1, com uma falha").arg(runSummaryText(report.record));
-    notify(title, QString::fromStdString(maskSecrets(report.result.errorText)));
+    const std::string error = maskSecrets(report.result.errorText);
+    notify(title, desktopWording(error),
+           "run " + report.summary + (report.failed ? "" : ", with a failure") + ": " + error);
 }
 
 void Application::handedOver(HandedStart what) {
     switch (what) {
         case HandedStart::NothingGiven:
-            notify(tr("O Vintalo já está a correr"), tipInNotificationArea(trayHint(trayStatus())));
+            notify(tr("O Vintalo já está a correr"), tipInNotificationArea(trayHint(trayStatus())),
+                   "Vintalo is already running");
             break;
         case HandedStart::ScheduleReplaced:
-            notify(tr("Vintalo: horário novo"), QString::fromStdString(session_->schedule().text));
+            notify(tr("Vintalo: horário novo"), QString::fromStdString(session_->schedule().text),
+                   "new schedule: \"" + session_->schedule().text + "\"");
             break;
         case HandedStart::RunNow:
         case HandedStart::Countdown:
@@ -221,7 +226,8 @@ void Application::handedOver(HandedStart what) {
     }
 }
 
-void Application::notify(const QString& title, const QString& body) {
+void Application::notify(const QString& title, const QString& body, const std::string& logged) {
+    logEvent("desktop notice: " + logged);
     NoticeSender* notices = env_.notices != nullptr ? env_.notices : ownNotices_.get();
     if (notices != nullptr) {
         notices->notify(title, body);

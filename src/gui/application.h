@@ -139,7 +139,9 @@ class Application final : public SessionView, public CountdownHost, public TrayH
     // The notice of a run that failed without a message box of its own.
     void noticeQuietFailure(const RunReport& report);
     void handedOver(HandedStart what);
-    void notify(const QString& title, const QString& body);
+    // Shows a notice in the desktop's language and writes `logged`, its words in the log's
+    // English, to the run log.
+    void notify(const QString& title, const QString& body, const std::string& logged);
 
     Environment env_;
     CountingNotifier boxes_;

@@ -9,8 +9,6 @@
 #include <QSystemTrayIcon>
 #include <QVariantMap>
 
-#include "common/run_log.h"
-
 namespace vintalo {
 
 namespace {
@@ -36,7 +34,6 @@ DesktopNotices::DesktopNotices(std::function<QSystemTrayIcon*()> trayIcon)
     : trayIcon_(std::move(trayIcon)) {}
 
 void DesktopNotices::notify(const QString& title, const QString& body) {
-    logEvent("desktop notice: " + title.toStdString() + ": " + body.toStdString());
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
         showBalloon(title, body);

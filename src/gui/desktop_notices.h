@@ -19,7 +19,8 @@ class NoticeSender {
 
 // Desktop notifications (org.freedesktop.Notifications on the session bus), sent without
 // waiting for the answer; where no notification service answers, the tray icon's own
-// message (a balloon by the icon) instead. Every notice is also written to the run log.
+// message (a balloon by the icon) instead. The sender writes each notice to the run log, in
+// the log's words.
 class DesktopNotices final : public QObject, public NoticeSender {
   public:
     // `trayIcon` gives the icon for the balloon, or null while there is none.

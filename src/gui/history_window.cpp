@@ -8,6 +8,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 
+#include "gui/engine_wording.h"
 #include "gui/run_words.h"
 #include "gui/window_look.h"
 #include "records/record_time.h"
@@ -73,10 +74,20 @@ HistoryWindow::HistoryWindow(Reader read)
     runRows->addWidget(runDetail_);
     tabs_->addTab(runPage, tr("Execuções"));
 
+    auto* outagePage = new QWidget(tabs_);
     outageTable_ = makeTable(
-        *tabs_, "outageTable",
+        *outagePage, "outageTable",
         {tr("Início"), tr("Fim"), tr("Duração"), tr("Execuções"), tr("Recuperada"), tr("Sondas")});
-    tabs_->addTab(outageTable_, tr("Quedas"));
+    outageHint_ = new QLabel(tr("Nenhuma queda registada. As quedas vêm do modo de vigia: "
+                                "iniciado com --watch, o programa verifica a ligação com sondas "
+                                "e regista aqui cada queda, com as execuções feitas durante ela."),
+                             outagePage);
+    outageHint_->setObjectName(QStringLiteral("outageHint"));
+    outageHint_->setWordWrap(true);
+    auto* outageRows = new QVBoxLayout(outagePage);
+    outageRows->addWidget(outageHint_, 0, Qt::AlignTop);
+    outageRows->addWidget(outageTable_, 1);
+    tabs_->addTab(outagePage, tr("Quedas"));
 
     problemLabel_ = new QLabel(this);
     problemLabel_->setObjectName(QStringLiteral("problemLabel"));
@@ -113,7 +124,8 @@ void HistoryWindow::reload() {
     std::optional<StoreRecords> records = read_ ? read_(error) : StoreRecords{};
     problemLabel_->setVisible(!records.has_value());
     if (!records) {
-        problemLabel_->setText(tr("Os registos não podem ser lidos: %1").arg(text(error)));
+        problemLabel_->setText(
+            tr("Os registos não podem ser lidos: %1").arg(desktopWording(error)));
         records = StoreRecords{};
     }
     fillRuns(records->runs);
@@ -156,15 +168,17 @@ void HistoryWindow::showRunDetail() {
     lines << runSummaryText(run);
     lines << tr("Script: %1").arg(text(run.scriptPath));
     if (!run.error.empty()) {
-        lines << tr("Erro: %1").arg(text(run.error));
+        lines << tr("Erro: %1").arg(desktopWording(run.error));
     }
     if (!run.verification.empty()) {
-        lines << tr("Verificação: %1").arg(text(run.verification));
+        lines << tr("Verificação: %1").arg(desktopWording(run.verification));
     }
     runDetail_->setPlainText(lines.join(QLatin1Char('\n')));
 }
 
 void HistoryWindow::fillOutages(const std::vector<OutageRecord>& outages) {
+    outageHint_->setVisible(outages.empty());
+    outageTable_->setVisible(!outages.empty());
     outageTable_->setRowCount(static_cast<int>(outages.size()));
     int row = 0;
     // Newest first, as the runs.
@@ -188,7 +202,7 @@ void HistoryWindow::fillOutages(const std::vector<OutageRecord>& outages) {
         }
         QStringList probes;
         for (const ProbeError& probe : outage->probeErrors) {
-            probes << text(probe.probe) + QStringLiteral(": ") + text(probe.error);
+            probes << text(probe.probe) + QStringLiteral(": ") + desktopWording(probe.error);
         }
         setRow(
             *outageTable_, row,

@@ -18,9 +18,9 @@ namespace vintalo {
 
 // "Histórico...": the run records in a window of their own. The tab "Execuções" lists the
 // last runs of every script, newest first (when, trigger, outcome, line, duration,
-// script), with the whole error text of the run picked below; the tab "Quedas" lists the outages
-// the probes saw. It is no modal dialog: the program goes on meanwhile, and the list follows each
-// run.
+// script), with the whole error text of the run picked below; the tab "Quedas" lists the
+// outages the probes saw, or, with none, says where outages come from (watch mode). It is no
+// modal dialog: the program goes on meanwhile, and the list follows each run.
 class HistoryWindow final : public QDialog {
     Q_OBJECT
 
@@ -45,6 +45,8 @@ class HistoryWindow final : public QDialog {
     QTableWidget* runTable_ = nullptr;
     QPlainTextEdit* runDetail_ = nullptr;
     QTableWidget* outageTable_ = nullptr;
+    // Instead of an empty table.
+    QLabel* outageHint_ = nullptr;
     QLabel* problemLabel_ = nullptr;
     QPushButton* closeButton_ = nullptr;
     // The rows of the run table, newest first.

@@ -4,7 +4,8 @@
 
 namespace vintalo {
 
-// The message boxes on the screen, modal to every window of the program.
+// The message boxes on the screen, modal to every window of the program, their texts in the
+// desktop's language.
 class MessageBoxes final : public Notifier {
   public:
     void scriptMessage(const std::string& text) override;

@@ -2,10 +2,10 @@
 
 #include <QBoxLayout>
 #include <QCheckBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <limits>
 
 #include "common/error_guard.h"
@@ -171,14 +171,6 @@ void ScheduleDialog::showEvent(QShowEvent* event) {
         guarded(notifier_, [this] { loadScheduleText(); });
         activateWindow();
     }
-}
-
-void ScheduleDialog::keyPressEvent(QKeyEvent* event) {
-    if (event->matches(QKeySequence::Cancel)) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void ScheduleDialog::reject() {

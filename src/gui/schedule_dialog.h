@@ -65,9 +65,7 @@ class ScheduleDialog final : public QDialog {
 
   protected:
     void showEvent(QShowEvent* event) override;
-    // Esc does nothing: the dialog has no cancel button.
-    void keyPressEvent(QKeyEvent* event) override;
-    // The close box (and every other way of rejecting) answers Cancel.
+    // Esc, the close box and every other way of rejecting answer Cancel.
     void reject() override;
 
   private:

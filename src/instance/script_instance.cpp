@@ -15,6 +15,8 @@ ScriptInstance::ScriptInstance(const std::string& scriptPath, FrontEnd frontEnd,
       format_(format),
       store_(ScheduleStore::defaultFile()),
       keeper_(ScheduleKeeper::forScript(store_, scriptPath, format)) {
+    // A start handed over has said its one line; its log lines stay in the file.
+    endTerminalHold(!handedOver());
     // A handed-over start keeps nothing: the program that took it keeps what it took.
     if (handedOver()) {
         return;

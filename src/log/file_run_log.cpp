@@ -37,7 +37,29 @@ FileRunLog::FileRunLog(const std::string& directory, int errorFd)
     }
 }
 
-FileRunLog::~FileRunLog() = default;
+FileRunLog::~FileRunLog() {
+    // A hold that nothing ended (a start that ended before its claim) loses no line.
+    endTerminalHold(true);
+}
+
+void FileRunLog::holdTerminalLines() {
+    const std::lock_guard<std::mutex> hold(mutex_);
+    holding_ = true;
+}
+
+void FileRunLog::endTerminalHold(bool show) {
+    const std::lock_guard<std::mutex> hold(mutex_);
+    if (!holding_) {
+        return;
+    }
+    holding_ = false;
+    if (show) {
+        for (std::string& line : held_) {
+            stderr_.write(std::move(line));
+        }
+    }
+    held_.clear();
+}
 
 void FileRunLog::sayFileFailureOnce(const std::string& why) {
     if (failureSaid_) {
@@ -59,7 +81,11 @@ void FileRunLog::write(const std::string& line) {
             sayFileFailureOnce(e.what());
         }
     }
-    stderr_.write(std::move(stamped));
+    if (holding_) {
+        held_.push_back(std::move(stamped));
+    } else {
+        stderr_.write(std::move(stamped));
+    }
 }
 
 }  // namespace vintalo

@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "common/run_log.h"
 #include "log/stderr_sink.h"
@@ -32,6 +33,12 @@ class FileRunLog final : public RunLog {
     ~FileRunLog() override;
 
     void write(const std::string& line) override;
+    // From now on the lines reach standard error only when the hold ends (endTerminalHold);
+    // the file has them at once. The hold lasts one start's claim on its script.
+    void holdTerminalLines();
+    // Ends the hold: the held lines go to standard error when `show`, else only the file
+    // keeps them. Without a hold, nothing happens.
+    void endTerminalHold(bool show) override;
     // Text that is no event of the run (Qt's own warnings): to standard error only, as it
     // is, through the same sink.
     void passOnToStandardError(std::string text) { stderr_.write(std::move(text)); }
@@ -45,6 +52,8 @@ class FileRunLog final : public RunLog {
     StderrSink stderr_;
     std::unique_ptr<RotatingLogFile> file_;
     bool failureSaid_ = false;
+    bool holding_ = false;
+    std::vector<std::string> held_;
 };
 
 }  // namespace vintalo

@@ -43,9 +43,9 @@ std::string configuredScriptPath() {
 }
 
 std::string missingScriptHint(const std::string& executableDirectory) {
-    std::string hint = "Também é procurado em " + configuredScriptPath() + ".";
+    std::string hint = "It is also looked for at " + configuredScriptPath() + ".";
     if (const auto example = exampleScript(executableDirectory)) {
-        hint += " Há um exemplo em " + *example + ".";
+        hint += " There is an example at " + *example + ".";
     }
     return hint;
 }
@@ -55,10 +55,9 @@ std::string missingScriptMessage(const std::string& scriptPath, bool givenByUser
     if (!givenByUser) {
         return kMissingScriptMessage + (" " + missingScriptHint(executableDirectory));
     }
-    std::string message =
-        "Não foi possível encontrar o ficheiro de script " + scriptPath + " (dado por --script).";
+    std::string message = "Could not find the script file " + scriptPath + " (given by --script).";
     if (const auto example = exampleScript(executableDirectory)) {
-        message += " Há um exemplo em " + *example + ".";
+        message += " There is an example at " + *example + ".";
     }
     return message;
 }

@@ -7,12 +7,12 @@ namespace vintalo {
 
 namespace {
 
-// " na linha 2 (conectar)", or nothing without a line.
+// " at line 2 (conectar)", or nothing without a line.
 std::string atLine(const RunRecord& run) {
     if (run.line <= 0) {
         return {};
     }
-    std::string text = " na linha " + std::to_string(run.line);
+    std::string text = " at line " + std::to_string(run.line);
     if (!run.command.empty()) {
         text += " (" + run.command + ")";
     }
@@ -22,20 +22,20 @@ std::string atLine(const RunRecord& run) {
 std::string outcomeText(const RunRecord& run) {
     switch (run.outcome) {
         case RecordedOutcome::Completed:
-            return "concluída";
+            return "completed";
         case RecordedOutcome::HttpFailed:
-            return "concluída com falha HTTP" + atLine(run);
+            return "completed with an HTTP failure" + atLine(run);
         case RecordedOutcome::EndedEarly:
         case RecordedOutcome::Error:
-            return "falhou" + atLine(run);
+            return "failed" + atLine(run);
         case RecordedOutcome::NoScript:
-            return "sem script";
+            return "no script";
         case RecordedOutcome::Interrupted:
-            return "interrompida";
+            return "interrupted";
         case RecordedOutcome::Running:
-            return "em curso";
+            return "running";
     }
-    return "falhou";
+    return "failed";
 }
 
 }  // namespace

@@ -7,11 +7,11 @@
 
 namespace vintalo {
 
-// The last run of the script at `scriptPath` (matched by its real path) in a few
-// Portuguese words for the tray tip and --status, with its local start time:
-//   "03:00 concluída", "03:00 falhou na linha 2 (conectar)", "03:00 interrompida",
-//   "03:00 concluída com falha HTTP na linha 5 (post)", "03:00 sem script",
-//   "03:00 em curso". Empty when the script has no recorded run.
+// The last run of the script at `scriptPath` (matched by its real path) in a few words
+// of the command line and the log, with its local start time: "03:00 completed",
+// "03:00 failed at line 2 (conectar)", "03:00 interrupted", "03:00 completed with an HTTP
+// failure at line 5 (post)", "03:00 no script", "03:00 running". Empty when the script
+// has no recorded run. (The desktop words a run in its own language: gui/run_words.)
 std::string lastRunSummary(const std::vector<RunRecord>& runs, const std::string& scriptPath);
 
 // The last run of the script at `scriptPath` (matched by its real path), or null.

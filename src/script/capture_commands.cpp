@@ -14,7 +14,7 @@ namespace vintalo {
 namespace {
 
 std::string lineText(const RunState& run) {
-    return "(linha: " + std::to_string(run.lineNumber) + ")";
+    return "(line: " + std::to_string(run.lineNumber) + ")";
 }
 
 }  // namespace
@@ -72,8 +72,8 @@ CommandOutcome CaptureCommands::execute(Keyword, const std::string& argument, Ru
         case CaptureSource::None:
             logEvent("  nothing to capture from: no HTTP answer and no esperar before");
             notifier_.scriptMessage("capturar " + name + " " + lineText(run) +
-                                    ": nada para procurar (nenhuma resposta HTTP nem esperar "
-                                    "antes), script abortado.");
+                                    ": nothing to search (no HTTP answer and no esperar "
+                                    "before), script aborted.");
             return CommandOutcome::EndRun;
     }
     if (text.size() > kMaxLookedAt) {
@@ -85,8 +85,8 @@ CommandOutcome CaptureCommands::execute(Keyword, const std::string& argument, Ru
         logEvent("  not found in " + std::string(where) + " (" + std::to_string(text.size()) +
                  " bytes), which begins \"" + excerpt + "\"");
         notifier_.scriptMessage("capturar " + name + " " + lineText(run) +
-                                ": nada encontrado no texto que começa por \"" + excerpt +
-                                "\", script abortado.");
+                                ": nothing found in the text that begins \"" + excerpt +
+                                "\", script aborted.");
         return CommandOutcome::EndRun;
     }
     const std::size_t length = value->size();

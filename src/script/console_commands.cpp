@@ -11,10 +11,10 @@
 namespace vintalo {
 
 std::string peerEndMessage(PeerEnd end, const std::string& awaited, int line) {
-    const char* const what = end == PeerEnd::Reset ? "ligação interrompida (reset) pelo outro lado"
-                                                   : "ligação fechada pelo outro lado";
-    return std::string(what) + " enquanto esperava \"" + awaited +
-           "\" (linha: " + std::to_string(line) + "), script abortado.";
+    const char* const what = end == PeerEnd::Reset ? "connection reset by the other side"
+                                                   : "connection closed by the other side";
+    return std::string(what) + " while waiting for \"" + awaited +
+           "\" (line: " + std::to_string(line) + "), script aborted.";
 }
 
 ConsoleCommands::ConsoleCommands(ConsoleSchemes schemes, ReceiveBuffer& received, Clock& clock,
@@ -174,8 +174,8 @@ CommandOutcome ConsoleCommands::await(const std::string& text, RunState& run) {
         }
         received_.clear();
         logEvent("  not found: no connection is open");
-        tell(run, "sem ligação aberta enquanto esperava \"" + text +
-                      "\" (linha: " + std::to_string(run.lineNumber) + "), script abortado.");
+        tell(run, "no open connection while waiting for \"" + text +
+                      "\" (line: " + std::to_string(run.lineNumber) + "), script aborted.");
         return CommandOutcome::EndRun;
     }
     for (int search = 0; search < kMaxSearches; ++search) {
@@ -199,8 +199,8 @@ CommandOutcome ConsoleCommands::await(const std::string& text, RunState& run) {
     }
     received_.clear();
     logEvent("  not found within " + std::to_string(clock_.elapsedMs() - start) + " ms: time-out");
-    tell(run, "Timeout no comando \"esperar\" (linha: " + std::to_string(run.lineNumber) +
-                  "), script abortado.");
+    tell(run, "Timeout in the command \"esperar\" (line: " + std::to_string(run.lineNumber) +
+                  "), script aborted.");
     return CommandOutcome::EndRun;
 }
 

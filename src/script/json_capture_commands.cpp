@@ -64,8 +64,8 @@ CommandOutcome JsonCaptureCommands::end(RunState& run, const std::string& name,
                                         const std::string& why) {
     logEvent("  nothing captured: " + why);
     const std::string message = "capturarjson " + name +
-                                " (linha: " + std::to_string(run.lineNumber) + "): " + why +
-                                ", script abortado.";
+                                " (line: " + std::to_string(run.lineNumber) + "): " + why +
+                                ", script aborted.";
     run.noteFailure(message);
     notifier_.scriptMessage(message);
     return CommandOutcome::EndRun;

@@ -14,6 +14,7 @@
 #include "net/console_scheme.h"
 #include "script/argument_mask.h"
 #include "script/console_schemes.h"
+#include "script/script_file.h"
 #include "script/script_line.h"
 #include "script/script_number.h"
 #include "script/substitution.h"
@@ -344,6 +345,24 @@ int ScriptLint::firstSecretLine() const {
 
 const VariableCheck& ScriptLint::variables() const {
     return lines_->variables();
+}
+
+std::vector<std::string> scriptWarnings(const std::string& path) {
+    // The listing goes nowhere: only the warnings are wanted.
+    std::ostream nowhere(nullptr);
+    ScriptLint lint(nowhere);
+    try {
+        ScriptFile file(path);
+        for (int number = 1; !file.atEnd(); ++number) {
+            lint.line(number, file.readLine());
+        }
+    } catch (const std::exception&) {
+        // Read again by the run, which stops at the line that cannot be read.
+    }
+    for (const std::string& warning : lint.variables().warnings()) {
+        lint.warn(warning);
+    }
+    return lint.warnings();
 }
 
 }  // namespace vintalo

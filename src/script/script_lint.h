@@ -37,6 +37,11 @@ class ScriptLint {
     std::unique_ptr<Lines> lines_;
 };
 
+// The warnings that the check gives for the lines of the script at `path` and the values
+// they use, in order; those of a file that cannot be read whole are those of the lines read
+// (the run says why it stops).
+std::vector<std::string> scriptWarnings(const std::string& path);
+
 // `text` in double quotes, as the check shows a text.
 std::string inQuotes(std::string_view text);
 

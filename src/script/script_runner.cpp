@@ -15,13 +15,14 @@
 #include "script/argument_mask.h"
 #include "script/script_file.h"
 #include "script/script_line.h"
+#include "script/script_lint.h"
 #include "script/substitution.h"
 
 namespace vintalo {
 
 const char* const kMissingScriptMessage =
-    "Não foi possível encontrar o ficheiro de script (vintalo_router.txt). O ficheiro deverá "
-    "estar na mesma directoria que o executável do programa.";
+    "Could not find the script file (vintalo_router.txt). The file should be in the same "
+    "directory as the program's executable.";
 
 std::string scriptPathInDirectory(std::string directory) {
     while (!directory.empty() && directory.back() == '/') {
@@ -121,6 +122,11 @@ void ScriptRunner::runOnce(const std::string& trigger) {
         return;
     }
     logEvent("run started (" + trigger + "): " + scriptPath_);
+    // What --check would warn of: a line skipped as no command (a keyword a letter away)
+    // is otherwise passed over in silence.
+    for (const std::string& warning : scriptWarnings(scriptPath_)) {
+        logEvent("warning: " + warning);
+    }
     const std::int64_t start = steadyMs();
 
     RunState state;

@@ -11,7 +11,7 @@ namespace vintalo {
 struct RunReport {
     std::string trigger;
     RunResult result;
-    // "03:00 concluída", "03:00 falhou na linha 2 (conectar)", ...
+    // "03:00 completed", "03:00 failed at line 2 (conectar)", ... (for the log)
     std::string summary;
     // Anything but a run that got through every line; one that did may still hold the
     // text of a quiet failure (a program that could not start) in result.errorText.

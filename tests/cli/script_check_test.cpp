@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "common/file_secret_store.h"
+#include "instance/schedule_store.h"
+#include "records/store_contents.h"
 #include "script/run_outcome.h"
 #include "script/script_file.h"
 #include "support/temp_dir.h"
@@ -93,6 +95,33 @@ TEST(ScriptCheckTest, AScriptWithoutMistakesPassesAndAMissingOneIsNamed) {
     std::ostringstream missing;
     EXPECT_EQ(checkScript(missing, {dir.file("none.txt"), std::nullopt, {}, 0}), 66);
     EXPECT_NE(missing.str().find(dir.file("none.txt") + ": no such file"), std::string::npos);
+}
+
+TEST(ScriptCheckTest, WithoutAScheduleTextShowsTheOneKeptForTheScript) {
+    test::TempDir dir;
+    const std::string path = dir.write("vintalo_router.txt", "exec true\n");
+    ::chmod(path.c_str(), 0600);
+    ScheduleStore store(dir.file("vintalo.conf"));
+    std::ostringstream none;
+    EXPECT_EQ(checkScript(none, {path, std::nullopt, {}, at(2026, 12, 15, 2, 0), nullptr, &store}),
+              0);
+    EXPECT_NE(none.str().find("schedule: none given"), std::string::npos) << none.str();
+
+    ASSERT_TRUE(store.save(realScriptPath(path), "03:00"));
+    std::ostringstream kept;
+    EXPECT_EQ(checkScript(kept, {path, std::nullopt, {}, at(2026, 12, 15, 2, 0), nullptr, &store}),
+              0);
+    EXPECT_NE(kept.str().find("schedule: \"03:00\" (none given: the one kept for this script"),
+              std::string::npos)
+        << kept.str();
+    EXPECT_NE(kept.str().find("\"03:00\": next due 2026-12-15 03:00:00"), std::string::npos)
+        << kept.str();
+    EXPECT_EQ(kept.str().find("none given (the desktop asks"), std::string::npos);
+
+    // A schedule text given is the one a start takes.
+    std::ostringstream given;
+    EXPECT_EQ(checkScript(given, {path, "04:00", {}, at(2026, 12, 15, 2, 0), nullptr, &store}), 0);
+    EXPECT_NE(given.str().find("schedule: \"04:00\"\n"), std::string::npos) << given.str();
 }
 
 std::string checkOf(const std::string& script, mode_t mode, int& code) {

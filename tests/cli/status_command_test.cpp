@@ -67,7 +67,7 @@ TEST_F(StatusCommandTest, WithNoProgramRunningTellsTheKeptScheduleAndTheLastReco
     EXPECT_NE(out.str().find("schedule: \"07:45\"\nnext due: " + due + "\n"), std::string::npos)
         << out.str();
     EXPECT_NE(out.str().find("last run: " + localHourMinute(startMs) +
-                             " falhou na linha 2 (conectar) (" + localDateTime(startMs) +
+                             " failed at line 2 (conectar) (" + localDateTime(startMs) +
                              ", schedule)\nerror: connection to 192.168.1.1:23 failed: "
                              "Connection refused\n"),
               std::string::npos)

@@ -19,14 +19,17 @@ wait_for '[ -n "$(tray_icon)" ]' || fail "icon not docked: $(cat "$work/err")"
 tray_menu "Vintalo agora"
 wait_for '[ -s "$work/notices" ]' 10 || fail "no notification: $(cat "$work/err")"
 notice=$(cat "$work/notices")
-grep -Eq '^Vintalo \| Vintalo: [0-9]{2}:[0-9]{2} falhou na linha 2 \(conectar\) \| connection to 127\.0\.0\.91:23 failed: .*Connection refused \| urgency=1 desktop-entry=vintalo$' \
+grep -Eq '^Vintalo \| Vintalo: [0-9]{2}:[0-9]{2} falhou na linha 2 \(conectar\) \| a ligação a 127\.0\.0\.91:23 falhou: .*Ligação recusada \| urgency=1 desktop-entry=vintalo$' \
     <<<"$notice" || fail "notification: $notice"
 wait_for 'grep -Eq "^vintalo.tray: tip: Vintalo — próxima: 07:45 — última: [0-9:]{5} falhou na linha 2 \(conectar\) \| Horário: 07:45$" "$work/err"' 5 ||
     fail "tip: $(grep "tip:" "$work/err")"
 grep -q "^vintalo.tray: badge: failed$" "$work/err" || fail "no failure mark: $(cat "$work/err")"
+# The log says it in its own English.
+grep -Eq "desktop notice: run [0-9:]{5} failed at line 2 \(conectar\): connection to 127\.0\.0\.91:23 failed: .*Connection refused$" "$log_file" ||
+    fail "notice not logged in English: $(grep "desktop notice" "$log_file")"
 # Never a box: nothing of the program waits for a click at 03:00.
 sleep 0.5
-[ -z "$(visible_window "^vintalo_router$")" ] || fail "a message box is on the screen"
+[ -z "$(message_box)" ] || fail "a message box is on the screen"
 tray_tip_shows || fail "no tip window on the icon"
 
 out=$("$work/vintalo_router" --history 1) || fail "--history: exit status $?: $out"
@@ -36,7 +39,7 @@ out=$("$work/vintalo_router" --status) || fail "--status: exit status $?: $out"
 grep -q "^program: the desktop program runs it (pid $pid)$" <<<"$out" || fail "--status printed: $out"
 grep -q '^schedule: "07:45"$' <<<"$out" || fail "--status printed: $out"
 grep -Eq '^next due: [0-9-]{10} 07:45$' <<<"$out" || fail "--status printed: $out"
-grep -Eq '^last run: [0-9:]{5} falhou na linha 2 \(conectar\) \(.*, tray menu\)$' <<<"$out" ||
+grep -Eq '^last run: [0-9:]{5} failed at line 2 \(conectar\) \(.*, tray menu\)$' <<<"$out" ||
     fail "--status printed: $out"
 
 # A run that gets through takes the mark away, with no notification.

@@ -53,8 +53,8 @@ echo "flooded $((sent >> 20)) MiB; resident $((first >> 10)) MiB at the start, a
 [ "$sent" -gt $((32 << 20)) ] || fail "the flood was too small to tell: $sent bytes"
 [ $((largest - first)) -lt $((80 << 10)) ] || fail "resident memory grew by $(((largest - first) >> 10)) MiB"
 
-wait_for '[ -n "$(visible_window "^vintalo_router$")" ]' 5 || fail "no message once the peer closed"
-press_key "$(visible_window "^vintalo_router$")" Return
+wait_for '[ -n "$(message_box)" ]' 5 || fail "no message once the peer closed"
+press_key "$(message_box)" Return
 wait_for '! kill -0 $pid 2>/dev/null' 10 || fail "the program did not end after the message"
 pid=
 [ ! -e "$work/ran-after-the-wait" ] || fail "the script went on after the wait"

@@ -50,6 +50,18 @@ press_key() {
     xdotool key "$2"
 }
 
+# The program's message box on the screen: among its windows titled "Vintalo", the one
+# whose role says it is a message.
+message_box() {
+    local window
+    for window in $(xdotool search --onlyvisible --name "^Vintalo$" 2>/dev/null); do
+        if xprop -id "$window" WM_WINDOW_ROLE 2>/dev/null | grep -q '"vintalo-message"'; then
+            echo "$window"
+            return 0
+        fi
+    done
+}
+
 # Runs the rest of the test under a virtual X display with real windows.
 need_display() {
     if [ -z "${DISPLAY:-}" ]; then

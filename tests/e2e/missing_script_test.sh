@@ -16,12 +16,11 @@ for entry in "${cases[@]}"; do
     # shellcheck disable=SC2086
     "$work/vintalo_router" $args &
     pid=$!
-    wait_for '[ -n "$(visible_window "^vintalo_router$")" ]' || fail "'$args': no message box"
+    wait_for '[ -n "$(message_box)" ]' || fail "'$args': no message box"
     sleep 1
     kill -0 "$pid" 2>/dev/null || fail "'$args': the program ended under its box"
-    xdotool windowfocus --sync "$(visible_window "^vintalo_router$")"
-    xdotool key Return
-    wait_for '[ -z "$(visible_window "^vintalo_router$")" ]' || fail "'$args': message box stayed"
+    press_key "$(message_box)" Return
+    wait_for '[ -z "$(message_box)" ]' || fail "'$args': message box stayed"
     wait_for '! kill -0 $pid 2>/dev/null' || fail "'$args': the program went on after the box"
     status=0
     wait "$pid" || status=$?

@@ -20,7 +20,7 @@ for area in without with; do
         start_notification_area
     fi
     # script (a failing line, or none), the caption of its box, the exit status
-    for failure in "enviar x|Vintalo|2" "|vintalo_router|66"; do
+    for failure in "enviar x|Vintalo|2" "|Vintalo|66"; do
         IFS='|' read -r script caption expected <<<"$failure"
         rm -f "$work/vintalo_router.txt"
         if [ -n "$script" ]; then

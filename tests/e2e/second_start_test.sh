@@ -22,6 +22,10 @@ wait_for 'grep -q "started: schedule \"03:00\"" "$work/first.err"' || fail "no s
 out=$(headless "$work/vintalo_router" '04:00;*' 2>"$work/second.err") || fail "second start: exit status $?: $out"
 [ "$out" = "vintalo_router: the headless program (pid $pid) already runs $work/vintalo_router.txt: schedule replaced by \"04:00;*\"" ] ||
     fail "second start said: $out"
+# Its one line is all it says: its log lines stay in the log file.
+[ ! -s "$work/second.err" ] || fail "second start printed its log: $(cat "$work/second.err")"
+grep -q "second start: the headless program (pid $pid) already runs .*: schedule replaced by" "$log_file" ||
+    fail "second start not in the log file"
 grep -q "second start: schedule replaced by \"04:00;\*\"" "$work/first.err" || fail "not taken: $(cat "$work/first.err")"
 out=$(headless "$work/vintalo_router" --status) || fail "--status: exit status $?: $out"
 grep -q "^program: the headless program runs it (pid $pid)$" <<<"$out" || fail "--status printed: $out"

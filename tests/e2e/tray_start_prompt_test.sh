@@ -2,8 +2,8 @@
 # dialog "Vintalo" asks for the schedule; OK with 07:45 leaves the program waiting with
 # its icon docked and the tip "Vintalo — próxima: 07:45", the schedule on its second line;
 # "Fechar" in the tray menu ends it and the icon leaves. A second start takes the schedule
-# kept from the first without asking; a start with nothing kept, answered with Cancel,
-# ends at once.
+# kept from the first without asking; a start with nothing kept, answered with Cancel or
+# Esc, ends at once.
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/tray_lib.sh"
 need_display
@@ -43,15 +43,15 @@ wait "$pid" || fail "exit status $?"
 pid=
 wait_for '[ -z "$(tray_icon)" ]' 5 || fail "icon still docked"
 
-XDG_CONFIG_HOME=$work/fresh-config "$work/vintalo_router" 2>"$work/err" &
-pid=$!
-wait_for '[ -n "$(visible_window "^Vintalo$")" ]' || fail "no schedule dialog with nothing kept"
-xdotool mousemove --window "$(visible_window "^Vintalo$")" 100 18 click 1
-xdotool key Escape  # does nothing
-sleep 0.5
-[ -n "$(visible_window "^Vintalo$")" ] || fail "Esc closed the dialog"
-xdotool key alt+c
-wait_for '! kill -0 $pid 2>/dev/null' || fail "Cancel did not end the program"
-wait "$pid" || fail "exit status $?"
-pid=
+# Cancel (Alt+C), and Esc alike, refuse the prompt and end the program.
+for key in alt+c Escape; do
+    XDG_CONFIG_HOME=$work/fresh-config "$work/vintalo_router" 2>"$work/err" &
+    pid=$!
+    wait_for '[ -n "$(visible_window "^Vintalo$")" ]' || fail "no schedule dialog with nothing kept"
+    xdotool mousemove --window "$(visible_window "^Vintalo$")" 100 18 click 1
+    xdotool key "$key"
+    wait_for '! kill -0 $pid 2>/dev/null' || fail "$key did not end the program"
+    wait "$pid" || fail "exit status $?"
+    pid=
+done
 echo "ok"

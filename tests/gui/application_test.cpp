@@ -15,6 +15,7 @@
 
 #include "gui/countdown_window.h"
 #include "gui/desktop_notices.h"
+#include "gui/engine_wording.h"
 #include "gui/history_window.h"
 #include "records/record_time.h"
 #include "support/fakes.h"
@@ -186,7 +187,8 @@ TEST_F(ApplicationTest, MissingScriptInNowModeIsReportedAndThenTheProgramEnds) {
     notifier.onMessage = [&] { endBeforeMessage = app->endRequest().requested(); };
     Application& a = startUp({"now!"});
     ASSERT_EQ(notifier.scriptMessages.size(), 1u);
-    EXPECT_EQ(notifier.scriptMessages[0].rfind("Não foi possível encontrar", 0), 0u);
+    EXPECT_TRUE(
+        desktopWording(notifier.scriptMessages[0]).startsWith("Não foi possível encontrar"));
     EXPECT_FALSE(endBeforeMessage);
     EXPECT_TRUE(a.endRequest().requested());
     EXPECT_FALSE(a.countdownWindow().isVisible());
@@ -394,9 +396,11 @@ TEST_F(ApplicationTest, AQuietFailureLeavesARecordANoticeTheTipAndAMarkUntilARun
     const std::string summary = localHourMinute(run.startMs) + " falhou na linha 2 (conectar)";
 
     ASSERT_EQ(notices.sent.size(), 1u);
-    EXPECT_EQ(notices.sent[0].rfind("Vintalo: " + summary + " | connection to 127.0.0.1:", 0), 0u)
+    // The notice in the desktop's language, the record in the log's.
+    EXPECT_EQ(notices.sent[0].rfind("Vintalo: " + summary + " | a ligação a 127.0.0.1:", 0), 0u)
         << notices.sent[0];
-    EXPECT_NE(notices.sent[0].find("Connection refused"), std::string::npos) << notices.sent[0];
+    EXPECT_NE(notices.sent[0].find("Ligação recusada"), std::string::npos) << notices.sent[0];
+    EXPECT_EQ(run.error.rfind("connection to 127.0.0.1:", 0), 0u) << run.error;
     EXPECT_TRUE(notifier.scriptMessages.empty());  // no box: the notice goes by itself
     EXPECT_TRUE(notifier.errorReports.empty());
     EXPECT_EQ(a.tray().tip(), QString::fromStdString("Vintalo — próxima: 07:45 — última: " +
@@ -419,11 +423,11 @@ TEST_F(ApplicationTest, OnlyAFailureWithoutABoxOfItsOwnGetsANotice) {
         const char* body;
     } cases[] = {
         {"refused connection", "conectar 127.0.0.1\n", "falhou na linha 1 (conectar)",
-         "Connection refused"},
+         "| a ligação a 127.0.0.1:"},
         {"failed request", "httpget http://127.0.0.1:{port}/\nexec ok\n",
-         "concluída com falha HTTP", "GET failed"},
+         "concluída com falha HTTP", "| GET falhou: "},
         {"program that cannot start", "exec missing\nexec ok\n", "concluída, com uma falha",
-         "exec on line 1: could not start missing"},
+         "| exec na linha 1: não foi possível iniciar missing: não encontrado no PATH"},
         {"every line run", "exec ok\n", nullptr, nullptr},
         {"esperar with its box", "esperar Login:\n", nullptr, nullptr},
         {"missing script with its box", nullptr, nullptr, nullptr},

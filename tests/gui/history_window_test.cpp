@@ -114,9 +114,12 @@ TEST_F(HistoryWindowTest, ListsTheRunsNewestFirstWithTheWholeErrorOfThePickedOne
     EXPECT_TRUE(text.startsWith(QString::fromStdString(localHourMinute(startMs + 60000)) +
                                 " falhou na linha 2 (conectar)\nScript: /s/vintalo_router.txt\n"))
         << text.toStdString();
-    EXPECT_TRUE(text.endsWith(QString::fromStdString("Erro: " + records.runs[1].error)));
+    // The recorded error in the window's language.
+    EXPECT_TRUE(text.endsWith(QString::fromStdString(
+        "Erro: a ligação a 192.168.1.1:23 falhou: " + std::string(300, 'x') + " end")))
+        << text.toStdString();
     table->selectRow(2);
-    EXPECT_TRUE(detail->toPlainText().endsWith("Verificação: recovered after 47 s"));
+    EXPECT_TRUE(detail->toPlainText().endsWith("Verificação: recuperada após 47 s"));
 
     // Read anew, the picked run stays picked where the list moved it.
     RunRecord newer = records.runs[0];
@@ -126,7 +129,7 @@ TEST_F(HistoryWindowTest, ListsTheRunsNewestFirstWithTheWholeErrorOfThePickedOne
     window.reload();
     EXPECT_EQ(table->rowCount(), 4);
     EXPECT_EQ(table->currentRow(), 3);
-    EXPECT_TRUE(detail->toPlainText().endsWith("Verificação: recovered after 47 s"));
+    EXPECT_TRUE(detail->toPlainText().endsWith("Verificação: recuperada após 47 s"));
 }
 
 TEST_F(HistoryWindowTest, TheOutagesTabListsEachOutageWithItsRunsAndProbes) {
@@ -152,13 +155,31 @@ TEST_F(HistoryWindowTest, TheOutagesTabListsEachOutageWithItsRunsAndProbes) {
                            "sim", "tcp://192.168.1.1:80: timeout; dns://debian.org: no address"}));
 }
 
+TEST_F(HistoryWindowTest, WithoutOutagesTheTabSaysThatTheyComeFromWatchMode) {
+    records.outages.clear();
+    window.showHistory();
+    child<QTabWidget>(window, "historyTabs")->setCurrentIndex(1);
+    auto* hint = child<QLabel>(window, "outageHint");
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_TRUE(hint->text().contains("--watch")) << hint->text().toStdString();
+    EXPECT_FALSE(child<QTableWidget>(window, "outageTable")->isVisible());
+
+    // The first outage takes its place.
+    records.outages.push_back(OutageRecord{});
+    records.outages.back().id = "o";
+    window.reload();
+    EXPECT_FALSE(hint->isVisible());
+    EXPECT_EQ(child<QTableWidget>(window, "outageTable")->rowCount(), 1);
+}
+
 TEST_F(HistoryWindowTest, RecordsThatCannotBeReadAreSaidSo) {
     failure = "cannot open records.jsonl: Permission denied";
     window.showHistory();
     auto* problem = child<QLabel>(window, "problemLabel");
     EXPECT_TRUE(problem->isVisible());
     EXPECT_EQ(problem->text(),
-              "Os registos não podem ser lidos: cannot open records.jsonl: Permission denied");
+              "Os registos não podem ser lidos: não é possível abrir "
+              "records.jsonl: Permissão negada");
     EXPECT_EQ(child<QTableWidget>(window, "runTable")->rowCount(), 0);
     failure.clear();
     window.reload();

@@ -47,11 +47,25 @@ TEST(MessageBoxesTest, BoxesAreModalToTheWindowsButLeaveTheTrayIconUsable) {
         } else {
             boxes.errorReport("falha");
         }
-        EXPECT_EQ(caption, script ? "vintalo_router" : "Vintalo");
+        // One title for every box of the program.
+        EXPECT_EQ(caption, "Vintalo");
         EXPECT_EQ(text, script ? QString::fromUtf8("Não há ficheiro") : "falha");
         EXPECT_TRUE(countdown.isEnabled());
     }
     EXPECT_FALSE(iconWindow.blocked);
+}
+
+TEST(MessageBoxesTest, TheBoxSaysTheEnginesTextInTheDesktopsLanguage) {
+    MessageBoxes boxes;
+    QString text;
+    QTimer::singleShot(0, [&] {
+        QMessageBox* box = openBox();
+        ASSERT_NE(box, nullptr);
+        text = box->text();
+        box->button(QMessageBox::Ok)->click();
+    });
+    boxes.scriptMessage("Timeout in the command \"esperar\" (line: 7), script aborted.");
+    EXPECT_EQ(text, "Timeout no comando \"esperar\" (linha: 7), script abortado.");
 }
 
 TEST(MessageBoxesTest, BoxRaisedWhileTheEndIsPendingIsShownAndWaitsForItsAnswer) {

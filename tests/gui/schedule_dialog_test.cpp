@@ -123,6 +123,8 @@ TEST_F(ScheduleDialogTest, EachAnswerGivesItsModalResultAndOnlyOkStores) {
          ScheduleDialog::kResultOk, true},
         {"Cancel button", [this] { child<QPushButton>(dialog, "cancelButton")->click(); },
          ScheduleDialog::kResultCancel, false},
+        {"Esc", [this] { press(child<QLineEdit>(dialog, "scheduleEdit"), Qt::Key_Escape); },
+         ScheduleDialog::kResultCancel, false},
         {"close box", [this] { dialog.close(); }, ScheduleDialog::kResultCancel, false},
     };
     for (const Case& c : cases) {
@@ -237,18 +239,6 @@ TEST_F(ScheduleDialogTest, TheAutostartBoxShowsTheSettingAndOkAppliesItWithTheNe
     });
     EXPECT_TRUE(openAfterFailure);
     EXPECT_EQ(schedule, "07:45");
-}
-
-TEST_F(ScheduleDialogTest, EscDoesNothing) {
-    bool openAfterEsc = false;
-    const int result = showAndAnswer([&] {
-        press(child<QLineEdit>(dialog, "scheduleEdit"), Qt::Key_Escape);
-        press(&dialog, Qt::Key_Escape);
-        openAfterEsc = dialog.isVisible();
-        child<QPushButton>(dialog, "okButton")->click();
-    });
-    EXPECT_TRUE(openAfterEsc);
-    EXPECT_EQ(result, ScheduleDialog::kResultOk);
 }
 
 TEST_F(ScheduleDialogTest, AnyScheduleTextGoesRoundUnchanged) {

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QTabWidget>
 #include <cstdlib>
 #include <ctime>
 #include <functional>
@@ -220,6 +221,9 @@ TEST_P(WindowFitTest, HistoryWindowShowsEveryTextWhole) {
         return std::nullopt;
     });
     window.reload();
+    expectEveryTextWhole(window, {0, 0});
+    // The outages' tab, empty: its words on where outages come from.
+    child<QTabWidget>(window, "historyTabs")->setCurrentIndex(1);
     expectEveryTextWhole(window, {0, 0});
 }
 

@@ -18,7 +18,9 @@
 #include <thread>
 
 #include "instance/instance_server.h"
+#include "instance/script_instance.h"
 #include "support/core_application.h"
+#include "support/recording_run_log.h"
 #include "support/temp_dir.h"
 
 namespace vintalo {
@@ -157,6 +159,26 @@ TEST_F(SingleInstanceTest, AHolderThatGivesNoAnswerEndsTheSecondStartWithoutRunn
     EXPECT_EQ(second.role, InstanceClaim::Role::HandedOver);
     EXPECT_EQ(second.exitCode, kExitOtherInstance);
     EXPECT_NE(err.str().find("gives no answer"), std::string::npos) << err.str();
+}
+
+TEST_F(SingleInstanceTest, AStartHandedOverKeepsItsLogLinesOffTheTerminal) {
+    test::TempDir config;
+    ::setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
+    test::RecordingRunLog log;
+    // The first start of a script goes on: its lines go on to the terminal.
+    const ScriptInstance alone(scripts.write("other.txt", "exec true\n"), FrontEnd::Desktop,
+                               std::string("07:45"), RegionalTimeFormat{}, out, err);
+    ASSERT_FALSE(alone.handedOver());
+    EXPECT_EQ(log.holdEnds, std::vector<bool>{true});
+    // A start of a script that another program holds ends, saying so in one line.
+    InstanceClaim first = claimInstance({script, FrontEnd::Desktop, std::nullopt}, out, err);
+    ASSERT_EQ(first.role, InstanceClaim::Role::First);
+    first.listening = UniqueFd();  // gives no answer: the quickest way to be turned away
+    const ScriptInstance second(script, FrontEnd::Desktop, std::string("now!"),
+                                RegionalTimeFormat{}, out, err);
+    EXPECT_TRUE(second.handedOver());
+    EXPECT_EQ(log.holdEnds, (std::vector<bool>{true, false}));
+    ::unsetenv("XDG_CONFIG_HOME");
 }
 
 TEST_F(SingleInstanceTest, AFolderOthersMayEnterLeavesTheProgramUnguarded) {

@@ -102,6 +102,37 @@ TEST(FileRunLogTest, StampsEachLineAndWritesItToTheFileAndStandardError) {
     EXPECT_EQ(permissions(folder + "/vintalo.log"), 0600u);
 }
 
+TEST(FileRunLogTest, HeldLinesReachStandardErrorOnlyWhenTheHoldEndsShowingThem) {
+    test::TempDir dir;
+    for (const bool show : {true, false}) {
+        SCOPED_TRACE(show);
+        ErrorPipe error;
+        {
+            FileRunLog log(dir.path(), error.writeFd());
+            log.holdTerminalLines();
+            log.write("started");
+            EXPECT_EQ(error.readSome(100), "");
+            log.endTerminalHold(show);
+            log.write("after the hold");
+        }
+        const std::string shown = error.drain();
+        EXPECT_EQ(shown.find("started") != std::string::npos, show) << shown;
+        EXPECT_NE(shown.find("after the hold"), std::string::npos) << shown;
+    }
+    // The file has every line, held or not.
+    const std::string file = readFile(dir.file("vintalo.log"));
+    EXPECT_NE(file.find("started\n"), file.rfind("started\n")) << file;
+
+    // A hold that nothing ended shows its lines when the log goes.
+    ErrorPipe error;
+    {
+        FileRunLog log(dir.path(), error.writeFd());
+        log.holdTerminalLines();
+        log.write("nothing to run");
+    }
+    EXPECT_NE(error.drain().find("nothing to run"), std::string::npos);
+}
+
 TEST(FileRunLogTest, RotatesAtAboutOneMebibyteKeepingThreeOldFiles) {
     test::TempDir dir;
     ErrorPipe error;

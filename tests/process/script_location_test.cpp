@@ -39,13 +39,13 @@ TEST_F(ScriptLocationTest, AMissingScriptIsNamedWhereTheUserIsToPutIt) {
     EXPECT_EQ(missingScriptNote(configured, false, installed),
               ", nor beside the program at " + installed + "/vintalo_router.txt" +
                   "; start from the example " + example);
-    EXPECT_EQ(missingScriptHint(installed),
-              "Também é procurado em " + configured + ". Há um exemplo em " + example + ".");
+    EXPECT_EQ(missingScriptHint(installed), "It is also looked for at " + configured +
+                                                ". There is an example at " + example + ".");
 
     EXPECT_EQ(locateScript(built), built + "/vintalo_router.txt");
     EXPECT_EQ(missingScriptNote(built + "/vintalo_router.txt", false, built),
               ", nor in the configuration folder at " + configured);
-    EXPECT_EQ(missingScriptHint(built), "Também é procurado em " + configured + ".");
+    EXPECT_EQ(missingScriptHint(built), "It is also looked for at " + configured + ".");
 
     // A path of the user's own (--script) was the only place looked at.
     EXPECT_EQ(missingScriptNote(root.file("mine.txt"), true, built), "");
@@ -64,21 +64,20 @@ TEST_F(ScriptLocationTest, AMissingScriptGivenByScriptIsTheOneNamed) {
         std::string message;
         std::string note;
     } cases[] = {
-        {nope, true, built,
-         "Não foi possível encontrar o ficheiro de script " + nope + " (dado por --script).", ""},
+        {nope, true, built, "Could not find the script file " + nope + " (given by --script).", ""},
         {nope, true, installed,
-         "Não foi possível encontrar o ficheiro de script " + nope +
-             " (dado por --script). Há um exemplo em " + example + ".",
+         "Could not find the script file " + nope +
+             " (given by --script). There is an example at " + example + ".",
          "; start from the example " + example},
-        {beside, true, built,
-         "Não foi possível encontrar o ficheiro de script " + beside + " (dado por --script).", ""},
+        {beside, true, built, "Could not find the script file " + beside + " (given by --script).",
+         ""},
         {configured, true, installed,
-         "Não foi possível encontrar o ficheiro de script " + configured +
-             " (dado por --script). Há um exemplo em " + example + ".",
+         "Could not find the script file " + configured +
+             " (given by --script). There is an example at " + example + ".",
          "; start from the example " + example},
         // Found by the program itself: the message as it always was, with where else it looks.
         {beside, false, built,
-         std::string(kMissingScriptMessage) + " Também é procurado em " + configured + ".",
+         std::string(kMissingScriptMessage) + " It is also looked for at " + configured + ".",
          ", nor in the configuration folder at " + configured},
     };
     for (const auto& c : cases) {

@@ -164,20 +164,20 @@ TEST(HistoryPrinterTest, PrintsJsonForScripts) {
     EXPECT_EQ(failed["script"].toString(), "/home/ana/vintalo_router.txt");
 }
 
-TEST(LastRunSummaryTest, SaysTheLastOutcomeOfTheScriptInPortuguese) {
+TEST(LastRunSummaryTest, SaysTheLastOutcomeOfTheScriptInTheCommandLinesEnglish) {
     FixedZone zone;
     const struct {
         RunCase run;
         const char* summary;
     } cases[] = {
-        {kCases[0], "03:00 concluída"},
-        {kCases[1], "03:00 concluída com falha HTTP na linha 5 (post)"},
-        {kCases[2], "03:00 falhou na linha 2 (conectar)"},
-        {kCases[3], "03:00 falhou"},
-        {kCases[4], "03:00 falhou na linha 9"},
-        {kCases[5], "03:00 sem script"},
-        {kCases[6], "03:00 interrompida"},
-        {kCases[8], "03:00 em curso"},
+        {kCases[0], "03:00 completed"},
+        {kCases[1], "03:00 completed with an HTTP failure at line 5 (post)"},
+        {kCases[2], "03:00 failed at line 2 (conectar)"},
+        {kCases[3], "03:00 failed"},
+        {kCases[4], "03:00 failed at line 9"},
+        {kCases[5], "03:00 no script"},
+        {kCases[6], "03:00 interrupted"},
+        {kCases[8], "03:00 running"},
     };
     for (const auto& c : cases) {
         RunRecord other = recordOf(kCases[0], kDecember15At0300 + kMinuteMs);

@@ -66,8 +66,8 @@ TEST_F(CaptureCommandsTest, NoMatchEndsTheRunWithTheLineTheNameAndTheStartOfTheT
     EXPECT_EQ(capture(R"x(token value="(\w+)")x"), CommandOutcome::EndRun);
     ASSERT_EQ(notifier.scriptMessages.size(), 1u);
     const std::string& message = notifier.scriptMessages[0];
-    EXPECT_EQ(message, "capturar token (linha: 7): nada encontrado no texto que começa por \"<p>" +
-                           std::string(197, 'z') + "\", script abortado.");
+    EXPECT_EQ(message, "capturar token (line: 7): nothing found in the text that begins \"<p>" +
+                           std::string(197, 'z') + "\", script aborted.");
     EXPECT_FALSE(run.variables.captured("token"));
 }
 
@@ -90,7 +90,7 @@ TEST_F(CaptureCommandsTest, TheTextShownOfANoMatchHasItsSecretsMasked) {
 TEST_F(CaptureCommandsTest, BeforeAnyAnswerThereIsNothingToLookAt) {
     EXPECT_EQ(capture("x (.*)"), CommandOutcome::EndRun);
     ASSERT_EQ(notifier.scriptMessages.size(), 1u);
-    EXPECT_NE(notifier.scriptMessages[0].find("(linha: 7): nada para procurar"), std::string::npos);
+    EXPECT_NE(notifier.scriptMessages[0].find("(line: 7): nothing to search"), std::string::npos);
 }
 
 TEST_F(CaptureCommandsTest, ALineThatCannotWorkStopsTheRunWithAnError) {

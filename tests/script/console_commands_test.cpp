@@ -40,7 +40,8 @@ TelnetLimits shortLimits() {
 }
 
 std::string timeoutMessage(int line) {
-    return "Timeout no comando \"esperar\" (linha: " + std::to_string(line) + "), script abortado.";
+    return "Timeout in the command \"esperar\" (line: " + std::to_string(line) +
+           "), script aborted.";
 }
 
 class ConsoleCommandsTest : public ::testing::Test {
@@ -220,7 +221,7 @@ TEST_F(ConsoleCommandsTest, EsperarTimeoutReportsTheLineAfter3000Searches) {
     EXPECT_EQ(run(Keyword::Esperar, "Login:"), CommandOutcome::EndRun);
     expectTimedOut(7);
     EXPECT_EQ(notifier.scriptMessages[0],
-              "Timeout no comando \"esperar\" (linha: 7), script abortado.");
+              "Timeout in the command \"esperar\" (line: 7), script aborted.");
     EXPECT_THAT(bufferAtMessage, IsEmpty());
     EXPECT_TRUE(client.isOpen());  // the end of the run closes it, not the time-out
 }
@@ -340,8 +341,8 @@ TEST_F(ConsoleCommandsTest, EsperarWithoutAConnectionEndsAtOnce) {
         EXPECT_EQ(run(Keyword::Esperar, "Login:"), CommandOutcome::EndRun);
         EXPECT_THAT(clock.sleeps, IsEmpty());
         EXPECT_THAT(notifier.scriptMessages,
-                    ElementsAre("sem ligação aberta enquanto esperava \"Login:\" (linha: 4), "
-                                "script abortado."));
+                    ElementsAre("no open connection while waiting for \"Login:\" (line: 4), "
+                                "script aborted."));
     }
 }
 
@@ -367,11 +368,11 @@ TEST_F(ConsoleCommandsTest, ConectarTakesAPortOrASchemeAndRefusesAPasswordInTheA
 
 TEST(PeerEndMessage, NamesTheEndTheAwaitedTextAndTheLine) {
     EXPECT_EQ(peerEndMessage(TelnetClient::PeerEnd::Closed, "Login:", 7),
-              "ligação fechada pelo outro lado enquanto esperava \"Login:\" (linha: 7), script "
-              "abortado.");
+              "connection closed by the other side while waiting for \"Login:\" (line: 7), "
+              "script aborted.");
     EXPECT_EQ(peerEndMessage(TelnetClient::PeerEnd::Reset, "router>", 12),
-              "ligação interrompida (reset) pelo outro lado enquanto esperava \"router>\" (linha: "
-              "12), script abortado.");
+              "connection reset by the other side while waiting for \"router>\" (line: 12), "
+              "script aborted.");
 }
 
 TEST_F(ConsoleCommandsTest, EsperarThroughAFloodKeepsTheBufferBoundedAndFindsTheLatePrompt) {

@@ -81,18 +81,18 @@ TEST_F(JsonCaptureCommandsTest, NothingThereEndsTheRunWithTheLineThePathAndWhatW
         std::string message;
     } cases[] = {
         {R"({"jsonrpc": "2.0", "result": [6]})", "sessao result[1].ubus_rpc_session",
-         "capturarjson sessao (linha: 7): result[1] is missing: result holds 1 element, script "
-         "abortado."},
+         "capturarjson sessao (line: 7): result[1] is missing: result holds 1 element, script "
+         "aborted."},
         {body, "t data.token",
-         "capturarjson t (linha: 7): data.token is missing: data holds the member \"ok\", "
-         "script abortado."},
+         "capturarjson t (line: 7): data.token is missing: data holds the member \"ok\", "
+         "script aborted."},
         {body, "a result[1].acls",
-         "capturarjson a (linha: 7): result[1].acls is an object of 0 members, not a string, "
-         "number or boolean, script abortado."},
+         "capturarjson a (line: 7): result[1].acls is an object of 0 members, not a string, "
+         "number or boolean, script aborted."},
         {"<html><title>Login</title></html>", "t data.token",
-         "capturarjson t (linha: 7): the answer is not JSON: not a JSON value at byte 0, it "
-         "begins \"<html><title>Login</title></html>\", script abortado."},
-        {"", "t data.token", "capturarjson t (linha: 7): the answer is empty, script abortado."},
+         "capturarjson t (line: 7): the answer is not JSON: not a JSON value at byte 0, it "
+         "begins \"<html><title>Login</title></html>\", script aborted."},
+        {"", "t data.token", "capturarjson t (line: 7): the answer is empty, script aborted."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.argument);
@@ -113,8 +113,8 @@ TEST_F(JsonCaptureCommandsTest, BeforeAnyHttpAnswerThereIsNothingToLookAt) {
     EXPECT_EQ(capture("t data.ok"), CommandOutcome::EndRun);
     ASSERT_EQ(notifier.scriptMessages.size(), 1u);
     EXPECT_EQ(notifier.scriptMessages[0],
-              "capturarjson t (linha: 7): no HTTP answer before it in this run, script "
-              "abortado.");
+              "capturarjson t (line: 7): no HTTP answer before it in this run, script "
+              "aborted.");
 }
 
 TEST_F(JsonCaptureCommandsTest, ALineThatCannotWorkStopsTheRunWithAnErrorNamingTheLine) {

@@ -87,6 +87,29 @@ TEST(ScriptRunnerLogTest, LogsEveryCommandLineAndTheRunsEndWithItsOutcome) {
     }
 }
 
+// A word a letter away from a keyword is no command, so the run passes over it: the log
+// says so at the run's start, as --check would.
+TEST(ScriptRunnerLogTest, TheChecksWarningsComeAtTheRunsStart) {
+    test::TempDir dir;
+    dir.write("vintalo_router.txt", "conetar 10.0.0.1\nexec a\n");
+    test::FakePump pump;
+    test::RecordingNotifier notifier;
+    ScriptedFamily family;
+    ScriptRunner runner(scriptPathInDirectory(dir.path()), pump, notifier);
+    runner.addFamily(family);
+    test::RecordingRunLog log;
+    runner.run("test");
+    const std::string text = log.all();
+    const std::size_t started = text.find("run started (test): ");
+    const std::size_t warning =
+        text.find("warning: line 1: \"conetar\" is one letter away from \"conectar\"");
+    const std::size_t firstLine = text.find("line 2: exec");
+    ASSERT_NE(warning, std::string::npos) << text;
+    EXPECT_LT(started, warning);
+    EXPECT_LT(warning, firstLine);
+    EXPECT_EQ(runner.lastOutcome(), RunOutcome::Completed);
+}
+
 TEST(ScriptRunnerLogTest, MasksSecretsByKeywordAndThePromptBeforeAnEnviar) {
     test::TempDir dir;
     dir.write("vintalo_router.txt",

@@ -91,8 +91,8 @@ TEST_F(ScriptRunnerTest, MissingScriptIsReportedAndNothingElseHappens) {
         runner.run();
         ASSERT_EQ(notifier.scriptMessages.size(), 1u);
         EXPECT_EQ(notifier.scriptMessages[0],
-                  "Não foi possível encontrar o ficheiro de script (vintalo_router.txt). O "
-                  "ficheiro deverá estar na mesma directoria que o executável do programa.");
+                  "Could not find the script file (vintalo_router.txt). The file should be in "
+                  "the same directory as the program's executable.");
     }
     EXPECT_TRUE(telnet.events.empty());
 }

@@ -182,7 +182,7 @@ TEST_F(ScriptRunnerValuesTest, ValuesLastOneRunAndCaptureLooksAtWhatAnsweredLast
     ASSERT_EQ(others.calls.size(), 1u);
     EXPECT_EQ(others.calls[0].argument, "${token}");
     EXPECT_EQ(runner.lastOutcome(), RunOutcome::EndedEarly);
-    EXPECT_NE(notifier.scriptMessages.back().find("nada para procurar"), std::string::npos);
+    EXPECT_NE(notifier.scriptMessages.back().find("nothing to search"), std::string::npos);
 }
 
 }  // namespace

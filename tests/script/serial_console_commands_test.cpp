@@ -114,7 +114,7 @@ TEST_F(SerialConsoleCommandsTest, ADeviceThatNeverAnswersEndsByTheEsperarLimit) 
     EXPECT_EQ(clock.sleeps.size(), 3000u);
     EXPECT_EQ(clock.totalSleptMs(), 300000);
     EXPECT_THAT(notifier.scriptMessages,
-                ElementsAre("Timeout no comando \"esperar\" (linha: 3), script abortado."));
+                ElementsAre("Timeout in the command \"esperar\" (line: 3), script aborted."));
     EXPECT_TRUE(modem->awaits("AT\r"));
 }
 

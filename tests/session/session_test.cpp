@@ -210,7 +210,7 @@ TEST_F(SessionTest, EachRunIsRecordedAndReportedWithItsFailingLine) {
 
     ASSERT_TRUE(session->lastReport());
     EXPECT_TRUE(session->lastReport()->failed);
-    EXPECT_THAT(session->lastReport()->summary, HasSubstr("falhou na linha 2 (conectar)"));
+    EXPECT_THAT(session->lastReport()->summary, HasSubstr("failed at line 2 (conectar)"));
     EXPECT_EQ(session->lastReport()->trigger, "tray menu");
     std::string error;
     const auto records = store.read(error);
@@ -224,7 +224,7 @@ TEST_F(SessionTest, EachRunIsRecordedAndReportedWithItsFailingLine) {
     writeScript("exec a\n");
     session->runNow();
     EXPECT_FALSE(session->lastReport()->failed);
-    EXPECT_THAT(session->lastReport()->summary, HasSubstr("concluída"));
+    EXPECT_THAT(session->lastReport()->summary, HasSubstr("completed"));
     EXPECT_EQ(store.read(error)->runs.size(), 2u);
 }
 

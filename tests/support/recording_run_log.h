@@ -16,6 +16,7 @@ class RecordingRunLog final : public RunLog {
     RecordingRunLog& operator=(const RecordingRunLog&) = delete;
 
     void write(const std::string& line) override { lines.push_back(line); }
+    void endTerminalHold(bool show) override { holdEnds.push_back(show); }
 
     std::string all() const {
         std::string text;
@@ -26,6 +27,8 @@ class RecordingRunLog final : public RunLog {
     }
 
     std::vector<std::string> lines;
+    // Each end of a hold on the terminal's lines: whether they were shown.
+    std::vector<bool> holdEnds;
 };
 
 }  // namespace vintalo::test
