@@ -80,7 +80,12 @@ bool isExampleAddress(std::string host) {
            v6.s6_addr[1] == 0x01 && v6.s6_addr[2] == 0x0d && v6.s6_addr[3] == 0xb8;
 }
 
-// The host that "conectar" names: its first word, without a port after a colon.
+// A `${...}` in the argument: its value, and so what the line does with it, is known only
+// when the script runs.
+bool holdsValue(const std::string& argument) {
+    return !findReferences(argument).empty();
+}
+
 }  // namespace
 
 std::string inQuotes(std::string_view text) {
@@ -167,6 +172,9 @@ class ScriptLint::Lines {
                 checkConsoleAddress(number, argument);
                 break;
             case Keyword::SshPin:
+                if (holdsValue(argument)) {
+                    break;
+                }
                 try {
                     parseSshPins(argument);
                 } catch (const std::exception& e) {
@@ -199,13 +207,14 @@ class ScriptLint::Lines {
                 }
                 break;
             case Keyword::Pausa:
-                if (readScriptNumber(argument) == 0 && !spellsZero(argument)) {
+                if (!holdsValue(argument) && readScriptNumber(argument) == 0 &&
+                    !spellsZero(argument)) {
                     warnAt(number,
                            "pausa " + inQuotes(argument) + " is no whole number: it pauses 0 s");
                 }
                 break;
             case Keyword::HttpPin:
-                if (!argument.empty() && !isPinList(argument)) {
+                if (!argument.empty() && !holdsValue(argument) && !isPinList(argument)) {
                     warnAt(number, "httppin " + inQuotes(argument) +
                                        " is not in the form sha256//BASE64 (44 characters, "
                                        "several separated by \";\"): every https request "
@@ -263,6 +272,9 @@ class ScriptLint::Lines {
     }
 
     void checkConsoleAddress(int number, const std::string& argument) {
+        if (holdsValue(argument)) {
+            return;
+        }
         try {
             const ConsoleAddress address = parseConsoleAddress(argument, consoleSchemes());
             if (address.scheme->form == AddressForm::Host) {
