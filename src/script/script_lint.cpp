@@ -86,6 +86,17 @@ bool holdsValue(const std::string& argument) {
     return !findReferences(argument).empty();
 }
 
+// The argument without its `${...}`: what the file itself holds.
+std::string withoutValues(const std::string& argument) {
+    std::string text;
+    std::size_t done = 0;
+    for (const VariableReference& reference : findReferences(argument)) {
+        text.append(argument, done, reference.begin - done);
+        done = reference.end;
+    }
+    return text.append(argument, done);
+}
+
 }  // namespace
 
 std::string inQuotes(std::string_view text) {
@@ -104,7 +115,12 @@ class ScriptLint::Lines {
         }
         const std::string argument = commandArgument(text);
         const std::string shown = maskedArgument(*keyword, argument, lastAwaited_);
-        if (shown != argument && firstSecretLine_ == 0) {
+        // A secret that the line names (${secret:...}) is not in the file: only what the
+        // log would mask of the text around the values is.
+        const std::string written = withoutValues(argument);
+        if (firstSecretLine_ == 0 && shown != argument &&
+            written.find_first_not_of(" \t") != std::string::npos &&
+            maskedArgument(*keyword, written, lastAwaited_) != written) {
             firstSecretLine_ = number;
         }
         out_ << "  line " << number << ": " << keywordName(*keyword);

@@ -264,6 +264,15 @@ TEST(ScriptCheckTest, AScriptThatOthersCanReadHoldsNoSecret) {
         {"conectar 10.0.0.1\nesperar Senha:\nenviar segredo\n", 3},
         {"postvar password=segredo\nhttppost http://10.0.0.1/\n", 1},
         {"httpget http://admin@10.0.0.1/\nconectar 10.0.0.1\nesperar login:\nenviar admin\n", 0},
+        // What the secret store or the environment holds is not in the file.
+        {"httppass ${secret:router}\nsshpass ${env:ROUTER_PASSWORD}\n", 0},
+        {"httpget http://admin:${secret:router}@10.0.0.1/\n", 0},
+        {"conectar 10.0.0.1\nesperar Senha:\nenviar ${secret:router}\n", 0},
+        {"pausa 0\nhttppass segredo${secret:router}\n", 2},
+        {"httpget http://admin:${secret:router}segredo@10.0.0.1/\n", 1},
+        {"httpjson {\"username\": \"root\", \"password\": \"${secret:router}\"}\n", 0},
+        {"httpxml <r><Password>${senha}</Password></r>\n", 0},
+        {"httpjson {\"password\": \"${secret:router}\", \"token\": \"segredo\"}\n", 1},
     };
     for (const auto& c : cases) {
         for (const mode_t mode : {0644, 0640, 0600}) {
