@@ -54,7 +54,10 @@ class LoginSidHandler(RequestHandler):
             return self.online_monitor(field)
         return self.answer(404, "No such page.")
 
-    def session_info(self, sid, challenge, block_time=0):
+    def session_info(self, sid, challenge):
+        state = self.server.state
+        with state.lock:
+            block_time = max(0, int(state.blocked_until - time.monotonic() + 0.999))
         rights = "<Name>BoxAdmin</Name><Access>2</Access>" if sid != NO_SID else ""
         user = html.escape(self.server.router.user)
         text = ('<?xml version="1.0" encoding="utf-8"?><SessionInfo><SID>%s</SID>'
@@ -123,9 +126,8 @@ class LoginSidHandler(RequestHandler):
             if wait <= 0:
                 state.failures += 1
                 state.blocked_until = time.monotonic() + 2 ** (state.failures - 1)
-            block = max(1, int(state.blocked_until - time.monotonic() + 0.999))
-        self.log("LOGIN failed (%s) user %s: %s; BlockTime %d" % (kind, name, why, block))
-        return self.session_info(NO_SID, self.new_challenge(version), block)
+        self.log("LOGIN failed (%s) user %s: %s" % (kind, name, why))
+        return self.session_info(NO_SID, self.new_challenge(version))
 
     def online_monitor(self, field):
         state, sid, action = self.server.state, field("sid"), field("action")
