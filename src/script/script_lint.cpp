@@ -81,7 +81,23 @@ bool isExampleAddress(std::string host) {
            v6.s6_addr[1] == 0x01 && v6.s6_addr[2] == 0x0d && v6.s6_addr[3] == 0xb8;
 }
 
-// The host that "conectar" names: its first word, without a port after a colon.
+// A `${...}` in the argument: its value, and so what the line does with it, is known only
+// when the script runs.
+bool holdsValue(const std::string& argument) {
+    return !findReferences(argument).empty();
+}
+
+// The argument without its `${...}`: what the file itself holds.
+std::string withoutValues(const std::string& argument) {
+    std::string text;
+    std::size_t done = 0;
+    for (const VariableReference& reference : findReferences(argument)) {
+        text.append(argument, done, reference.begin - done);
+        done = reference.end;
+    }
+    return text.append(argument, done);
+}
+
 }  // namespace
 
 std::string inQuotes(std::string_view text) {
@@ -100,7 +116,12 @@ class ScriptLint::Lines {
         }
         const std::string argument = commandArgument(text);
         const std::string shown = maskedArgument(*keyword, argument, lastAwaited_);
-        if (shown != argument && firstSecretLine_ == 0) {
+        // A secret that the line names (${secret:...}) is not in the file: only what the
+        // log would mask of the text around the values is.
+        const std::string written = withoutValues(argument);
+        if (firstSecretLine_ == 0 && shown != argument &&
+            written.find_first_not_of(" \t") != std::string::npos &&
+            maskedArgument(*keyword, written, lastAwaited_) != written) {
             firstSecretLine_ = number;
         }
         out_ << "  line " << number << ": " << keywordName(*keyword);
@@ -168,6 +189,9 @@ class ScriptLint::Lines {
                 checkConsoleAddress(number, argument);
                 break;
             case Keyword::SshPin:
+                if (holdsValue(argument)) {
+                    break;
+                }
                 try {
                     parseSshPins(argument);
                 } catch (const std::exception& e) {
@@ -200,13 +224,14 @@ class ScriptLint::Lines {
                 }
                 break;
             case Keyword::Pausa:
-                if (readScriptNumber(argument) == 0 && !spellsZero(argument)) {
+                if (!holdsValue(argument) && readScriptNumber(argument) == 0 &&
+                    !spellsZero(argument)) {
                     warnAt(number,
                            "pausa " + inQuotes(argument) + " is no whole number: it pauses 0 s");
                 }
                 break;
             case Keyword::HttpPin:
-                if (!argument.empty() && !isPinList(argument)) {
+                if (!argument.empty() && !holdsValue(argument) && !isPinList(argument)) {
                     warnAt(number, "httppin " + inQuotes(argument) +
                                        " is not in the form sha256//BASE64 (44 characters, "
                                        "several separated by \";\"): every https request "
@@ -264,6 +289,9 @@ class ScriptLint::Lines {
     }
 
     void checkConsoleAddress(int number, const std::string& argument) {
+        if (holdsValue(argument)) {
+            return;
+        }
         try {
             const ConsoleAddress address = parseConsoleAddress(argument, consoleSchemes());
             if (address.scheme->form == AddressForm::Host) {

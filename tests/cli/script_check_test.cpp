@@ -299,6 +299,40 @@ TEST(ScriptCheckTest, KnowsTheSerialLines) {
     }
 }
 
+// A value in a console address, a pin or a pause is known only when the script runs: the
+// check says nothing of the form it has as written, and still reads the lines without one.
+TEST(ScriptCheckTest, LeavesTheFormOfALineWithAValueToTheRun) {
+    int code = 0;
+    const std::string text = checkOf(
+        "calcular router \"192.168.1.1:2222\"\n"       // 1 fine
+        "calcular modem \"/dev/ttyUSB2\"\n"            // 2 fine
+        "conectar ssh://root@${router}\n"              // 3 fine
+        "disconectar\n"                                // 4
+        "conectar serial://${modem}\n"                 // 5 fine
+        "disconectar\n"                                // 6
+        "conectar ${env:VINTALO_CHECK_CONSOLE}\n"      // 7 fine
+        "disconectar\n"                                // 8
+        "sshpin ${env:VINTALO_CHECK_SSH_PIN}\n"        // 9 fine
+        "httppin ${env:VINTALO_CHECK_HTTP_PIN}\n"      // 10 fine
+        "pausa ${env:VINTALO_CHECK_PAUSE}\n"           // 11 fine
+        "conectar serial:///dev/ttyUSB2?baud=12345\n"  // 12
+        "disconectar\n"                                // 13
+        "sshpin SHA256:short\n"                        // 14
+        "httppin sha256//short=\n"                     // 15
+        "pausa dez\n",                                 // 16
+        0600, code);
+    EXPECT_EQ(code, 1);
+    const std::string warnings = text.substr(text.find("warnings:"));
+    for (const char* unexpected :
+         {"line 3:", "line 5:", "line 7:", "line 9:", "line 10:", "line 11:"}) {
+        EXPECT_EQ(warnings.find(unexpected), std::string::npos) << unexpected << " in\n" << text;
+    }
+    for (const char* expected : {"line 12: conectar", "line 14: ", "line 15: httppin",
+                                 "line 16: pausa \"dez\" is no whole number"}) {
+        EXPECT_NE(warnings.find(expected), std::string::npos) << expected << " not in\n" << text;
+    }
+}
+
 // Only httppass made a script that others can read worth a warning; every secret that the
 // log masks does.
 TEST(ScriptCheckTest, AScriptThatOthersCanReadHoldsNoSecret) {
@@ -311,6 +345,15 @@ TEST(ScriptCheckTest, AScriptThatOthersCanReadHoldsNoSecret) {
         {"conectar 10.0.0.1\nesperar Senha:\nenviar segredo\n", 3},
         {"postvar password=segredo\nhttppost http://10.0.0.1/\n", 1},
         {"httpget http://admin@10.0.0.1/\nconectar 10.0.0.1\nesperar login:\nenviar admin\n", 0},
+        // What the secret store or the environment holds is not in the file.
+        {"httppass ${secret:router}\nsshpass ${env:ROUTER_PASSWORD}\n", 0},
+        {"httpget http://admin:${secret:router}@10.0.0.1/\n", 0},
+        {"conectar 10.0.0.1\nesperar Senha:\nenviar ${secret:router}\n", 0},
+        {"pausa 0\nhttppass segredo${secret:router}\n", 2},
+        {"httpget http://admin:${secret:router}segredo@10.0.0.1/\n", 1},
+        {"httpjson {\"username\": \"root\", \"password\": \"${secret:router}\"}\n", 0},
+        {"httpxml <r><Password>${senha}</Password></r>\n", 0},
+        {"httpjson {\"password\": \"${secret:router}\", \"token\": \"segredo\"}\n", 1},
     };
     for (const auto& c : cases) {
         for (const mode_t mode : {0644, 0640, 0600}) {

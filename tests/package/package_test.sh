@@ -67,6 +67,16 @@ status=0
 "$program" --check '03:00' >"$work/check" 2>&1 || status=$?
 [ $status = 0 ] || fail "--check of the edited example: exit status $status: $(cat "$work/check")"
 
+# The recipes lie beside the example; each, installed as the user's script, passes --check.
+recipes=$root/usr/share/doc/vintalo/routers
+[ -f "$recipes/tr064_reconnect.txt" ] || fail "no recipes in $recipes"
+for recipe in "$recipes"/*.txt; do
+    install -m 600 "$recipe" "$XDG_CONFIG_HOME/vintalo/vintalo_router.txt"
+    status=0
+    "$program" --check '03:00' >"$work/check" 2>&1 || status=$?
+    [ $status = 0 ] || fail "--check of $recipe: exit status $status: $(cat "$work/check")"
+done
+
 # A run on the offscreen platform goes through the desktop module of the package.
 printf 'pausa 0\n' >"$XDG_CONFIG_HOME/vintalo/vintalo_router.txt"
 status=0

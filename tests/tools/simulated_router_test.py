@@ -45,7 +45,8 @@ class Simulator:
         self.process = subprocess.Popen(
             [sys.executable, SIMULATOR, "--address", ADDRESS, "--telnet-port", "0",
              "--http-port", "0", "--https-port", "0", "--ssh-port", "0", "--tr064-port", "0",
-             *options],
+             "--login-sid-port", "0", "--ubus-port", "0", "--rest-port", "0",
+             "--hilink-port", "0", "--shelly-port", "0", *options],
             stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         self.lines = queue.Queue()
         threading.Thread(target=self._read, daemon=True).start()
