@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QPixmap image(32, 32);
     image.fill(Qt::darkGreen);
-    QSystemTrayIcon icon(QIcon(image));
+    QSystemTrayIcon icon{QIcon(image)};
     QMenu menu;
     menu.addAction(QStringLiteral("Run now"));
     menu.addAction(QStringLiteral("Quit"), &app, &QApplication::quit);

@@ -4,8 +4,9 @@
 #     QCoreApplication (goal 1.5×), on the desktop against a bare tray program (goal 1.25×);
 #   - after a run that used HTTP, regular expressions and a console, the heap back within
 #     2 MiB of the waiting figure (the libraries a run opened stay mapped);
-#   - a one-shot run of "pausa 0" (wall and CPU time) against a bare QCoreApplication that
-#     starts and ends (goal 2×), and 100 one-shot runs at once against a telnet peer.
+#   - a one-shot run of a script with nothing to do (wall and CPU time) against a bare
+#     QCoreApplication that starts and ends (goal 2×), one of "pausa 0" (which waits 100 ms
+#     by definition), and 100 one-shot runs at once against a telnet peer.
 #
 #   bench/program_costs.sh BUILD    a Release build configured with -DVINTALO_BENCH=ON
 #
@@ -27,7 +28,8 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-cp "$build/vintalo_router" "$work/"
+program=$build/vintalo_router
+script=$work/vintalo_router.txt
 export XDG_RUNTIME_DIR=$work XDG_STATE_HOME=$work/state XDG_CONFIG_HOME=$work/config
 missed=0
 
@@ -60,16 +62,16 @@ compare() {
 later=$(date -d '+2 hours' +%H:%M)
 printf 'pausa 0\n' >"$work/vintalo_router.txt"
 
-bare=$(resident_after_start "$build/vintalo_bare_core")
-program=$(resident_after_start env -u DISPLAY "$work/vintalo_router" --headless "$later")
-compare "headless, waiting" "$program" "$bare" 1.5 KiB
+bare=$(resident_after_start "$build/bench/vintalo_bare_core")
+waiting=$(resident_after_start env -u DISPLAY "$program" --script "$script" --headless "$later")
+compare "headless, waiting" "$waiting" "$bare" 1.5 KiB
 
 trayer --widthtype request --height 24 >/dev/null 2>&1 &
 pids+=($!)
 sleep 1
-bare=$(resident_after_start "$build/vintalo_bare_tray")
-program=$(resident_after_start "$work/vintalo_router" "$later")
-compare "desktop, waiting" "$program" "$bare" 1.25 KiB
+bare=$(resident_after_start "$build/bench/vintalo_bare_tray")
+waiting=$(resident_after_start "$program" --script "$script" "$later")
+compare "desktop, waiting" "$waiting" "$bare" 1.25 KiB
 
 # A resident headless program, then a run handed to it that fetches a page, reads it with
 # a regular expression and talks to a telnet peer.
@@ -110,13 +112,13 @@ enviar admin
 esperar #
 desconectar
 SCRIPT
-env -u DISPLAY "$work/vintalo_router" --headless "$later" >/dev/null 2>&1 &
+env -u DISPLAY "$program" --script "$script" --headless "$later" >/dev/null 2>&1 &
 resident=$!
 pids+=("$resident")
 sleep 3
 heap_waiting=$(status_kib "$resident" RssAnon)
 waiting=$(status_kib "$resident" VmRSS)
-env -u DISPLAY "$work/vintalo_router" --headless 'now!' >/dev/null 2>&1 || true
+env -u DISPLAY "$program" --script "$script" --headless 'now!' >/dev/null 2>&1 || true
 until grep -q "run completed\|run ended" "$work/state/vintalo/vintalo.log" 2>/dev/null; do sleep 0.2; done
 sleep 2
 heap_after=$(status_kib "$resident" RssAnon)
@@ -135,11 +137,17 @@ times_of() {
     { time (for _ in $(seq "$count"); do "$@" >/dev/null 2>&1 || true; done) ; } 2>&1 |
         awk -v n="$count" '{ printf "%.4f %.4f\n", $1 / n, ($2 + $3) / n }'
 }
-printf 'pausa 0\n' >"$work/vintalo_router.txt"
-read -r bare_wall bare_cpu < <(times_of 20 "$build/vintalo_bare_core" once)
-read -r wall cpu < <(times_of 20 env -u DISPLAY "$work/vintalo_router" --headless 'now!')
+# A one-shot run of a script with nothing to do; "pausa 0" waits one pass of 100 ms by the
+# language's definition, shown on its own.
+printf '# nothing to do\n' >"$work/vintalo_router.txt"
+read -r bare_wall bare_cpu < <(times_of 20 "$build/bench/vintalo_bare_core" once)
+read -r wall cpu < <(times_of 20 env -u DISPLAY "$program" --script "$script" --headless 'now!')
 compare "one-shot run, wall" "$wall" "$bare_wall" 2 s
 compare "one-shot run, CPU" "$cpu" "$bare_cpu" 2 s
+printf 'pausa 0\n' >"$work/vintalo_router.txt"
+read -r wall cpu < <(times_of 10 env -u DISPLAY "$program" --script "$script" --headless 'now!')
+printf '%-34s %10s s wall, %s s CPU (its pass of 100 ms included)\n' \
+    'one-shot run of "pausa 0"' "$wall" "$cpu"
 
 # 100 one-shot runs at once, each logging in to the telnet peer.
 printf 'conectar 127.0.0.93:2323\nesperar login:\nenviar admin\nesperar #\ndesconectar\n' \
@@ -147,7 +155,7 @@ printf 'conectar 127.0.0.93:2323\nesperar login:\nenviar admin\nesperar #\ndesco
 TIMEFORMAT='%R %U %S'
 read -r wall user system < <({ time (
     for _ in $(seq 100); do
-        env -u DISPLAY "$work/vintalo_router" --headless 'now!' >/dev/null 2>&1 &
+        env -u DISPLAY "$program" --script "$script" --headless 'now!' >/dev/null 2>&1 &
     done
     wait
 ); } 2>&1)

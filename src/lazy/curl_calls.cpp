@@ -53,6 +53,13 @@ VINTALO_FORWARD(curl, const char*, curl_url_strerror, (CURLUcode code), (code))
 
 // The three functions that take one value of a type their option names are read here with
 // that type and handed on as such.
+//
+// Their last named parameter is an enumeration, which the language lets va_start refuse
+// (it undergoes promotion); the compilers' va_start finds the variable arguments by the
+// parameter's place, not its type, and the header's signature cannot change.
+#if defined(__clang__)
+#pragma clang diagnostic ignored "-Wvarargs"
+#endif
 
 extern "C" CURLcode curl_easy_setopt(CURL* handle, CURLoption option, ...) {
     using Function = void (*)();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/free_memory.h"
 #include "common/run_log.h"
 #include "common/run_stop.h"
 
@@ -225,6 +226,8 @@ void Session::runFor(const std::string& trigger) {
         reason = "requested during the previous run";
     }
     view_->statusChanged();
+    // What the run freed goes back before the program waits again.
+    returnFreeMemory();
     // "now" runs once and ends, whichever way the run ended; its message still shows, as
     // the end request swallows no box.
     if (schedule_.now) {

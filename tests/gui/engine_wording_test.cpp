@@ -155,8 +155,11 @@ TEST_F(RunTexts, BoxesErrorsAndNoticesOfARunReadInTheDesktopsLanguage) {
     // A script that is not there, with where else it is looked for.
     ScriptEngine missing(dir.file("nowhere.txt"), {clock, pump, notifier, starter, 23});
     notifier.scriptMessages.clear();
-    missing.runner().setMissingScriptHint(missingScriptHint(dir.path()));
-    missing.run("tray menu");
+    for (const bool given : {false, true}) {
+        missing.runner().setMissingScriptMessage(
+            missingScriptMessage(dir.file("nowhere.txt"), given, dir.path()));
+        missing.run("tray menu");
+    }
     texts.insert(texts.end(), notifier.scriptMessages.begin(), notifier.scriptMessages.end());
     // A script in place that is no file, and an SSH host key that nothing vouches for.
     try {
