@@ -77,16 +77,24 @@ void Application::startUp(const std::vector<std::string>& args) {
     });
     countdownWindow_->setMainWindow(true);
 
-    // Asks for a schedule when none was given; refusing it ends the program.
-    scheduleDialog_ = std::make_unique<ScheduleDialog>(
-        [this] { return session_->schedule().text; },
-        [this](const std::string& text) { storeSchedule(text); }, env_.notifier);
-    setUpScheduleDialog();
-    // Watching, the program has work to do without a schedule.
-    if (env_.watch == nullptr) {
+    // Asks for a schedule when none was given; refusing it ends the program. Watching, the
+    // program has work to do without a schedule.
+    if (env_.watch == nullptr && session_->schedule().text.empty()) {
         guarded(env_.notifier,
-                [&] { scheduleDialog_->promptIfEmpty([this] { session_->requestEnd(); }); });
+                [&] { scheduleDialog()->promptIfEmpty([this] { session_->requestEnd(); }); });
     }
+}
+
+ScheduleDialog* Application::scheduleDialog() {
+    // Made when first needed: its text field measures its text at once, which loads the
+    // fonts, and a program that waits in the notification area may never open it.
+    if (!scheduleDialog_) {
+        scheduleDialog_ = std::make_unique<ScheduleDialog>(
+            [this] { return session_->schedule().text; },
+            [this](const std::string& text) { storeSchedule(text); }, env_.notifier);
+        setUpScheduleDialog();
+    }
+    return scheduleDialog_.get();
 }
 
 void Application::setUpScheduleDialog() {

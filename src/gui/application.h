@@ -118,7 +118,7 @@ class Application final : public SessionView, public CountdownHost, public TrayH
     Notifier& notifier() override { return boxes_; }
 
     // TrayHost
-    ScheduleDialog* scheduleDialog() override { return scheduleDialog_.get(); }
+    ScheduleDialog* scheduleDialog() override;
     void runScript() override { session_->runNow(); }
     void closeMainWindow() override;
     void openHistory() override;

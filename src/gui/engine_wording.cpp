@@ -97,17 +97,17 @@ const char* const kEngineTexts[] = {
     QT_TRANSLATE_NOOP("EngineText",
                       "The SSH host key of %1 is unknown: it is not pinned with sshpin and not in "
                       "%2. No credential was sent. If the key (%3) is the device's own, this "
-                      "script line accepts it:\nsshpin %4"),
+                      "script line accepts it: sshpin %4"),
     QT_TRANSLATE_NOOP(
         "EngineText",
         "The SSH host key of %1 has CHANGED: %2 holds another key for it. The device may have been "
         "reset, or someone may be listening in. No credential was sent. If the key (%3) is the "
-        "device's own, this script line accepts it:\nsshpin %4"),
+        "device's own, this script line accepts it: sshpin %4"),
     QT_TRANSLATE_NOOP(
         "EngineText",
         "The SSH host key of %1 does not match the sshpin of the script. The device may have been "
         "reset, or someone may be listening in. No credential was sent. If the key (%2) is the "
-        "device's own, this script line accepts it:\nsshpin %3"),
+        "device's own, this script line accepts it: sshpin %3"),
     QT_TRANSLATE_NOOP("EngineText", "Cannot start an SSH session: out of memory."),
     QT_TRANSLATE_NOOP("EngineText", "Cannot set up the SSH session for %1: %2"),
     QT_TRANSLATE_NOOP(

@@ -3,6 +3,7 @@
 #include <QBoxLayout>
 #include <QFont>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QScreen>
 #include <QWidget>
 
@@ -22,7 +23,9 @@ void setDialogFace(QWidget& window, QBoxLayout& layout) {
     // controls have nothing to gain from more room.
     layout.setSizeConstraint(QLayout::SetFixedSize);
     window.setLayout(&layout);
-    layout.activate();
+    // The layout takes its size when the window is first shown: measuring the texts loads
+    // the fonts and the text shaper, megabytes a program that waits hidden for hours does
+    // not need.
 }
 
 QFont scaledFont(const QFont& base, int pixelHeight) {
@@ -42,6 +45,10 @@ void centreOnFirstShow(QWidget& window) {
         return;
     }
     window.setProperty(kCentred, true);
+    // Its size first, so that the centre is the centre of what will show.
+    if (QLayout* layout = window.layout()) {
+        layout->activate();
+    }
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect frame = window.frameGeometry();
         frame.moveCenter(screen->availableVirtualGeometry().center());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <sstream>
@@ -302,6 +303,13 @@ TEST(ScriptCheckTest, KnowsTheSerialLines) {
 // A value in a console address, a pin or a pause is known only when the script runs: the
 // check says nothing of the form it has as written, and still reads the lines without one.
 TEST(ScriptCheckTest, LeavesTheFormOfALineWithAValueToTheRun) {
+    // Set, so that the check has nothing to say of the variables themselves; what they
+    // hold is the run's to read.
+    const char* const variables[] = {"VINTALO_CHECK_CONSOLE", "VINTALO_CHECK_SSH_PIN",
+                                     "VINTALO_CHECK_HTTP_PIN", "VINTALO_CHECK_PAUSE"};
+    for (const char* name : variables) {
+        ::setenv(name, "x", 1);
+    }
     int code = 0;
     const std::string text = checkOf(
         "calcular router \"192.168.1.1:2222\"\n"       // 1 fine
@@ -330,6 +338,9 @@ TEST(ScriptCheckTest, LeavesTheFormOfALineWithAValueToTheRun) {
     for (const char* expected : {"line 12: conectar", "line 14: ", "line 15: httppin",
                                  "line 16: pausa \"dez\" is no whole number"}) {
         EXPECT_NE(warnings.find(expected), std::string::npos) << expected << " not in\n" << text;
+    }
+    for (const char* name : variables) {
+        ::unsetenv(name);
     }
 }
 

@@ -33,7 +33,7 @@ sleep 0.5
 tray_tip_shows || fail "no tip window on the icon"
 
 out=$("$work/vintalo_router" --history 1) || fail "--history: exit status $?: $out"
-grep -Eq '^[0-9-]{10} [0-9:]{8}  tray menu   ended-early  line 2 \(conectar\) .*error: connection to 127\.0\.0\.91:23 failed' \
+grep -Eq '^[0-9-]{10} [0-9:]{8} +tray menu +ended-early +line 2 \(conectar\) .*error: connection to 127\.0\.0\.91:23 failed' \
     <<<"$out" || fail "--history printed: $out"
 out=$("$work/vintalo_router" --status) || fail "--status: exit status $?: $out"
 grep -q "^program: the desktop program runs it (pid $pid)$" <<<"$out" || fail "--status printed: $out"

@@ -18,17 +18,23 @@ big=$(head -c $((1048576 - 7)) /dev/zero | tr '\0' 'x')
     echo "disconectar"
 } >"$script"
 
+# A schedule text no entry of which can be read is refused (64), and said escaped.
 code=0
 headless timeout 60 "$work/vintalo_router" $'now!\e[2J\e]0;title\a' --script "$script" \
+    2>"$work/refused" || code=$?
+[ "$code" = 64 ] || fail "exit status $code: $(head -c 2000 "$work/refused")"
+code=0
+headless timeout 60 "$work/vintalo_router" 'now!' --script "$script" \
     2>"$work/stderr" || code=$?
 [ "$code" = 0 ] || fail "exit status $code: $(head -c 2000 "$work/stderr")"
+cat "$work/refused" "$work/stderr" >"$work/both"
 [ "$(wc -c <"$work/received")" -ge $((4 * ${#big})) ] || fail "not all was sent"
 
-for file in "$work/stderr" "$log_file"; do
+for file in "$work/both" "$log_file"; do
     ! grep -q $'\e' "$file" || fail "an escape byte in $file"
     ! grep -q '^2026-01-01T00:00:00.000+00:00 forged' "$file" || fail "a forged line in $file"
     grep -qF 'started: schedule "now!\x1b[2J\x1b]0;title\x07", script ' "$file" ||
-        fail "no escaped schedule text in $file: $(head -n 1 "$file")"
+        fail "no escaped schedule text in $file: $(head -n 2 "$file")"
     grep -qF 'script\n2026-01-01T00:00:00.000+00:00 forged.txt' "$file" ||
         fail "no escaped script path in $file: $(head -n 1 "$file")"
     grep -qF "line 2: enviar \"${big:0:300}… (${#big} bytes)\"" "$file" ||

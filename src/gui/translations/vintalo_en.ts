@@ -251,22 +251,16 @@
         <translation>The serial device %1 is in use: another program took %2 at the same moment.</translation>
     </message>
     <message>
-        <source>The SSH host key of %1 is unknown: it is not pinned with sshpin and not in %2. No credential was sent. If the key (%3) is the device&apos;s own, this script line accepts it:
-sshpin %4</source>
-        <translation>The SSH host key of %1 is unknown: it is not pinned with sshpin and not in %2. No credential was sent. If the key (%3) is the device&apos;s own, this script line accepts it:
-sshpin %4</translation>
+        <source>The SSH host key of %1 is unknown: it is not pinned with sshpin and not in %2. No credential was sent. If the key (%3) is the device&apos;s own, this script line accepts it: sshpin %4</source>
+        <translation>The SSH host key of %1 is unknown: it is not pinned with sshpin and not in %2. No credential was sent. If the key (%3) is the device&apos;s own, this script line accepts it: sshpin %4</translation>
     </message>
     <message>
-        <source>The SSH host key of %1 has CHANGED: %2 holds another key for it. The device may have been reset, or someone may be listening in. No credential was sent. If the key (%3) is the device&apos;s own, this script line accepts it:
-sshpin %4</source>
-        <translation>The SSH host key of %1 has CHANGED: %2 holds another key for it. The device may have been reset, or someone may be listening in. No credential was sent. If the key (%3) is the device&apos;s own, this script line accepts it:
-sshpin %4</translation>
+        <source>The SSH host key of %1 has CHANGED: %2 holds another key for it. The device may have been reset, or someone may be listening in. No credential was sent. If the key (%3) is the device&apos;s own, this script line accepts it: sshpin %4</source>
+        <translation>The SSH host key of %1 has CHANGED: %2 holds another key for it. The device may have been reset, or someone may be listening in. No credential was sent. If the key (%3) is the device&apos;s own, this script line accepts it: sshpin %4</translation>
     </message>
     <message>
-        <source>The SSH host key of %1 does not match the sshpin of the script. The device may have been reset, or someone may be listening in. No credential was sent. If the key (%2) is the device&apos;s own, this script line accepts it:
-sshpin %3</source>
-        <translation>The SSH host key of %1 does not match the sshpin of the script. The device may have been reset, or someone may be listening in. No credential was sent. If the key (%2) is the device&apos;s own, this script line accepts it:
-sshpin %3</translation>
+        <source>The SSH host key of %1 does not match the sshpin of the script. The device may have been reset, or someone may be listening in. No credential was sent. If the key (%2) is the device&apos;s own, this script line accepts it: sshpin %3</source>
+        <translation>The SSH host key of %1 does not match the sshpin of the script. The device may have been reset, or someone may be listening in. No credential was sent. If the key (%2) is the device&apos;s own, this script line accepts it: sshpin %3</translation>
     </message>
     <message>
         <source>Cannot start an SSH session: out of memory.</source>

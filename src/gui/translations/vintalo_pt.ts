@@ -251,22 +251,16 @@
         <translation>O dispositivo série %1 está em uso: outro programa tomou %2 no mesmo instante.</translation>
     </message>
     <message>
-        <source>The SSH host key of %1 is unknown: it is not pinned with sshpin and not in %2. No credential was sent. If the key (%3) is the device&apos;s own, this script line accepts it:
-sshpin %4</source>
-        <translation>A chave de anfitrião SSH de %1 é desconhecida: não está fixada com sshpin nem em %2. Nenhuma credencial foi enviada. Se a chave (%3) for a do próprio dispositivo, esta linha do script aceita-a:
-sshpin %4</translation>
+        <source>The SSH host key of %1 is unknown: it is not pinned with sshpin and not in %2. No credential was sent. If the key (%3) is the device&apos;s own, this script line accepts it: sshpin %4</source>
+        <translation>A chave de anfitrião SSH de %1 é desconhecida: não está fixada com sshpin nem em %2. Nenhuma credencial foi enviada. Se a chave (%3) for a do próprio dispositivo, esta linha do script aceita-a: sshpin %4</translation>
     </message>
     <message>
-        <source>The SSH host key of %1 has CHANGED: %2 holds another key for it. The device may have been reset, or someone may be listening in. No credential was sent. If the key (%3) is the device&apos;s own, this script line accepts it:
-sshpin %4</source>
-        <translation>A chave de anfitrião SSH de %1 MUDOU: %2 guarda outra chave para ele. O dispositivo pode ter sido reposto, ou alguém pode estar à escuta. Nenhuma credencial foi enviada. Se a chave (%3) for a do próprio dispositivo, esta linha do script aceita-a:
-sshpin %4</translation>
+        <source>The SSH host key of %1 has CHANGED: %2 holds another key for it. The device may have been reset, or someone may be listening in. No credential was sent. If the key (%3) is the device&apos;s own, this script line accepts it: sshpin %4</source>
+        <translation>A chave de anfitrião SSH de %1 MUDOU: %2 guarda outra chave para ele. O dispositivo pode ter sido reposto, ou alguém pode estar à escuta. Nenhuma credencial foi enviada. Se a chave (%3) for a do próprio dispositivo, esta linha do script aceita-a: sshpin %4</translation>
     </message>
     <message>
-        <source>The SSH host key of %1 does not match the sshpin of the script. The device may have been reset, or someone may be listening in. No credential was sent. If the key (%2) is the device&apos;s own, this script line accepts it:
-sshpin %3</source>
-        <translation>A chave de anfitrião SSH de %1 não corresponde ao sshpin do script. O dispositivo pode ter sido reposto, ou alguém pode estar à escuta. Nenhuma credencial foi enviada. Se a chave (%2) for a do próprio dispositivo, esta linha do script aceita-a:
-sshpin %3</translation>
+        <source>The SSH host key of %1 does not match the sshpin of the script. The device may have been reset, or someone may be listening in. No credential was sent. If the key (%2) is the device&apos;s own, this script line accepts it: sshpin %3</source>
+        <translation>A chave de anfitrião SSH de %1 não corresponde ao sshpin do script. O dispositivo pode ter sido reposto, ou alguém pode estar à escuta. Nenhuma credencial foi enviada. Se a chave (%2) for a do próprio dispositivo, esta linha do script aceita-a: sshpin %3</translation>
     </message>
     <message>
         <source>Cannot start an SSH session: out of memory.</source>
