@@ -67,11 +67,18 @@ status=0
 "$program" --check '03:00' >"$work/check" 2>&1 || status=$?
 [ $status = 0 ] || fail "--check of the edited example: exit status $status: $(cat "$work/check")"
 
-# The recipes lie beside the example; each, installed as the user's script, passes --check.
+# The recipes lie beside the example; each, installed as the user's script with the
+# secrets it names stored as its user would, passes --check.
 recipes=$root/usr/share/doc/vintalo/routers
+# The secrets go to the test's own file store, not to a desktop's keyring.
+unset DBUS_SESSION_BUS_ADDRESS
 [ -f "$recipes/tr064_reconnect.txt" ] || fail "no recipes in $recipes"
 for recipe in "$recipes"/*.txt; do
     install -m 600 "$recipe" "$XDG_CONFIG_HOME/vintalo/vintalo_router.txt"
+    for name in $(grep -o '\${secret:[^}]*}' "$recipe" | sed 's/^\${secret:\(.*\)}$/\1/' | sort -u); do
+        echo "secret-of-$name" | "$program" --secret "$name" >"$work/secret" 2>&1 ||
+            fail "--secret $name: $(cat "$work/secret")"
+    done
     status=0
     "$program" --check '03:00' >"$work/check" 2>&1 || status=$?
     [ $status = 0 ] || fail "--check of $recipe: exit status $status: $(cat "$work/check")"
