@@ -7,16 +7,14 @@
 #include <cstring>
 #include <random>
 
+#include "common/errno_text.h"
+
 namespace vintalo {
 
 namespace {
 
 // Names tried before giving up: each is taken only when a file of that name is there.
 constexpr int kNameTries = 64;
-
-std::string systemError(const std::string& what, int error) {
-    return what + ": " + std::strerror(error);
-}
 
 std::string randomSuffix() {
     static constexpr char kLetters[] =
@@ -36,7 +34,7 @@ void writeAll(int fd, std::string_view bytes, const std::string& path) {
             continue;
         }
         if (written <= 0) {
-            throw FileWriteError(systemError("cannot write " + path, written < 0 ? errno : EIO));
+            throw FileWriteError(errnoText("cannot write " + path, written < 0 ? errno : EIO));
         }
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
@@ -60,7 +58,7 @@ void replaceFile(const std::string& path, std::string_view text, mode_t mode) {
         fd = ::open(temporary.c_str(),
                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, mode);
         if (fd < 0 && errno != EEXIST) {
-            throw FileWriteError(systemError("cannot write beside " + path, errno));
+            throw FileWriteError(errnoText("cannot write beside " + path, errno));
         }
     }
     if (fd < 0) {
@@ -69,7 +67,7 @@ void replaceFile(const std::string& path, std::string_view text, mode_t mode) {
     try {
         writeAll(fd, text, temporary);
         if (::fsync(fd) != 0) {
-            throw FileWriteError(systemError("cannot write " + temporary, errno));
+            throw FileWriteError(errnoText("cannot write " + temporary, errno));
         }
     } catch (...) {
         ::close(fd);
@@ -80,7 +78,7 @@ void replaceFile(const std::string& path, std::string_view text, mode_t mode) {
     if (::rename(temporary.c_str(), path.c_str()) != 0) {
         const int error = errno;
         ::unlink(temporary.c_str());
-        throw FileWriteError(systemError("cannot replace " + path, error));
+        throw FileWriteError(errnoText("cannot replace " + path, error));
     }
     // The rename itself is made to last too.
     const int folder = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/errno_text.h"
 #include "common/file_replacement.h"
 #include "common/private_folder.h"
 #include "common/regular_file.h"
@@ -42,10 +43,6 @@ std::vector<Line> entries(std::string_view text) {
     return lines;
 }
 
-std::string systemError(const std::string& what, int error) {
-    return what + ": " + std::strerror(error);
-}
-
 // The folder of `path`, created (0700) with the folders above it when missing.
 void makeFolderOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
@@ -54,7 +51,7 @@ void makeFolderOf(const std::string& path) {
     }
     const std::string folder = path.substr(0, slash);
     if (const int error = makePrivateFolders(folder); error != 0) {
-        throw SecretStoreError(systemError("cannot create " + folder, error));
+        throw SecretStoreError(errnoText("cannot create " + folder, error));
     }
 }
 
@@ -115,7 +112,7 @@ std::optional<std::string> FileSecretStore::readFile() const {
         } closer{fd};
         struct stat status {};
         if (::fstat(fd, &status) != 0) {
-            throw SecretStoreError(systemError("cannot read " + path_, errno));
+            throw SecretStoreError(errnoText("cannot read " + path_, errno));
         }
         if (status.st_uid != ::geteuid() || (status.st_mode & 077) != 0) {
             throw SecretStoreError(path_ +

@@ -8,7 +8,7 @@ namespace vintalo {
 
 namespace {
 
-constexpr int kWaitSliceMs = 50;
+constexpr int kQueueWaitSliceMs = 50;
 
 }  // namespace
 
@@ -92,7 +92,7 @@ int SendQueue::sendUntil(const ByteSink& sink, std::uint64_t mark, const std::at
         if (sent() >= mark) {
             return 0;
         }
-        sink.waitWritable(kWaitSliceMs);
+        sink.waitWritable(kQueueWaitSliceMs);
         if (whileWaiting) {
             whileWaiting();
         }

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "common/duration_text.h"
+#include "common/errno_text.h"
 
 namespace vintalo {
 
@@ -29,10 +30,6 @@ namespace {
 constexpr int kWaitSliceMs = 50;
 
 using SteadyClock = std::chrono::steady_clock;
-
-std::string errnoText(int error) {
-    return std::system_category().message(error);
-}
 
 int remainingMs(SteadyClock::time_point deadline) {
     // Rounded up: a deadline is only passed once no part of a millisecond is left.

@@ -8,12 +8,6 @@
 
 namespace vintalo {
 
-namespace {
-
-constexpr std::int64_t kDayMs = 86400000;
-
-}  // namespace
-
 bool Schedule::hasReadableEntry() const {
     return std::any_of(entries.begin(), entries.end(),
                        [](const ScheduleEntry& entry) { return entry.timeOfDay.has_value(); });

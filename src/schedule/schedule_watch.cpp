@@ -9,7 +9,6 @@ namespace vintalo {
 
 namespace {
 
-constexpr std::int64_t kDayMs = 86400000;
 // The time of day and the steady time are read one after the other, never further apart.
 constexpr std::int64_t kReadSkewMs = 1000;
 

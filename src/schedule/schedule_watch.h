@@ -9,6 +9,9 @@
 
 namespace vintalo {
 
+// Milliseconds in a day: the times of day of a schedule are read modulo it.
+constexpr std::int64_t kDayMs = 86400000;
+
 // One read of the clock: the time of day together with the steady time at that moment,
 // which tells a day boundary crossed by time passing from a clock set back by hand.
 struct ClockReading {

@@ -12,15 +12,12 @@
 #include <system_error>
 #include <vector>
 
+#include "common/errno_text.h"
 #include "serial/serial_error.h"
 
 namespace vintalo {
 
 namespace {
-
-std::string errnoText(int error) {
-    return std::system_category().message(error);
-}
 
 // For a device the user may not open: the group that may, when it has a name.
 std::string groupHint(const std::string& path) {
