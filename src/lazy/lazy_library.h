@@ -22,9 +22,6 @@ class LazyLibrary {
     const char* soname_;
 };
 
-// True once the library has been opened by a call (for the memory tests and benchmarks).
-bool isLibraryOpen(const char* soname);
-
 }  // namespace vintalo
 
 // Defines NAME, with PARAMETERS as the library's header declares them, as a call of the real
