@@ -11,9 +11,9 @@
 #include <string_view>
 
 #include "common/json_text.h"
-#include "common/secret_mask.h"
 #include "fuzz_check.h"
 #include "script/secret_member_mask.h"
+#include "secrets/secret_mask.h"
 
 namespace {
 

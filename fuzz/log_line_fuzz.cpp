@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "common/log_line.h"
 #include "fuzz_check.h"
+#include "log/log_line.h"
 #include "script/argument_mask.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "common/file_secret_store.h"
-#include "common/secret_store.h"
 #include "fuzz_check.h"
+#include "secrets/file_secret_store.h"
+#include "secrets/secret_store.h"
 
 namespace {
 

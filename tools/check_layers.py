@@ -8,19 +8,20 @@ RANK is the one list of layers; the documents' tables are checked against it (wi
 default SOURCE_DIR only).
 
 The layers, lowest first; a folder includes only itself and lower layers, and folders of
-one rank (telnet, ssh, serial, http; process, log, headless) never include each other."""
+one rank (log, net; telnet, ssh, serial, http; process, headless) never include each
+other."""
 
 import functools
 import os
 import re
 import sys
 
-RANK = {"lazy": 0, "common": 0, "net": 1, "telnet": 2, "ssh": 2, "serial": 2, "http": 2,
-        "schedule": 3, "records": 3, "watch": 3, "script": 4, "session": 5,
-        "process": 6, "log": 6, "headless": 6, "install": 7, "instance": 8, "cli": 9,
-        "gui": 10}
+RANK = {"lazy": 0, "common": 0, "secrets": 1, "log": 2, "net": 2, "telnet": 3, "ssh": 3,
+        "serial": 3, "http": 3, "schedule": 4, "records": 4, "watch": 4, "script": 5,
+        "session": 6, "process": 7, "headless": 7, "install": 8, "instance": 9, "cli": 10,
+        "gui": 11}
 # The Qt modules each layer may include; main() (the top) may include any.
-NO_QT = {"lazy", "common", "net", "telnet", "ssh", "serial", "http"}
+NO_QT = {"lazy", "common", "secrets", "log", "net", "telnet", "ssh", "serial", "http"}
 QT_ALLOWED = {folder: set() if folder in NO_QT else {"QtCore"} for folder in RANK}
 QT_ALLOWED["gui"] = {"QtCore", "QtGui", "QtWidgets", "QtDBus"}
 QT_INCLUDE_DIRS = ["/usr/include/x86_64-linux-gnu/qt6", "/usr/include/qt6"]

@@ -3,7 +3,7 @@
 #include <ostream>
 #include <string>
 
-#include "common/secret_store.h"
+#include "secrets/secret_store.h"
 
 namespace vintalo {
 

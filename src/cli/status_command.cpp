@@ -2,9 +2,9 @@
 
 #include <optional>
 
-#include "common/log_line.h"
 #include "instance/schedule_store.h"
 #include "instance/single_instance.h"
+#include "log/log_line.h"
 #include "records/last_run_summary.h"
 #include "records/record_time.h"
 #include "records/run_store.h"

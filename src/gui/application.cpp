@@ -4,8 +4,6 @@
 #include <QFileInfo>
 
 #include "common/error_guard.h"
-#include "common/run_log.h"
-#include "common/secret_mask.h"
 #include "gui/countdown_window.h"
 #include "gui/desktop_notices.h"
 #include "gui/engine_wording.h"
@@ -13,8 +11,10 @@
 #include "gui/run_words.h"
 #include "gui/schedule_refusal.h"
 #include "instance/script_instance.h"
+#include "log/run_log.h"
 #include "records/last_run_summary.h"
 #include "script/script_summary.h"
+#include "secrets/secret_mask.h"
 
 namespace vintalo {
 

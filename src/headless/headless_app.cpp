@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-#include "common/run_log.h"
+#include "log/run_log.h"
 #include "schedule/schedule_verdict.h"
 
 namespace vintalo {

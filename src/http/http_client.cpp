@@ -5,12 +5,12 @@
 #include <utility>
 
 #include "common/ascii.h"
-#include "common/run_log.h"
 #include "http/digest_authentication.h"
 #include "http/http_error.h"
 #include "http/http_transfer.h"
 #include "http/http_url.h"
 #include "http/tls_policy.h"
+#include "log/run_log.h"
 
 namespace vintalo {
 

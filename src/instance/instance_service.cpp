@@ -2,8 +2,8 @@
 
 #include <unistd.h>
 
-#include "common/run_log.h"
 #include "instance/schedule_keeper.h"
+#include "log/run_log.h"
 #include "schedule/schedule.h"
 #include "schedule/schedule_verdict.h"
 #include "session/session.h"

@@ -1,6 +1,6 @@
 #include "instance/schedule_keeper.h"
 
-#include "common/run_log.h"
+#include "log/run_log.h"
 #include "process/script_location.h"
 #include "records/store_contents.h"
 #include "schedule/schedule.h"

@@ -13,10 +13,10 @@
 #include "common/file_replacement.h"
 #include "common/private_folder.h"
 #include "common/regular_file.h"
-#include "common/run_log.h"
 #include "common/xdg_paths.h"
 #include "instance/instance_socket.h"
 #include "instance/schedule_store_text.h"
+#include "log/run_log.h"
 #include "schedule/schedule_verdict.h"
 
 namespace vintalo {

@@ -1,7 +1,7 @@
 #include "instance/script_instance.h"
 
-#include "common/log_line.h"
-#include "common/run_log.h"
+#include "log/log_line.h"
+#include "log/run_log.h"
 #include "schedule/schedule_verdict.h"
 #include "script/run_outcome.h"
 

@@ -5,8 +5,8 @@
 #include <chrono>
 #include <thread>
 
-#include "common/log_line.h"
-#include "common/run_log.h"
+#include "log/log_line.h"
+#include "log/run_log.h"
 #include "records/store_contents.h"
 #include "script/run_outcome.h"
 

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <ctime>
 
-#include "common/log_line.h"
 #include "log/log_file.h"
+#include "log/log_line.h"
 
 namespace vintalo {
 

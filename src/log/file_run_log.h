@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "common/run_log.h"
+#include "log/run_log.h"
 #include "log/stderr_sink.h"
 
 namespace vintalo {

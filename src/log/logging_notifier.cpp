@@ -1,7 +1,7 @@
 #include "log/logging_notifier.h"
 
-#include "common/run_log.h"
-#include "common/secret_mask.h"
+#include "log/run_log.h"
+#include "secrets/secret_mask.h"
 
 namespace vintalo {
 

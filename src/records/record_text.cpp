@@ -1,7 +1,7 @@
 #include "records/record_text.h"
 
-#include "common/log_line.h"
-#include "common/secret_mask.h"
+#include "log/log_line.h"
+#include "secrets/secret_mask.h"
 
 namespace vintalo {
 

@@ -5,7 +5,7 @@
 #include <random>
 #include <utility>
 
-#include "common/run_log.h"
+#include "log/run_log.h"
 #include "records/record_text.h"
 #include "records/record_time.h"
 #include "records/store_reader.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "common/run_log.h"
+#include "log/run_log.h"
 #include "schedule/schedule.h"
 
 namespace vintalo {

@@ -1,8 +1,8 @@
 #include "script/argument_mask.h"
 
-#include "common/log_line.h"
-#include "script/exec_mask.h"
+#include "log/log_line.h"
 #include "script/secret_member_mask.h"
+#include "secrets/exec_mask.h"
 
 namespace vintalo {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "common/secret_mask.h"
 #include "script/script_line.h"
+#include "secrets/secret_mask.h"
 
 namespace vintalo {
 

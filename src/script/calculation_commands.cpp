@@ -3,11 +3,11 @@
 #include <stdexcept>
 #include <utility>
 
-#include "common/run_log.h"
-#include "common/secret_mask.h"
+#include "log/run_log.h"
 #include "script/calculation_evaluator.h"
 #include "script/calculation_reader.h"
 #include "script/capture_commands.h"
+#include "secrets/secret_mask.h"
 
 namespace vintalo {
 

@@ -4,10 +4,10 @@
 #include <stdexcept>
 #include <utility>
 
-#include "common/masked_values.h"
-#include "common/run_log.h"
-#include "common/secret_mask.h"
+#include "log/run_log.h"
 #include "script/bounded_regex.h"
+#include "secrets/masked_values.h"
+#include "secrets/secret_mask.h"
 
 namespace vintalo {
 

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "common/run_log.h"
+#include "log/run_log.h"
 #include "net/console_error.h"
 #include "script/console_schemes.h"
 

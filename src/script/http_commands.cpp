@@ -10,8 +10,8 @@
 
 #include "common/ascii.h"
 #include "common/json_text.h"
-#include "common/run_log.h"
 #include "http/form_encoding.h"
+#include "log/run_log.h"
 #include "script/form_field_entry.h"
 #include "script/header_argument.h"
 #include "script/substitution.h"

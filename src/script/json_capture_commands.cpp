@@ -3,10 +3,10 @@
 #include <stdexcept>
 #include <utility>
 
-#include "common/run_log.h"
-#include "common/secret_mask.h"
+#include "log/run_log.h"
 #include "script/capture_commands.h"
 #include "script/json_path.h"
+#include "secrets/secret_mask.h"
 
 namespace vintalo {
 

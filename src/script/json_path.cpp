@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "common/json_text.h"
-#include "common/log_line.h"
+#include "log/log_line.h"
 
 namespace vintalo {
 

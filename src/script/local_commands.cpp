@@ -5,13 +5,13 @@
 #include <utility>
 #include <vector>
 
-#include "common/run_log.h"
-#include "common/secret_mask.h"
+#include "log/run_log.h"
 #include "script/capture_commands.h"
 #include "script/command_words.h"
 #include "script/detached_spawn.h"
-#include "script/exec_mask.h"
 #include "script/script_number.h"
+#include "secrets/exec_mask.h"
+#include "secrets/secret_mask.h"
 
 namespace vintalo {
 

@@ -3,10 +3,8 @@
 #include <string>
 
 #include "common/clock.h"
-#include "common/masking_notifier.h"
 #include "common/message_pump.h"
 #include "common/notifier.h"
-#include "common/user_secret_store.h"
 #include "http/http_client.h"
 #include "net/receive_buffer.h"
 #include "script/calculation_commands.h"
@@ -17,6 +15,8 @@
 #include "script/local_commands.h"
 #include "script/script_runner.h"
 #include "script/script_runs.h"
+#include "secrets/masking_notifier.h"
+#include "secrets/user_secret_store.h"
 #include "telnet/telnet_scheme.h"
 
 namespace vintalo {

@@ -9,14 +9,14 @@
 #include <utility>
 
 #include "common/clock.h"
-#include "common/masked_values.h"
-#include "common/run_log.h"
 #include "common/run_stop.h"
+#include "log/run_log.h"
 #include "script/argument_mask.h"
 #include "script/script_file.h"
 #include "script/script_line.h"
 #include "script/script_lint.h"
 #include "script/substitution.h"
+#include "secrets/masked_values.h"
 
 namespace vintalo {
 

@@ -6,9 +6,9 @@
 
 #include "common/message_pump.h"
 #include "common/notifier.h"
-#include "common/secret_store.h"
 #include "script/command_family.h"
 #include "script/run_outcome.h"
+#include "secrets/secret_store.h"
 
 namespace vintalo {
 

@@ -4,9 +4,9 @@
 #include <utility>
 
 #include "common/environment_file.h"
-#include "common/masked_values.h"
-#include "common/run_log.h"
-#include "common/secret_mask.h"
+#include "log/run_log.h"
+#include "secrets/masked_values.h"
+#include "secrets/secret_mask.h"
 
 namespace vintalo {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "common/secret_store.h"
 #include "script/substitution.h"
+#include "secrets/secret_store.h"
 
 namespace vintalo {
 

@@ -8,7 +8,6 @@
 
 #include "common/environment_file.h"
 #include "common/json_text.h"
-#include "common/secret_store.h"
 #include "common/xml_text.h"
 #include "script/bounded_regex.h"
 #include "script/calculation_reader.h"
@@ -17,6 +16,7 @@
 #include "script/script_variables.h"
 #include "script/substitution.h"
 #include "script/xml_check.h"
+#include "secrets/secret_store.h"
 
 namespace vintalo {
 

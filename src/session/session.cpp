@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "common/free_memory.h"
-#include "common/run_log.h"
 #include "common/run_stop.h"
+#include "log/run_log.h"
 
 namespace vintalo {
 

@@ -11,11 +11,11 @@
 #include <utility>
 #include <vector>
 
-#include "common/file_secret_store.h"
 #include "instance/schedule_store.h"
 #include "records/store_contents.h"
 #include "script/run_outcome.h"
 #include "script/script_file.h"
+#include "secrets/file_secret_store.h"
 #include "support/temp_dir.h"
 
 namespace vintalo {

@@ -11,7 +11,7 @@
 #include <sstream>
 #include <thread>
 
-#include "common/file_secret_store.h"
+#include "secrets/file_secret_store.h"
 #include "support/temp_dir.h"
 
 namespace vintalo {

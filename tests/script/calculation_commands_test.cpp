@@ -7,9 +7,9 @@
 
 #include <string>
 
-#include "common/file_secret_store.h"
-#include "common/masked_values.h"
 #include "script/substitution.h"
+#include "secrets/file_secret_store.h"
+#include "secrets/masked_values.h"
 #include "support/recording_run_log.h"
 #include "support/temp_dir.h"
 

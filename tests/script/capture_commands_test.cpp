@@ -5,8 +5,8 @@
 #include <chrono>
 #include <string>
 
-#include "common/masked_values.h"
 #include "script/bounded_regex.h"
+#include "secrets/masked_values.h"
 #include "support/fakes.h"
 #include "support/recording_run_log.h"
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "common/masked_values.h"
+#include "secrets/masked_values.h"
 #include "support/fakes.h"
 #include "support/recording_run_log.h"
 

@@ -14,8 +14,8 @@
 #include <stdexcept>
 #include <thread>
 
-#include "common/masked_values.h"
 #include "script/substitution.h"
+#include "secrets/masked_values.h"
 #include "support/fakes.h"
 #include "support/recording_run_log.h"
 #include "support/recording_starter.h"

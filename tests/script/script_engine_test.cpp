@@ -10,8 +10,8 @@
 #include <string>
 #include <thread>
 
-#include "common/file_secret_store.h"
-#include "common/masked_values.h"
+#include "secrets/file_secret_store.h"
+#include "secrets/masked_values.h"
 #include "support/fakes.h"
 #include "support/http_test_server.h"
 #include "support/loopback_peer.h"

@@ -7,10 +7,10 @@
 #include <set>
 #include <string>
 
-#include "common/file_secret_store.h"
-#include "common/masked_values.h"
 #include "script/capture_commands.h"
 #include "script/script_runner.h"
+#include "secrets/file_secret_store.h"
+#include "secrets/masked_values.h"
 #include "support/fakes.h"
 #include "support/recording_family.h"
 #include "support/recording_run_log.h"

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "common/file_secret_store.h"
-#include "common/masked_values.h"
 #include "http/form_encoding.h"
+#include "secrets/file_secret_store.h"
+#include "secrets/masked_values.h"
 #include "support/recording_run_log.h"
 #include "support/temp_dir.h"
 

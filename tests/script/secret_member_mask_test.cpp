@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "common/secret_mask.h"
 #include "script/argument_mask.h"
+#include "secrets/secret_mask.h"
 
 namespace vintalo {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "common/log_line.h"
+#include "log/log_line.h"
 
 namespace vintalo {
 namespace {

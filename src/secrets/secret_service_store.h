@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "common/secret_store.h"
+#include "secrets/secret_store.h"
 
 namespace vintalo {
 

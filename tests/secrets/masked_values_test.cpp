@@ -1,9 +1,9 @@
-#include "common/masked_values.h"
+#include "secrets/masked_values.h"
 
 #include <gtest/gtest.h>
 
-#include "common/masking_notifier.h"
-#include "common/run_log.h"
+#include "log/run_log.h"
+#include "secrets/masking_notifier.h"
 
 namespace vintalo {
 namespace {

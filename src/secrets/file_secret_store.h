@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/secret_store.h"
+#include "secrets/secret_store.h"
 
 namespace vintalo {
 

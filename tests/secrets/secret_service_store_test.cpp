@@ -1,4 +1,4 @@
-#include "common/secret_service_store.h"
+#include "secrets/secret_service_store.h"
 
 #include <gio/gio.h>
 #include <gtest/gtest.h>
@@ -6,10 +6,10 @@
 #include <chrono>
 #include <cstdlib>
 
-#include "common/user_secret_store.h"
+#include "secrets/user_secret_store.h"
 #include "support/temp_dir.h"
 
-// These tests need a session bus of their own: tests/common/secret_service_session.sh runs
+// These tests need a session bus of their own: tests/secrets/secret_service_session.sh runs
 // them under dbus-run-session, with gnome-keyring for SecretServiceStore and with no
 // service at all for SilentSecretService, and sets the variable that lets them run. They
 // never touch the keyring of the desktop the tests run on.

@@ -1,9 +1,9 @@
-#include "common/masked_values.h"
+#include "secrets/masked_values.h"
 
 #include <mutex>
 #include <set>
 
-#include "common/secret_mask.h"
+#include "secrets/secret_mask.h"
 
 namespace vintalo {
 

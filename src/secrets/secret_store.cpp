@@ -1,4 +1,4 @@
-#include "common/secret_store.h"
+#include "secrets/secret_store.h"
 
 namespace vintalo {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/secret_mask.h"
+#include "secrets/secret_mask.h"
 
 namespace vintalo {
 

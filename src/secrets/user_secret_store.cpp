@@ -1,4 +1,4 @@
-#include "common/user_secret_store.h"
+#include "secrets/user_secret_store.h"
 
 #include <exception>
 #include <utility>

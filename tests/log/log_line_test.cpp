@@ -1,4 +1,4 @@
-#include "common/log_line.h"
+#include "log/log_line.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "common/file_secret_store.h"
+#include "secrets/file_secret_store.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

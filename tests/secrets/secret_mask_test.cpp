@@ -1,4 +1,4 @@
-#include "common/secret_mask.h"
+#include "secrets/secret_mask.h"
 
 #include <gtest/gtest.h>
 

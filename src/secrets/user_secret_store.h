@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "common/file_secret_store.h"
-#include "common/secret_service_store.h"
-#include "common/secret_store.h"
+#include "secrets/file_secret_store.h"
+#include "secrets/secret_service_store.h"
+#include "secrets/secret_store.h"
 
 namespace vintalo {
 

@@ -1,4 +1,4 @@
-#include "common/secret_service_store.h"
+#include "secrets/secret_service_store.h"
 
 #include <libsecret/secret.h>
 #include <sys/stat.h>

@@ -1,7 +1,7 @@
-#include "common/run_log.h"
+#include "log/run_log.h"
 
-#include "common/log_line.h"
-#include "common/masked_values.h"
+#include "log/log_line.h"
+#include "secrets/masked_values.h"
 
 namespace vintalo {
 

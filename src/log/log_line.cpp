@@ -1,7 +1,7 @@
-#include "common/log_line.h"
+#include "log/log_line.h"
 
 #include "common/hex_text.h"
-#include "common/secret_mask.h"
+#include "secrets/secret_mask.h"
 
 namespace vintalo {
 

@@ -1,4 +1,4 @@
-#include "script/exec_mask.h"
+#include "secrets/exec_mask.h"
 
 #include <algorithm>
 #include <optional>

@@ -1,6 +1,6 @@
-#include "common/masking_notifier.h"
+#include "secrets/masking_notifier.h"
 
-#include "common/masked_values.h"
+#include "secrets/masked_values.h"
 
 namespace vintalo {
 

@@ -1,4 +1,4 @@
-#include "log/qt_messages.h"
+#include "process/qt_messages.h"
 
 #include <unistd.h>
 
