@@ -70,8 +70,8 @@ def violations(source_dir):
                             if target == folder:
                                 continue
                             # A header beside main() is the program's contract with the
-                            # desktop module, which gui/ implements.
-                            if "/" not in header and folder == "gui" and os.path.exists(
+                            # desktop module, which cli/ loads and gui/ implements.
+                            if "/" not in header and folder in ("cli", "gui") and os.path.exists(
                                     os.path.join(source_dir, header)):
                                 continue
                             if target not in RANK:

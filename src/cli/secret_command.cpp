@@ -7,9 +7,12 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <iostream>
 #include <optional>
 
+#include "cli/sub_commands.h"
 #include "script/run_outcome.h"
+#include "secrets/user_secret_store.h"
 
 namespace vintalo {
 
@@ -165,6 +168,36 @@ int storeSecretCommand(const std::string& name, SecretStore& store, int input, s
     out << "stored the secret " << name << " in " << store.description()
         << "; a script names it as ${secret:" << name << "}\n";
     return kExitOk;
+}
+
+const SubCommand& secretCommand() {
+    static const SubCommand command{
+        "secret",
+        {{"--secret", false, true,
+          [](OptionWords& words, CommandLine& line) {
+              if (const std::string* value = words.take()) {
+                  line.secretName = *value;
+              } else {
+                  line.error = "--secret needs the name of a secret";
+              }
+          }}},
+        false,
+        {{40, "vintalo_router --secret NAME\n"}},
+        {},
+        {{80, R"(  --secret NAME  store a value for ${secret:NAME} in a script: typed without echo
+                 (twice) on a terminal, or read from a pipe or file on standard
+                 input; kept in the desktop's Secret Service when one runs, else
+                 in $XDG_CONFIG_HOME/vintalo/secrets (0600)
+)"}},
+        [](const CommandLine& line) { return line.secretName.has_value(); },
+        nullptr,
+        [](const Invocation& invocation) {
+            UserSecretStore store;
+            return storeSecretCommand(*invocation.line.secretName, store, STDIN_FILENO, std::cout,
+                                      std::cerr);
+        },
+    };
+    return command;
 }
 
 }  // namespace vintalo

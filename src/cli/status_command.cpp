@@ -1,7 +1,10 @@
 #include "cli/status_command.h"
 
+#include <iostream>
 #include <optional>
 
+#include "cli/sub_commands.h"
+#include "common/xdg_paths.h"
 #include "instance/schedule_store.h"
 #include "instance/single_instance.h"
 #include "log/log_line.h"
@@ -9,6 +12,7 @@
 #include "records/record_time.h"
 #include "records/run_store.h"
 #include "records/store_contents.h"
+#include "schedule/regional_time_format.h"
 #include "schedule/schedule.h"
 
 namespace vintalo {
@@ -73,6 +77,29 @@ int printStatusCommand(const StatusInput& input, std::ostream& out, std::ostream
         out << "error: " << last->error << "\n";
     }
     return 0;
+}
+
+const SubCommand& statusCommand() {
+    static const SubCommand command{
+        "status",
+        {{"--status", false, false, [](OptionWords&, CommandLine& line) { line.status = true; }}},
+        false,
+        {{80, "vintalo_router --status [--script PATH]\n"}},
+        {},
+        {{140, R"(  --status       print the schedule, the next due time and the last run of the
+                 program that runs the script (--script PATH, else the one found
+                 by itself); when none runs, the kept schedule
+)"}},
+        [](const CommandLine& line) { return line.status; },
+        nullptr,
+        [](const Invocation& invocation) {
+            ScheduleStore store(ScheduleStore::defaultFile());
+            return printStatusCommand({scriptOf(invocation.line), stateDirectory(), store,
+                                       systemTimeFormat(), std::time(nullptr)},
+                                      std::cout, std::cerr);
+        },
+    };
+    return command;
 }
 
 }  // namespace vintalo

@@ -1,0 +1,263 @@
+#include <QCoreApplication>
+#include <cstdint>
+#include <filesystem>
+#include <iostream>
+
+#include "cli/desktop_module.h"
+#include "cli/sub_commands.h"
+#include "common/xdg_paths.h"
+#include "headless/headless_app.h"
+#include "instance/script_instance.h"
+#include "log/file_run_log.h"
+#include "log/logging_notifier.h"
+#include "log/run_log.h"
+#include "process/display_probe.h"
+#include "process/interruptible_clock.h"
+#include "process/qt_messages.h"
+#include "process/script_location.h"
+#include "process/stop_signal.h"
+#include "process/stop_signal_notifier.h"
+#include "process/stopping_pump.h"
+#include "records/run_store.h"
+#include "script/local_commands.h"
+#include "script/run_outcome.h"
+#include "session/connection_watch.h"
+
+namespace vintalo {
+
+namespace {
+
+// A whole number from 1 to `most`, in decimal digits only; nothing for any other text.
+std::optional<std::int64_t> positiveWholeNumber(const std::string& text, std::int64_t most) {
+    std::int64_t value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+        value = value * 10 + (c - '0');
+        if (value > most) {
+            return std::nullopt;
+        }
+    }
+    if (text.empty() || value == 0) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+constexpr std::int64_t kMostSeconds = 100000000;  // over three years
+constexpr std::int64_t kMostRuns = 100000;
+
+// A watch option whose value is wrong ends the reading of the line, as does any error
+// read before it.
+template <std::int64_t WatchSettings::*seconds>
+void readWatchSeconds(OptionWords& words, CommandLine& line) {
+    const std::string* value = words.take();
+    const auto number = value ? positiveWholeNumber(*value, kMostSeconds) : std::nullopt;
+    if (!number) {
+        line.error = words.option() + " needs a whole number of seconds above 0";
+    } else {
+        line.watch.*seconds = *number;
+    }
+    if (!line.error.empty()) {
+        words.stop();
+    }
+}
+
+void readMaxRuns(OptionWords& words, CommandLine& line) {
+    const std::string* value = words.take();
+    const auto runs = value ? positiveWholeNumber(*value, kMostRuns) : std::nullopt;
+    if (!runs) {
+        line.error = "--max-runs needs a whole number of runs above 0";
+    } else {
+        line.watch.maxRuns = static_cast<int>(*runs);
+    }
+    if (!line.error.empty()) {
+        words.stop();
+    }
+}
+
+void readWatch(OptionWords& words, CommandLine& line) {
+    const std::string* value = words.take();
+    if (value == nullptr) {
+        line.error =
+            "--watch needs a probe: http://URL, https://URL, tcp://HOST:PORT or "
+            "dns://NAME";
+    } else if (ParsedProbe parsed = parseProbe(*value); !parsed.probe) {
+        line.error = "--watch: " + parsed.error;
+    } else {
+        line.watchProbes.push_back(*parsed.probe);
+    }
+    if (!line.error.empty()) {
+        words.stop();
+    }
+}
+
+std::string watchNumbersAlone(const CommandLine& line, const std::vector<std::string>& given) {
+    for (const char* number : {"--down-after", "--probe-every", "--recover-within", "--max-runs"}) {
+        if (wasGiven(given, number) && line.watchProbes.empty()) {
+            return "--down-after, --probe-every, --recover-within and --max-runs go with "
+                   "--watch PROBE";
+        }
+    }
+    return {};
+}
+
+void logStart(const CommandLine& line, const std::string& scriptPath, const std::string& mode) {
+    logEvent(std::string("vintalo_router ") + VINTALO_VERSION + " started: schedule " +
+             (line.scheduleText ? "\"" + *line.scheduleText + "\"" : "none") + ", script " +
+             scriptPath + ", " + mode);
+}
+
+int runHeadless(const Invocation& invocation, const std::string& scriptPath) {
+    const CommandLine& line = invocation.line;
+    ScriptInstance instance(scriptPath, FrontEnd::Headless, line.scheduleText, systemTimeFormat(),
+                            std::cout, std::cerr);
+    if (instance.endsHere()) {
+        return instance.exitCode();
+    }
+    StopSignal stop;
+    QCoreApplication app(invocation.argc, invocation.argv);
+    InterruptibleClock clock(stop);
+    StoppingPump pump(stop);
+    LoggingNotifier notifier;
+    DetachedProcessStarter processStarter;
+    RunStore records(stateDirectory());
+    const auto watch = ConnectionWatch::forProbes(clock, line.watchProbes, line.watch, &records);
+    HeadlessApp headless({clock, pump, notifier, processStarter, scriptPath,
+                          instance.startSchedule().value_or(""), kTelnetPort, systemTimeFormat(),
+                          &records, watch.get()});
+    headless.runner().setMissingScriptMessage(
+        missingScriptMessage(scriptPath, line.scriptPath.has_value(), executableDirectory()));
+    const auto wake = endOnStopSignal(
+        stop, [&](const std::string& name) { headless.session().endForSignal(name); });
+    instance.serve(headless.session(), nullptr, [&] { headless.wake(); });
+    const int exitCode = headless.exec();
+    instance.stopServing();
+    return exitCode;
+}
+
+int startHeadless(const Invocation& invocation, const std::string& scriptPath,
+                  const std::string& why) {
+    const CommandLine& line = invocation.line;
+    logStart(line, scriptPath, "headless (" + why + ")");
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(scriptPath, error)) {
+        logEvent("nothing to run: no script file at " + scriptPath +
+                 missingScriptNote(scriptPath, line.scriptPath.has_value(), executableDirectory()));
+        return kExitNoScript;
+    }
+    return runHeadless(invocation, scriptPath);
+}
+
+// The run: the log opened, then the desktop when a display is there and its module loads,
+// else headless.
+int runProgram(const Invocation& invocation) {
+    const CommandLine& line = invocation.line;
+    const std::string scriptPath = scriptOf(line);
+    FileRunLog log(stateDirectory());
+    // Until the start knows whether it is handed over to a program that runs the script
+    // already (see ScriptInstance), which then prints its one-line answer alone.
+    log.holdTerminalLines();
+    installRunLog(&log);
+    const QtMessagesToLog qtMessages(log);
+    struct Uninstall {
+        ~Uninstall() { installRunLog(nullptr); }
+    } uninstall;
+
+    const DisplayProbe display =
+        line.headless ? DisplayProbe{false, "asked for by --headless"} : probeDisplay();
+    if (!display.available) {
+        return startHeadless(invocation, scriptPath, display.reason);
+    }
+    const DesktopOutcome desktop = runDesktopModule(
+        invocation, scriptPath, [](const CommandLine& started, const std::string& path) {
+            logStart(started, path, "desktop");
+        });
+    if (!desktop.exitCode) {
+        return startHeadless(invocation, scriptPath, desktop.whyNot);
+    }
+    return *desktop.exitCode;
+}
+
+}  // namespace
+
+const SubCommand& runCommand() {
+    static const SubCommand command{
+        "run",
+        {
+            {"--headless", true, false,
+             [](OptionWords&, CommandLine& line) { line.headless = true; }},
+            {"--script", true, true,
+             [](OptionWords& words, CommandLine& line) {
+                 if (const std::string* value = words.take()) {
+                     line.scriptPath = *value;
+                 } else {
+                     line.error = "--script needs the path of a script file";
+                 }
+             }},
+            {"--watch", false, false, readWatch},
+            {"--down-after", false, true, readWatchSeconds<&WatchSettings::downAfterSeconds>},
+            {"--probe-every", false, true, readWatchSeconds<&WatchSettings::probeEverySeconds>},
+            {"--recover-within", false, true,
+             readWatchSeconds<&WatchSettings::recoverWithinSeconds>},
+            {"--max-runs", false, true, readMaxRuns},
+        },
+        true,
+        {{10, R"(vintalo_router [SCHEDULE] [--headless] [--script PATH]
+vintalo_router [SCHEDULE] --watch PROBE... [--down-after SECONDS]
+               [--probe-every SECONDS] [--recover-within SECONDS]
+               [--max-runs N] [--headless] [--script PATH]
+)"}},
+        {{10, R"(Runs the script file vintalo_router.txt at the times of day in SCHEDULE, entries
+separated by ";" (for example "07:45;23:00"). Marks in SCHEDULE: "now" shows the
+countdown at once and ends the program after the run, "now!" runs the script at
+once, "*" keeps the countdown silent. A SCHEDULE with a time of day and no "now"
+is kept for the script (in $XDG_CONFIG_HOME/vintalo/vintalo.conf); without
+SCHEDULE the program takes the kept one, or else asks for one (headless: it waits
+without entries).
+
+One program runs a script: a second start for the same script hands SCHEDULE to
+the program that runs it and ends (a text with a time of day replaces its
+schedule, "now!" runs the script there, "now" starts its countdown). A desktop
+program and a headless one for the same script never run side by side: the
+second says so and ends with 75.
+
+The script file is the one beside the executable; without one there,
+$XDG_CONFIG_HOME/vintalo/vintalo_router.txt (default ~/.config/vintalo/), where
+an installed program reads it. Start from the example script:
+  )" VINTALO_EXAMPLE_SCRIPT R"(
+)"}},
+        {{10, R"(  --headless     no windows: the countdown and messages go to the log; SIGINT or
+                 SIGTERM ends the program (a second one at once). Also chosen when
+                 no display can be opened.
+)"},
+         {30, R"(  --script PATH  use this script file
+)"},
+         {60, R"(  --watch PROBE  watch the connection and run the script when it is down (may
+                 be given several times; SCHEDULE is then optional). PROBE:
+                 http://URL or https://URL (a 2xx answer passes; a check that
+                 answers 204 is best: no captive portal gives one),
+                 tcp://HOST:PORT (a connect), dns://NAME (a look-up through the
+                 system resolver); no ICMP. Down when most probes have failed
+                 for --down-after; nothing runs while the machine's own link is
+                 down. After every run the probes check that it came back.
+  --down-after SECONDS      down after this long (default 180)
+  --probe-every SECONDS     probe this often (default 60; every 10 s while a
+                            failure is being confirmed or a run verified)
+  --recover-within SECONDS  a run that brings no recovery within this long
+                            left the connection "still down" (default 300)
+  --max-runs N              at most N runs by watch mode in any hour
+                            (default 3); after a run that did not help, the
+                            next waits --down-after, twice as long after each
+                            further one, up to an hour
+)"}},
+        // What a line asks for when it asks for none of the others.
+        [](const CommandLine&) { return true; },
+        watchNumbersAlone,
+        runProgram,
+    };
+    return command;
+}
+
+}  // namespace vintalo
