@@ -1,14 +1,18 @@
 #pragma once
 
 // What the program hands the desktop module, which it loads only when a display is there,
-// so that the headless program never maps the widget libraries. Plain C: the module may
+// so that the headless program never maps the widget libraries. C linkage: the module may
 // come from another build, and a start of another version is refused rather than read.
-// Both sides reach the engine itself (the run log, the command line) through the one
-// shared engine library they are linked with.
+// Both sides reach the engine itself (the run log, the command line and the root both
+// front ends are built on) through the one shared engine library they are linked with.
+namespace vintalo {
+struct CommandLine;
+}
+
 extern "C" {
 
 // Raised whenever the start's layout or meaning changes.
-#define VINTALO_DESKTOP_START_VERSION 2
+#define VINTALO_DESKTOP_START_VERSION 3
 
 struct VintaloDesktopStart {
     // VINTALO_DESKTOP_START_VERSION of the program that fills it.
@@ -16,8 +20,8 @@ struct VintaloDesktopStart {
     int* argc;
     char** argv;
     const char* scriptPath;
-    // nullptr when the command line gave none.
-    const char* scheduleText;
+    // The command line, read once by the program: the module reads argv no more.
+    const vintalo::CommandLine* commandLine;
 };
 
 // Runs the desktop program to its end and returns the exit code; a start of another

@@ -48,8 +48,7 @@ DesktopOutcome runDesktopModule(const Invocation& invocation, const std::string&
     const CommandLine& line = invocation.line;
     started(line, scriptPath);
     const VintaloDesktopStart start{VINTALO_DESKTOP_START_VERSION, &invocation.argc,
-                                    invocation.argv, scriptPath.c_str(),
-                                    line.scheduleText ? line.scheduleText->c_str() : nullptr};
+                                    invocation.argv, scriptPath.c_str(), &line};
     // The module stays loaded: Qt's exit handlers may still run code of it.
     const int code = runDesktop(&start);
     if (code == VINTALO_DESKTOP_WRONG_VERSION) {

@@ -4,24 +4,17 @@
 #include <iostream>
 
 #include "cli/desktop_module.h"
+#include "cli/program_root.h"
 #include "cli/sub_commands.h"
 #include "common/xdg_paths.h"
 #include "headless/headless_app.h"
-#include "instance/script_instance.h"
 #include "log/file_run_log.h"
-#include "log/logging_notifier.h"
 #include "log/run_log.h"
 #include "process/display_probe.h"
-#include "process/interruptible_clock.h"
 #include "process/qt_messages.h"
 #include "process/script_location.h"
-#include "process/stop_signal.h"
 #include "process/stop_signal_notifier.h"
-#include "process/stopping_pump.h"
-#include "records/run_store.h"
-#include "script/local_commands.h"
 #include "script/run_outcome.h"
-#include "session/connection_watch.h"
 
 namespace vintalo {
 
@@ -110,30 +103,21 @@ void logStart(const CommandLine& line, const std::string& scriptPath, const std:
 }
 
 int runHeadless(const Invocation& invocation, const std::string& scriptPath) {
-    const CommandLine& line = invocation.line;
-    ScriptInstance instance(scriptPath, FrontEnd::Headless, line.scheduleText, systemTimeFormat(),
-                            std::cout, std::cerr);
-    if (instance.endsHere()) {
-        return instance.exitCode();
+    ProgramRoot root(invocation.line, scriptPath, FrontEnd::Headless);
+    if (root.endsHere()) {
+        return root.exitCode();
     }
-    StopSignal stop;
-    QCoreApplication app(invocation.argc, invocation.argv);
-    InterruptibleClock clock(stop);
-    StoppingPump pump(stop);
-    LoggingNotifier notifier;
-    DetachedProcessStarter processStarter;
-    RunStore records(stateDirectory());
-    const auto watch = ConnectionWatch::forProbes(clock, line.watchProbes, line.watch, &records);
-    HeadlessApp headless({clock, pump, notifier, processStarter, scriptPath,
-                          instance.startSchedule().value_or(""), kTelnetPort, systemTimeFormat(),
-                          &records, watch.get()});
-    headless.runner().setMissingScriptMessage(
-        missingScriptMessage(scriptPath, line.scriptPath.has_value(), executableDirectory()));
+    root.build(
+        [&] { return std::make_unique<QCoreApplication>(invocation.argc, invocation.argv); });
+    HeadlessApp headless({root.clock(), root.pump(), root.notifier(), root.processStarter(),
+                          scriptPath, root.startSchedule().value_or(""), kTelnetPort,
+                          systemTimeFormat(), &root.records(), root.watch()});
+    headless.runner().setMissingScriptMessage(root.missingScriptMessage());
     const auto wake = endOnStopSignal(
-        stop, [&](const std::string& name) { headless.session().endForSignal(name); });
-    instance.serve(headless.session(), nullptr, [&] { headless.wake(); });
+        root.stopSignal(), [&](const std::string& name) { headless.session().endForSignal(name); });
+    root.instance().serve(headless.session(), nullptr, [&] { headless.wake(); });
     const int exitCode = headless.exec();
-    instance.stopServing();
+    root.instance().stopServing();
     return exitCode;
 }
 

@@ -27,7 +27,7 @@ class NoticeSender;
 class ScriptInstance;
 enum class HandedStart;
 
-// The program's links to the world; the real ones in main(), fakes in tests.
+// The program's links to the world; the real ones from ProgramRoot, fakes in tests.
 struct Environment {
     Clock& clock;
     MessagePump& pump;

@@ -1,0 +1,90 @@
+#include "cli/program_root.h"
+
+#include <iostream>
+#include <stdexcept>
+
+#include "common/xdg_paths.h"
+#include "log/logging_notifier.h"
+#include "process/interruptible_clock.h"
+#include "process/script_location.h"
+#include "process/stop_signal.h"
+#include "process/stopping_pump.h"
+#include "records/run_store.h"
+#include "schedule/regional_time_format.h"
+#include "script/local_commands.h"
+#include "session/connection_watch.h"
+
+namespace vintalo {
+
+// Built and taken down in the order of the members.
+struct ProgramRoot::Parts {
+    Parts(const CommandLine& line,
+          const std::function<std::unique_ptr<QCoreApplication>()>& makeApplication,
+          Notifier* shown)
+        : application(makeApplication()),
+          clock(stop),
+          pump(stop),
+          notifier(shown),
+          records(stateDirectory()),
+          watch(ConnectionWatch::forProbes(clock, line.watchProbes, line.watch, &records)) {}
+
+    StopSignal stop;
+    std::unique_ptr<QCoreApplication> application;
+    InterruptibleClock clock;
+    StoppingPump pump;
+    LoggingNotifier notifier;
+    DetachedProcessStarter processStarter;
+    RunStore records;
+    std::unique_ptr<ConnectionWatch> watch;
+};
+
+ProgramRoot::ProgramRoot(const CommandLine& line, std::string scriptPath, FrontEnd frontEnd)
+    : line_(line),
+      scriptPath_(std::move(scriptPath)),
+      instance_(scriptPath_, frontEnd, line.scheduleText, systemTimeFormat(), std::cout,
+                std::cerr) {}
+
+ProgramRoot::~ProgramRoot() = default;
+
+void ProgramRoot::build(const std::function<std::unique_ptr<QCoreApplication>()>& makeApplication,
+                        Notifier* shown) {
+    if (parts_ || endsHere()) {
+        throw std::logic_error("the program's parts are built once, for a start that goes on");
+    }
+    parts_ = std::make_unique<Parts>(line_, makeApplication, shown);
+}
+
+std::string ProgramRoot::missingScriptMessage() const {
+    return vintalo::missingScriptMessage(scriptPath_, line_.scriptPath.has_value(),
+                                         executableDirectory());
+}
+
+StopSignal& ProgramRoot::stopSignal() {
+    return parts_->stop;
+}
+
+Clock& ProgramRoot::clock() {
+    return parts_->clock;
+}
+
+MessagePump& ProgramRoot::pump() {
+    return parts_->pump;
+}
+
+Notifier& ProgramRoot::notifier() {
+    return parts_->notifier;
+}
+
+ProcessStarter& ProgramRoot::processStarter() {
+    return parts_->processStarter;
+}
+
+RunStore& ProgramRoot::records() {
+    return parts_->records;
+}
+
+ConnectionWatch* ProgramRoot::watch() {
+    return parts_->watch.get();
+}
+
+}  // namespace vintalo
