@@ -33,6 +33,7 @@
 #include "process/stopping_pump.h"
 #include "records/record_commands.h"
 #include "records/run_store.h"
+#include "reporting/run_reporting.h"
 #include "script/local_commands.h"
 #include "script/run_outcome.h"
 #include "secrets/user_secret_store.h"
@@ -64,9 +65,12 @@ int runHeadless(int argc, char** argv, const vintalo::CommandLine& line,
     vintalo::RunStore records(vintalo::stateDirectory());
     const auto watch =
         vintalo::ConnectionWatch::forProbes(clock, line.watchProbes, line.watch, &records);
+    const auto reporting = vintalo::RunReporting::forSettings(
+        clock, line.reporting, vintalo::stateDirectory(), scriptPath);
     vintalo::HeadlessApp headless({clock, pump, notifier, processStarter, scriptPath,
                                    instance.startSchedule().value_or(""), vintalo::kTelnetPort,
-                                   vintalo::systemTimeFormat(), &records, watch.get()});
+                                   vintalo::systemTimeFormat(), &records, watch.get(),
+                                   reporting.get()});
     headless.runner().setMissingScriptMessage(vintalo::missingScriptMessage(
         scriptPath, line.scriptPath.has_value(), vintalo::executableDirectory()));
     const auto wake = vintalo::endOnStopSignal(
@@ -74,6 +78,9 @@ int runHeadless(int argc, char** argv, const vintalo::CommandLine& line,
     instance.serve(headless.session(), nullptr, [&] { headless.wake(); });
     const int exitCode = headless.exec();
     instance.stopServing();
+    if (reporting) {
+        reporting->finish(vintalo::kNoticesAtEndMs);
+    }
     return exitCode;
 }
 

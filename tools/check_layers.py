@@ -8,7 +8,7 @@ RANK is the one list of layers; the documents' tables are checked against it (wi
 default SOURCE_DIR only).
 
 The layers, lowest first; a folder includes only itself and lower layers, and folders of
-one rank (log, net; telnet, ssh, serial, http; process, headless) never include each
+one rank (log, net; telnet, ssh, serial, http; reporting, process, headless) never include each
 other."""
 
 import functools

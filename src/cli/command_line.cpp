@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/reporting_options.h"
 #include "records/history_printer.h"
 #include "records/record_time.h"
 
@@ -76,6 +77,10 @@ constexpr OptionRule kOptionRules[] = {
     {"--probe-every", kRun, true},
     {"--recover-within", kRun, true},
     {"--max-runs", kRun, true},
+    {"--notify", kRun, false},
+    {"--notify-on", kRun, true},
+    {"--heartbeat", kRun, false},
+    {"--metrics-file", kRun, true},
     {"--check", kCheck, false},
     {"--autostart", kAutostart, true},
     {"--timer", kTimer, true},
@@ -219,6 +224,7 @@ bool looksLikeOption(const std::string& arg) {
 CommandLine parseCommandLine(const std::vector<std::string>& args) {
     CommandLine line;
     bool watchNumberGiven = false;
+    bool noticeEventsGiven = false;
     std::vector<GivenOption> given;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -226,7 +232,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
         if (looksLikeOption(arg) && isOption(arg)) {
             given.push_back({arg, arg});
         }
-        if (readWatchOption(arg, value, line, watchNumberGiven)) {
+        if (readWatchOption(arg, value, line, watchNumberGiven) ||
+            readReportingOption(arg, value, line.reporting, noticeEventsGiven, line.error)) {
             if (!line.error.empty()) {
                 return line;
             }
@@ -312,6 +319,9 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
     if (line.error.empty()) {
         line.error = companionError(line);
     }
+    if (line.error.empty() && noticeEventsGiven && line.reporting.notices.targets.empty()) {
+        line.error = "--notify-on goes with --notify";
+    }
     if (line.error.empty() && watchNumberGiven && line.watchProbes.empty()) {
         line.error =
             "--down-after, --probe-every, --recover-within and --max-runs go with "
@@ -325,6 +335,8 @@ std::string helpText() {
        vintalo_router [SCHEDULE] --watch PROBE... [--down-after SECONDS]
                       [--probe-every SECONDS] [--recover-within SECONDS]
                       [--max-runs N] [--headless] [--script PATH]
+       vintalo_router [SCHEDULE] ... [--notify URL]... [--notify-on EVENTS]
+                      [--heartbeat URL]... [--metrics-file PATH]
        vintalo_router [SCHEDULE] --check [--script PATH]
        vintalo_router --pin https://HOST[:PORT]/
        vintalo_router --pin ssh://HOST[:PORT]
@@ -389,6 +401,23 @@ of two of the forms above, such as --timer and --autostart, cannot be used toget
                             (default 3); after a run that did not help, the
                             next waits --down-after, twice as long after each
                             further one, up to an hour
+  --notify URL   send a notice of each event below (may be given several times):
+                 http://URL or https://URL gets a JSON POST; ntfy+https://HOST/TOPIC
+                 (or any URL on ntfy.sh) a text with Title and Priority headers;
+                 mailto:ADDRESS a mail through sendmail. A notice that cannot be
+                 sent waits in $XDG_STATE_HOME/vintalo/notices.jsonl (at most 100)
+                 and goes, in order, once the line is back
+  --notify-on EVENTS
+                 only these events, separated by ",": run_failed, outage_began,
+                 outage_ended, credentials_refused, budget_exhausted (default: all)
+  --heartbeat URL
+                 fetch URL after each good run or probe round, URL/fail after a
+                 failure (may be given several times)
+  --metrics-file PATH
+                 write the Prometheus text format to PATH after each run and
+                 outage change: line up, outages by cause, runs by trigger and
+                 outcome, the last run, seconds down; its counters go on from
+                 the file's own at a restart
   --pin URL      print the pin of the key the server at URL presents, and the
                  script line that accepts it: "httppin sha256//..." for an https://
                  URL, "sshpin SHA256:..." (with the key type) for an ssh:// one;

@@ -20,6 +20,7 @@
 #include "process/stop_signal_notifier.h"
 #include "process/stopping_pump.h"
 #include "records/run_store.h"
+#include "reporting/run_reporting.h"
 #include "script/local_commands.h"
 #include "session/connection_watch.h"
 
@@ -66,6 +67,9 @@ extern "C" __attribute__((visibility("default"))) int vintaloRunDesktop(
     const auto watch =
         vintalo::ConnectionWatch::forProbes(clock, line.watchProbes, line.watch, &records);
     environment.watch = watch.get();
+    const auto reporting = vintalo::RunReporting::forSettings(
+        clock, line.reporting, vintalo::stateDirectory(), start->scriptPath);
+    environment.events = reporting.get();
     environment.instance = &instance;
     environment.desktopNotices = true;
     vintalo::Application vintalo(std::move(environment));
@@ -75,5 +79,9 @@ extern "C" __attribute__((visibility("default"))) int vintaloRunDesktop(
         stop, [&](const std::string& name) { vintalo.endForSignal(name); });
     vintalo.startUp(instance.startSchedule() ? std::vector<std::string>{*instance.startSchedule()}
                                              : std::vector<std::string>{});
-    return vintalo.exec();
+    const int code = vintalo.exec();
+    if (reporting) {
+        reporting->finish(vintalo::kNoticesAtEndMs);
+    }
+    return code;
 }
