@@ -31,7 +31,13 @@ std::string number(double value) {
     if (value == std::floor(value) && std::fabs(value) < 1e15) {
         std::snprintf(text, sizeof text, "%.0f", value);
     } else {
-        std::snprintf(text, sizeof text, "%.17g", value);
+        // Milliseconds are the finest any value here holds.
+        std::snprintf(text, sizeof text, "%.3f", value);
+        std::string trimmed = text;
+        while (trimmed.back() == '0') {
+            trimmed.pop_back();
+        }
+        return trimmed;
     }
     return text;
 }
