@@ -8,7 +8,7 @@ RANK is the one list of layers; the documents' tables are checked against it (wi
 default SOURCE_DIR only).
 
 The layers, lowest first; a folder includes only itself and lower layers, and folders of
-one rank (log, net; telnet, ssh, serial, http; process, headless) never include each
+one rank (log, net; telnet, ssh, serial, http; reporting, process, headless) never include each
 other."""
 
 import functools
@@ -18,7 +18,7 @@ import sys
 
 RANK = {"lazy": 0, "common": 0, "secrets": 1, "log": 2, "net": 2, "telnet": 3, "ssh": 3,
         "serial": 3, "http": 3, "schedule": 4, "records": 4, "watch": 4, "script": 5,
-        "session": 6, "process": 7, "headless": 7, "install": 8, "instance": 9, "cli": 10,
+        "session": 6, "reporting": 7, "process": 7, "headless": 7, "install": 8, "instance": 9, "cli": 10,
         "gui": 11}
 # The Qt modules each layer may include; main() (the top) may include any.
 NO_QT = {"lazy", "common", "secrets", "log", "net", "telnet", "ssh", "serial", "http"}

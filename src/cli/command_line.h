@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "reporting/run_reporting.h"
 #include "watch/probe.h"
 #include "watch/watch_settings.h"
 
@@ -36,6 +37,8 @@ struct CommandLine {
     std::optional<std::int64_t> sinceMs;      // --since DATE, with --outages
     bool csv = false;                         // --csv, with --outages
     bool status = false;                      // --status
+    // --notify, --notify-on, --heartbeat, --metrics-file, each one read.
+    ReportingSettings reporting;
     // Set when the line cannot be used ("--script" without a path, "--pin" without a URL,
     // "--secret" without a name, "--autostart" without a schedule text or "off", a bad
     // --history count or --since date, --json, --since or --csv without the option they

@@ -10,6 +10,7 @@
 #include "process/stop_signal.h"
 #include "process/stopping_pump.h"
 #include "records/run_store.h"
+#include "reporting/run_reporting.h"
 #include "schedule/regional_time_format.h"
 #include "script/local_commands.h"
 #include "session/connection_watch.h"
@@ -18,7 +19,7 @@ namespace vintalo {
 
 // Built and taken down in the order of the members.
 struct ProgramRoot::Parts {
-    Parts(const CommandLine& line,
+    Parts(const CommandLine& line, const std::string& scriptPath,
           const std::function<std::unique_ptr<QCoreApplication>()>& makeApplication,
           Notifier* shown)
         : application(makeApplication()),
@@ -26,7 +27,15 @@ struct ProgramRoot::Parts {
           pump(stop),
           notifier(shown),
           records(stateDirectory()),
-          watch(ConnectionWatch::forProbes(clock, line.watchProbes, line.watch, &records)) {}
+          watch(ConnectionWatch::forProbes(clock, line.watchProbes, line.watch, &records)),
+          reporting(
+              RunReporting::forSettings(clock, line.reporting, stateDirectory(), scriptPath)) {}
+    // Notices still to go get a little time before the program ends.
+    ~Parts() {
+        if (reporting) {
+            reporting->finish(kNoticesAtEndMs);
+        }
+    }
 
     StopSignal stop;
     std::unique_ptr<QCoreApplication> application;
@@ -36,6 +45,7 @@ struct ProgramRoot::Parts {
     DetachedProcessStarter processStarter;
     RunStore records;
     std::unique_ptr<ConnectionWatch> watch;
+    std::unique_ptr<RunReporting> reporting;
 };
 
 ProgramRoot::ProgramRoot(const CommandLine& line, std::string scriptPath, FrontEnd frontEnd)
@@ -51,7 +61,7 @@ void ProgramRoot::build(const std::function<std::unique_ptr<QCoreApplication>()>
     if (parts_ || endsHere()) {
         throw std::logic_error("the program's parts are built once, for a start that goes on");
     }
-    parts_ = std::make_unique<Parts>(line_, makeApplication, shown);
+    parts_ = std::make_unique<Parts>(line_, scriptPath_, makeApplication, shown);
 }
 
 std::string ProgramRoot::missingScriptMessage() const {
@@ -85,6 +95,10 @@ RunStore& ProgramRoot::records() {
 
 ConnectionWatch* ProgramRoot::watch() {
     return parts_->watch.get();
+}
+
+RunReporting* ProgramRoot::reporting() {
+    return parts_->reporting.get();
 }
 
 }  // namespace vintalo

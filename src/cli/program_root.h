@@ -16,14 +16,16 @@ namespace vintalo {
 
 class ConnectionWatch;
 class ProcessStarter;
+class RunReporting;
 class RunStore;
 class StopSignal;
 
 // What either front end is built on, built here once from the command line: the claim on
 // the script (one program per script), the stop signal, the application object, the
 // clock and the pump that a stop interrupts, the notifier that logs, the process starter,
-// the run records and the watch of --watch. The front end adds its view of the session
-// and ends before this does, which takes the parts down in the reverse order.
+// the run records, the watch of --watch and the reporting of --notify and the like. The front end
+// adds its view of the session and ends before this does, which takes the parts down in the reverse
+// order.
 class ProgramRoot {
   public:
     // Claims `scriptPath` for `frontEnd` with the line's schedule text: a start handed over
@@ -61,6 +63,9 @@ class ProgramRoot {
     RunStore& records();
     // Null without --watch.
     ConnectionWatch* watch();
+    // The notices, heartbeats, metrics file and journal entries the line asks for; null
+    // when it asks for none.
+    RunReporting* reporting();
 
   private:
     struct Parts;

@@ -5,6 +5,7 @@
 
 #include "cli/desktop_module.h"
 #include "cli/program_root.h"
+#include "cli/reporting_options.h"
 #include "cli/sub_commands.h"
 #include "common/xdg_paths.h"
 #include "headless/headless_app.h"
@@ -96,6 +97,23 @@ std::string watchNumbersAlone(const CommandLine& line, const std::vector<std::st
     return {};
 }
 
+// --notify, --notify-on, --heartbeat and --metrics-file.
+void readReporting(OptionWords& words, CommandLine& line) {
+    bool eventsGiven = false;
+    readReportingOption(words.option(), words.take(), line.reporting, eventsGiven, line.error);
+    if (!line.error.empty()) {
+        words.stop();
+    }
+}
+
+// The options that go with another one of the run.
+std::string runLineError(const CommandLine& line, const std::vector<std::string>& given) {
+    if (wasGiven(given, "--notify-on") && line.reporting.notices.targets.empty()) {
+        return "--notify-on goes with --notify";
+    }
+    return watchNumbersAlone(line, given);
+}
+
 void logStart(const CommandLine& line, const std::string& scriptPath, const std::string& mode) {
     logEvent(std::string("vintalo_router ") + VINTALO_VERSION + " started: schedule " +
              (line.scheduleText ? "\"" + *line.scheduleText + "\"" : "none") + ", script " +
@@ -111,7 +129,7 @@ int runHeadless(const Invocation& invocation, const std::string& scriptPath) {
         [&] { return std::make_unique<QCoreApplication>(invocation.argc, invocation.argv); });
     HeadlessApp headless({root.clock(), root.pump(), root.notifier(), root.processStarter(),
                           scriptPath, root.startSchedule().value_or(""), kTelnetPort,
-                          systemTimeFormat(), &root.records(), root.watch()});
+                          systemTimeFormat(), &root.records(), root.watch(), root.reporting()});
     headless.runner().setMissingScriptMessage(root.missingScriptMessage());
     const auto wake = endOnStopSignal(
         root.stopSignal(), [&](const std::string& name) { headless.session().endForSignal(name); });
@@ -186,12 +204,18 @@ const SubCommand& runCommand() {
             {"--recover-within", false, true,
              readWatchSeconds<&WatchSettings::recoverWithinSeconds>},
             {"--max-runs", false, true, readMaxRuns},
+            {"--notify", false, false, readReporting},
+            {"--notify-on", false, true, readReporting},
+            {"--heartbeat", false, false, readReporting},
+            {"--metrics-file", false, true, readReporting},
         },
         true,
         {{10, R"(vintalo_router [SCHEDULE] [--headless] [--script PATH]
 vintalo_router [SCHEDULE] --watch PROBE... [--down-after SECONDS]
                [--probe-every SECONDS] [--recover-within SECONDS]
                [--max-runs N] [--headless] [--script PATH]
+vintalo_router [SCHEDULE] ... [--notify URL]... [--notify-on EVENTS]
+               [--heartbeat URL]... [--metrics-file PATH]
 )"}},
         {{10, R"(Runs the script file vintalo_router.txt at the times of day in SCHEDULE, entries
 separated by ";" (for example "07:45;23:00"). Marks in SCHEDULE: "now" shows the
@@ -235,10 +259,28 @@ an installed program reads it. Start from the example script:
                             (default 3); after a run that did not help, the
                             next waits --down-after, twice as long after each
                             further one, up to an hour
+)"},
+         {65, R"(  --notify URL   send a notice of each event below (may be given several times):
+                 http://URL or https://URL gets a JSON POST; ntfy+https://HOST/TOPIC
+                 (or any URL on ntfy.sh) a text with Title and Priority headers;
+                 mailto:ADDRESS a mail through sendmail. A notice that cannot be
+                 sent waits in $XDG_STATE_HOME/vintalo/notices.jsonl (at most 100)
+                 and goes, in order, once the line is back
+  --notify-on EVENTS
+                 only these events, separated by ",": run_failed, outage_began,
+                 outage_ended, credentials_refused, budget_exhausted (default: all)
+  --heartbeat URL
+                 fetch URL after each good run or probe round, URL/fail after a
+                 failure (may be given several times)
+  --metrics-file PATH
+                 write the Prometheus text format to PATH after each run and
+                 outage change: line up, outages by cause, runs by trigger and
+                 outcome, the last run, seconds down; its counters go on from
+                 the file's own at a restart
 )"}},
         // What a line asks for when it asks for none of the others.
         [](const CommandLine&) { return true; },
-        watchNumbersAlone,
+        runLineError,
         runProgram,
     };
     return command;

@@ -38,7 +38,7 @@ void Application::startUp(const std::vector<std::string>& args) {
 
     session_ = std::make_unique<Session>(
         SessionLinks{env_.clock, engine_, boxes_, env_.timeFormat, env_.records,
-                     engine_.runner().scriptPath(), env_.watch},
+                     engine_.runner().scriptPath(), env_.watch, false, env_.events},
         args.empty() ? std::string() : args.front());
     session_->setView(*this);
     session_->setEndHandler([this] { endProgram(); });

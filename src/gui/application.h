@@ -49,6 +49,8 @@ struct Environment {
     RunStore* records = nullptr;
     // Watch mode; null without probes. With it, no schedule need be given.
     ConnectionWatch* watch = nullptr;
+    // Notices, metrics and the journal; null for none.
+    RunEvents* events = nullptr;
     // One program per script and the kept schedule; null where neither is wanted (tests).
     ScriptInstance* instance = nullptr;
     // Where the notice of a failure the run left without a message goes; null: to desktop

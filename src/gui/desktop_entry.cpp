@@ -47,6 +47,7 @@ extern "C" __attribute__((visibility("default"))) int vintaloRunDesktop(
     environment.scriptPath = root.scriptPath();
     environment.records = &root.records();
     environment.watch = root.watch();
+    environment.events = root.reporting();
     environment.instance = &root.instance();
     environment.desktopNotices = true;
     vintalo::Application vintalo(std::move(environment));

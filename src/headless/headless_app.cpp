@@ -34,7 +34,7 @@ HeadlessApp::HeadlessApp(HeadlessEnvironment environment)
       engine_(env_.scriptPath,
               {env_.clock, env_.pump, env_.notifier, env_.processStarter, env_.telnetPort}),
       session_({env_.clock, engine_, env_.notifier, env_.timeFormat, env_.records, env_.scriptPath,
-                env_.watch, true},
+                env_.watch, true, env_.events},
                env_.scheduleText) {
     session_.setView(view_);
     session_.setEndHandler([] { QCoreApplication::quit(); });

@@ -27,6 +27,8 @@ struct HeadlessEnvironment {
     RunStore* records = nullptr;
     // Watch mode; null without probes.
     ConnectionWatch* watch = nullptr;
+    // Notices, metrics and the journal; null for none.
+    RunEvents* events = nullptr;
 };
 
 // The session's view without windows: the countdown is told in the run log.

@@ -81,9 +81,22 @@ WatchDecision ConnectionWatch::runCancelled() {
 }
 
 void ConnectionWatch::outageStarted(const OutageConfirmed& event) {
+    const std::int64_t nowMs = currentEpochMs();
+    const std::int64_t startMs = nowMs - (event.atMs - event.failingSinceMs);
     if (records_ != nullptr) {
-        const std::int64_t startMs = currentEpochMs() - (event.atMs - event.failingSinceMs);
         outage_ = records_->outageStarted(startMs, probeErrors(event.errors));
+    }
+    outageStartMs_ = startMs;
+    fixedBy_.clear();
+    if (events_ != nullptr) {
+        RunEvent told;
+        told.kind = RunEventKind::OutageBegan;
+        told.scriptPath = scriptPath_;
+        told.startMs = startMs;
+        told.endMs = nowMs;
+        told.durationMs = nowMs - startMs;
+        told.probeErrors = event.errors;
+        events_->runEvent(told);
     }
 }
 
@@ -91,12 +104,28 @@ void ConnectionWatch::runMade(const OutageRunVerified& event) {
     if (records_ != nullptr) {
         records_->outageRun(outage_, run_, event.recovered);
     }
+    if (event.recovered) {
+        fixedBy_ = std::string(event.trigger == RunTrigger::Watch ? "the watch's run"
+                                                                  : "a run of the script") +
+                   " (" + event.verification + ")";
+    }
 }
 
-void ConnectionWatch::outageEnded(const OutageRecovered&) {
+void ConnectionWatch::outageEnded(const OutageRecovered& event) {
+    const std::int64_t nowMs = currentEpochMs();
     if (records_ != nullptr) {
-        records_->outageEnded(outage_, currentEpochMs(), {});
+        records_->outageEnded(outage_, nowMs, {});
         outage_ = OutageId{};
+    }
+    if (events_ != nullptr) {
+        RunEvent told;
+        told.kind = RunEventKind::OutageEnded;
+        told.scriptPath = scriptPath_;
+        told.startMs = outageStartMs_ != 0 ? outageStartMs_ : nowMs - event.durationMs;
+        told.endMs = nowMs;
+        told.durationMs = event.durationMs;
+        told.fixedBy = fixedBy_;
+        events_->runEvent(told);
     }
 }
 

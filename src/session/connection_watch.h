@@ -8,6 +8,7 @@
 
 #include "common/clock.h"
 #include "records/run_store.h"
+#include "session/run_events.h"
 #include "watch/link_state.h"
 #include "watch/outage_sink.h"
 #include "watch/probe_check.h"
@@ -27,6 +28,12 @@ class ConnectionWatch final : private OutageSink {
     ConnectionWatch(Clock& clock, std::vector<std::unique_ptr<ProbeCheck>> checks,
                     std::vector<std::string> names, const WatchSettings& settings, LinkState& link,
                     RunStore* records);
+
+    // Where outages are told besides the ledger (may be null), for the script `scriptPath`.
+    void setEvents(RunEvents* events, std::string scriptPath) {
+        events_ = events;
+        scriptPath_ = std::move(scriptPath);
+    }
 
     // Hands a finished round to the policy and starts the next one when it is due.
     WatchDecision tick();
@@ -66,6 +73,11 @@ class ConnectionWatch final : private OutageSink {
     OutageId outage_;
     // The run the ledger's next "run made" is about.
     RunId run_;
+    RunEvents* events_ = nullptr;
+    std::string scriptPath_;
+    // The open outage as the events tell it: its start, and the run that brought it back.
+    std::int64_t outageStartMs_ = 0;
+    std::string fixedBy_;
 };
 
 }  // namespace vintalo

@@ -5,6 +5,7 @@
 #include "common/free_memory.h"
 #include "common/run_stop.h"
 #include "log/run_log.h"
+#include "records/record_time.h"
 
 namespace vintalo {
 
@@ -21,13 +22,33 @@ class NoView final : public SessionView {
 
 NoView noView;
 
+RunEvent runEventOf(const RunReport& report) {
+    const RunRecord& record = report.record;
+    RunEvent event;
+    event.kind = report.failed ? RunEventKind::RunFailed : RunEventKind::RunSucceeded;
+    event.scriptPath = record.scriptPath;
+    event.trigger = record.trigger;
+    event.startMs = record.startMs;
+    event.endMs = record.endMs;
+    event.durationMs = record.durationMs;
+    event.outcome = std::string(outcomeWord(record.outcome));
+    event.line = record.line;
+    event.command = record.command;
+    event.error = record.error;
+    return event;
+}
+
 }  // namespace
 
 Session::Session(SessionLinks links, const std::string& scheduleText)
     : links_(std::move(links)),
       recorder_(links_.records, links_.scriptPath),
       schedule_(parseSchedule(scheduleText, links_.timeFormat)),
-      view_(&noView) {}
+      view_(&noView) {
+    if (links_.watch != nullptr) {
+        links_.watch->setEvents(links_.events, links_.scriptPath);
+    }
+}
 
 void Session::start() {
     lastCheck_ = readClock(links_.clock);
@@ -164,6 +185,9 @@ void Session::runOnce(const std::string& trigger, std::string& error) {
     }
     lastReport_ = recorder_.end(links_.runs.lastResult());
     view_->runEnded(*lastReport_);
+    if (links_.events != nullptr) {
+        links_.events->runEvent(runEventOf(*lastReport_));
+    }
     if (links_.watch != nullptr) {
         act(links_.watch->runEnded());
     }
@@ -176,6 +200,9 @@ void Session::act(const WatchDecision& decision) {
     if (decision.verification) {
         recorder_.addVerification(*decision.verification);
     }
+    if (decision.lineUp && links_.events != nullptr) {
+        links_.events->probeRoundJudged(*decision.lineUp);
+    }
     if (decision.runNow) {
         if (links_.watchRunsAtOnce) {
             runFor("watch");
@@ -183,6 +210,18 @@ void Session::act(const WatchDecision& decision) {
             startCountdown("watch");
         }
     }
+}
+
+void Session::raiseEvent(RunEventKind kind, const std::string& text) {
+    if (links_.events == nullptr) {
+        return;
+    }
+    RunEvent event;
+    event.kind = kind;
+    event.scriptPath = links_.scriptPath;
+    event.startMs = event.endMs = currentEpochMs();
+    event.error = text;
+    links_.events->runEvent(event);
 }
 
 std::optional<std::string> Session::nextWatchAttempt() const {

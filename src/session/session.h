@@ -14,6 +14,7 @@
 #include "script/run_outcome.h"
 #include "script/script_runs.h"
 #include "session/connection_watch.h"
+#include "session/run_events.h"
 #include "session/run_recorder.h"
 #include "session/session_view.h"
 
@@ -33,6 +34,8 @@ struct SessionLinks {
     ConnectionWatch* watch = nullptr;
     // A run the watch asks for starts at once (headless) rather than after the countdown.
     bool watchRunsAtOnce = false;
+    // Told of runs, outages and probe rounds (notices, metrics, the journal); null for none.
+    RunEvents* events = nullptr;
 };
 
 // The program's life between start-up and its end, the same on the desktop and headless:
@@ -103,6 +106,10 @@ class Session {
     // An entry came due (or the connection is down): the countdown starts, or, while it
     // runs, only comes to the front. `trigger` names what starts the run it leads to.
     void startCountdown(const std::string& trigger = "schedule");
+
+    // An event found outside the session's own course (a refused login, the day's budget
+    // spent), told to the listener with `text` as what it is about.
+    void raiseEvent(RunEventKind kind, const std::string& text);
 
   private:
     void countdownStep();

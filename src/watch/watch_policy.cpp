@@ -169,6 +169,7 @@ WatchDecision WatchPolicy::roundDone(const ProbeRound& round) {
         return decision;
     }
     lastRoundStartMs_ = round.startedMs;
+    decision.lineUp = !majorityFails(round);
     if (phase_ == Phase::Verifying) {
         verifyRound(round, decision);
         return decision;

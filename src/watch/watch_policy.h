@@ -23,6 +23,8 @@ struct WatchDecision {
     std::vector<std::string> logLines;
     // Set when the verification of a run ended: "recovered after 47 s" or "still down".
     std::optional<std::string> verification;
+    // Set when a round was judged: whether most probes passed (and the link was up).
+    std::optional<bool> lineUp;
 };
 
 // The decisions of watch mode, with no waiting and no threads of its own: it is told of

@@ -169,6 +169,48 @@ TEST(CommandLineTest, ABadProbeOrWatchNumberIsAUsageErrorThatSaysWhy) {
     }
 }
 
+TEST(CommandLineTest, ReadsTheReportingOptionsAndRefusesWhatCannotBeUsed) {
+    const CommandLine line = parseCommandLine(
+        {"now!", "--notify", "https://hooks.example/x", "--notify", "ntfy+https://ntfy.example/t",
+         "--notify-on", "outage_ended,run_failed", "--heartbeat", "https://hc.example/ping/1",
+         "--metrics-file", "/tmp/v.prom"});
+    ASSERT_EQ(line.error, "");
+    ASSERT_EQ(line.reporting.notices.targets.size(), 2u);
+    EXPECT_EQ(line.reporting.notices.targets[0].channel, NoticeChannel::Webhook);
+    EXPECT_EQ(line.reporting.notices.targets[1].channel, NoticeChannel::Ntfy);
+    EXPECT_EQ(line.reporting.notices.targets[1].address, "https://ntfy.example/t");
+    EXPECT_EQ(line.reporting.notices.events,
+              eventBit(RunEventKind::OutageEnded) | eventBit(RunEventKind::RunFailed));
+    EXPECT_EQ(line.reporting.notices.heartbeats,
+              std::vector<std::string>{"https://hc.example/ping/1"});
+    EXPECT_EQ(line.reporting.metricsFile, "/tmp/v.prom");
+
+    const struct {
+        std::vector<std::string> args;
+        std::string error;
+    } cases[] = {
+        {{"--notify"}, "--notify needs http://URL"},
+        {{"--notify", "gopher://x/"}, "is none of http://URL"},
+        {{"--notify", "mailto:a@b.example\nBcc: c@d.example"}, "is no plain mail address"},
+        {{"--notify", "https://u:secretpw@/x"}, "--notify: "},
+        {{"--notify-on", "run_failed"}, "--notify-on goes with --notify"},
+        {{"--notify", "https://h.example/", "--notify-on", "reboot"}, "\"reboot\" is none of"},
+        {{"--notify", "https://h.example/", "--notify-on", "run_failed", "--notify-on",
+          "outage_ended"},
+         "--notify-on is given twice"},
+        {{"--heartbeat", "hc.example"}, "--heartbeat needs an http:// or https:// URL"},
+        {{"--metrics-file"}, "--metrics-file needs the path of a file"},
+        {{"--metrics-file", "/a", "--metrics-file", "/b"}, "--metrics-file is given twice"},
+        {{"--history", "--notify", "https://h.example/"}, "cannot be used together"},
+    };
+    for (const auto& c : cases) {
+        const CommandLine parsed = parseCommandLine(c.args);
+        EXPECT_THAT(parsed.error, ::testing::HasSubstr(c.error))
+            << ::testing::PrintToString(c.args);
+        EXPECT_THAT(parsed.error, ::testing::Not(::testing::HasSubstr("secretpw")));
+    }
+}
+
 TEST(CommandLineTest, TimerTakesASchedule) {
     const CommandLine line = parseCommandLine({"--timer", "03:00;15:00", "--script", "/s.txt"});
     EXPECT_EQ(line.error, "");

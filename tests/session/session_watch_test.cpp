@@ -127,5 +127,46 @@ TEST_F(SessionWatchTest, NothingRunsWhileTheMachinesOwnLinkIsDown) {
     EXPECT_LT(ticks, 300);
 }
 
+// What a listener (notices, metrics, the journal) hears of an outage healed by a run: the
+// outage's start, the run, the rounds, and the end with its length and what fixed it.
+class RecordingEvents final : public RunEvents {
+  public:
+    void runEvent(const RunEvent& event) override { events.push_back(event); }
+    void probeRoundJudged(bool lineUp) override { rounds.push_back(lineUp); }
+    std::vector<RunEvent> events;
+    std::vector<bool> rounds;
+};
+
+TEST_F(SessionWatchTest, TheListenerHearsTheOutageTheRunAndTheRounds) {
+    RecordingEvents heard;
+    session =
+        std::make_unique<Session>(SessionLinks{clock, runs, notifier, RegionalTimeFormat{}, &store,
+                                               runner.scriptPath(), watch.get(), true, &heard},
+                                  "");
+    session->start();
+    runFor(60);
+    passing = false;
+    runFor(300);
+    ASSERT_EQ(heard.events.size(), 3u) << log.all();
+    EXPECT_EQ(heard.events[0].kind, RunEventKind::OutageBegan);
+    EXPECT_EQ(heard.events[0].probeErrors.size(), 2u);
+    EXPECT_EQ(heard.events[1].kind, RunEventKind::RunSucceeded);
+    EXPECT_EQ(heard.events[1].trigger, "watch");
+    EXPECT_EQ(heard.events[1].outcome, "completed");
+    EXPECT_EQ(heard.events[2].kind, RunEventKind::OutageEnded);
+    EXPECT_GE(heard.events[2].durationMs, 60000);
+    EXPECT_THAT(heard.events[2].fixedBy, HasSubstr("recovered after"));
+    EXPECT_EQ(heard.events[2].scriptPath, runner.scriptPath());
+    ASSERT_FALSE(heard.rounds.empty());
+    EXPECT_TRUE(heard.rounds.front());
+    EXPECT_TRUE(heard.rounds.back());
+    EXPECT_NE(std::find(heard.rounds.begin(), heard.rounds.end(), false), heard.rounds.end());
+
+    session->raiseEvent(RunEventKind::CredentialsRefused, "HTTP 401 to a request with credentials");
+    ASSERT_EQ(heard.events.size(), 4u);
+    EXPECT_EQ(heard.events[3].kind, RunEventKind::CredentialsRefused);
+    EXPECT_EQ(heard.events[3].error, "HTTP 401 to a request with credentials");
+}
+
 }  // namespace
 }  // namespace vintalo
