@@ -111,9 +111,9 @@ std::optional<std::string> scriptTargets(const std::string& scriptPath, std::siz
                 case Keyword::Executar: {
                     // After the NAME of the value it sets.
                     const std::string argument = commandArgument(line);
-                    const std::size_t blank = argument.find(' ');
-                    if (blank != std::string::npos) {
-                        target = programTarget("executar", argument.substr(blank + 1));
+                    const NamedArgument parts = splitNamedArgument(argument);
+                    if (parts.hasRest) {
+                        target = programTarget("executar", std::string(parts.rest));
                     }
                     break;
                 }

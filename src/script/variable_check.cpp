@@ -13,6 +13,7 @@
 #include "script/calculation_reader.h"
 #include "script/header_argument.h"
 #include "script/json_path.h"
+#include "script/script_line.h"
 #include "script/script_variables.h"
 #include "script/substitution.h"
 #include "script/xml_check.h"
@@ -59,11 +60,8 @@ void VariableCheck::warnAt(int number, const std::string& text) {
 void VariableCheck::line(int number, Keyword keyword, const std::string& argument) {
     // The NAME of a capture or a calculation is no use; only what follows may hold
     // references.
-    std::string used = argument;
-    if (keywordFacts(keyword).setsValue) {
-        const std::size_t blank = argument.find(' ');
-        used = blank == std::string::npos ? "" : argument.substr(blank + 1);
-    }
+    const std::string_view used =
+        keywordFacts(keyword).setsValue ? splitNamedArgument(argument).rest : argument;
     for (const VariableReference& reference : findReferences(used)) {
         events_.push_back({number, keyword, false, reference.name});
     }
@@ -103,9 +101,9 @@ void VariableCheck::line(int number, Keyword keyword, const std::string& argumen
 }
 
 void VariableCheck::capturar(int number, const std::string& argument) {
-    const std::size_t blank = argument.find(' ');
-    const std::string name = argument.substr(0, blank);
-    const std::string pattern = blank == std::string::npos ? "" : argument.substr(blank + 1);
+    const NamedArgument parts = splitNamedArgument(argument);
+    const std::string name(parts.name);
+    const std::string pattern(parts.rest);
     if (!isCaptureName(name)) {
         warnAt(number, "capturar \"" + name +
                            "\" is no name for a value: a letter or _, then up to 63 letters, "
@@ -142,9 +140,9 @@ bool VariableCheck::valueName(int number, Keyword keyword, const std::string& na
 }
 
 void VariableCheck::calcular(int number, const std::string& argument) {
-    const std::size_t blank = argument.find(' ');
-    const std::string name = argument.substr(0, blank);
-    const std::string expression = blank == std::string::npos ? "" : argument.substr(blank + 1);
+    const NamedArgument parts = splitNamedArgument(argument);
+    const std::string name(parts.name);
+    const std::string expression(parts.rest);
     valueName(number, Keyword::Calcular, name);
     // Read, never computed: the check asks for no value.
     try {
@@ -183,9 +181,9 @@ void VariableCheck::httpjson(int number, const std::string& argument) {
 }
 
 void VariableCheck::capturarjson(int number, const std::string& argument) {
-    const std::size_t blank = argument.find(' ');
-    const std::string name = argument.substr(0, blank);
-    const std::string path = blank == std::string::npos ? "" : argument.substr(blank + 1);
+    const NamedArgument parts = splitNamedArgument(argument);
+    const std::string name(parts.name);
+    const std::string path(parts.rest);
     valueName(number, Keyword::CapturarJson, name);
     // A value in the path is known only when the script runs; it stands for a name here.
     try {
@@ -221,9 +219,9 @@ void VariableCheck::httpxml(int number, const std::string& argument) {
 }
 
 void VariableCheck::executar(int number, const std::string& argument) {
-    const std::size_t blank = argument.find(' ');
-    const std::string name = argument.substr(0, blank);
-    const std::string command = blank == std::string::npos ? "" : argument.substr(blank + 1);
+    const NamedArgument parts = splitNamedArgument(argument);
+    const std::string name(parts.name);
+    const std::string command(parts.rest);
     valueName(number, Keyword::Executar, name);
     if (command.find_first_not_of(" \t") == std::string::npos) {
         warnAt(number, "executar " + name + " without a command line after the name");
