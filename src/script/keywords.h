@@ -69,8 +69,8 @@ enum class ArgumentSubstitution {
     Xml,         // inside text and attribute values only, XML-escaped
 };
 
-// What the program knows of one keyword; adding a command is one row of the table plus
-// the family that carries it out.
+// What the program knows of one keyword: its row in the keyword table, registered by the
+// family that carries it out (command_rows.h).
 struct KeywordFacts {
     Keyword keyword;
     // As it must stand at column 1 of a line, in lower case, with the blank that
