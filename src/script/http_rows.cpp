@@ -9,6 +9,7 @@
 #include "script/command_check.h"
 #include "script/command_rows.h"
 #include "script/header_argument.h"
+#include "script/post_body.h"
 #include "script/substitution.h"
 #include "script/xml_check.h"
 
@@ -40,13 +41,12 @@ void checkPostVar(CommandCheck& check, const std::string&) {
 // The body of a POST is the JSON or the XML given last, else the form fields: a warning
 // for what is given and not sent.
 void checkHttpPost(CommandCheck& check, const std::string& argument) {
-    const bool json = check.jsonLine > 0;
-    const bool xml = check.xmlLine > 0;
-    if (check.fields == 0 && !json && !xml) {
+    const PostBody body = sentPostBody(check.jsonLine, check.xmlLine);
+    if (check.fields == 0 && body == PostBody::Form) {
         check.warn("httppost with no postvar before it");
     }
-    if (json && xml) {
-        check.warn(check.xmlLine > check.jsonLine
+    if (check.jsonLine > 0 && check.xmlLine > 0) {
+        check.warn(body == PostBody::Xml
                        ? "httppost sends the XML of httpxml on line " +
                              std::to_string(check.xmlLine) + ": the JSON of httpjson on line " +
                              std::to_string(check.jsonLine) + " is not sent"
@@ -54,8 +54,8 @@ void checkHttpPost(CommandCheck& check, const std::string& argument) {
                              std::to_string(check.jsonLine) + ": the XML of httpxml on line " +
                              std::to_string(check.xmlLine) + " is not sent");
     }
-    if (check.fields > 0 && (json || xml)) {
-        check.warn(json && check.jsonLine > check.xmlLine
+    if (check.fields > 0 && body != PostBody::Form) {
+        check.warn(body == PostBody::Json
                        ? "httppost sends the JSON of httpjson: the postvar fields "
                          "before it are not sent"
                        : "httppost sends the XML of httpxml: the postvar fields "
