@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 #include "script/command_rows.h"
@@ -21,6 +22,13 @@ const std::vector<KeywordFacts>& keywordTable() {
         std::sort(rows.begin(), rows.end(), [](const KeywordFacts& a, const KeywordFacts& b) {
             return a.keyword < b.keyword;
         });
+        const auto twice = std::adjacent_find(
+            rows.begin(), rows.end(),
+            [](const KeywordFacts& a, const KeywordFacts& b) { return a.keyword == b.keyword; });
+        if (twice != rows.end()) {
+            throw std::logic_error("the keyword \"" + std::string(twice->text) +
+                                   "\" has two rows in the keyword table");
+        }
         return rows;
     }();
     return table;

@@ -43,6 +43,9 @@ enum class CommandGroup {
     Capture,      // values taken from what a server or a console answered
     Calculation,  // values computed from others
     JsonCapture,  // values taken from the JSON of the last HTTP answer
+    // A line that shapes the script and does nothing itself when run (a step's heading,
+    // say): no family carries it out; its row gives its spelling, argument and check rule.
+    Structure,
 };
 
 // How the log and the check show a command's argument.
@@ -134,7 +137,8 @@ struct KeywordFacts {
     }
 };
 
-// Every keyword, in the order in which lines are tested against them.
+// Every keyword, in the order in which lines are tested against them. A keyword that two
+// families register throws std::logic_error.
 const std::vector<KeywordFacts>& keywordTable();
 
 const KeywordFacts& keywordFacts(Keyword keyword);

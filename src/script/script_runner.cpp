@@ -39,12 +39,16 @@ void ScriptRunner::addFamily(CommandFamily& family) {
 }
 
 void ScriptRunner::checkEveryKeywordHasOneFamily() const {
-    for (const Keyword keyword : allKeywords()) {
-        const auto owners = std::count_if(families_.begin(), families_.end(),
-                                          [&](CommandFamily* f) { return f->handles(keyword); });
-        if (owners != 1) {
-            throw std::logic_error("the keyword \"" + std::string(keywordName(keyword)) +
-                                   "\" has " + std::to_string(owners) + " families instead of one");
+    for (const KeywordFacts& row : keywordTable()) {
+        const auto owners =
+            std::count_if(families_.begin(), families_.end(),
+                          [&](CommandFamily* f) { return f->handles(row.keyword); });
+        // A line of the script's structure is carried out by none.
+        const std::ptrdiff_t wanted = row.group == CommandGroup::Structure ? 0 : 1;
+        if (owners != wanted) {
+            throw std::logic_error("the keyword \"" + std::string(keywordName(row.keyword)) +
+                                   "\" has " + std::to_string(owners) + " families instead of " +
+                                   (wanted == 0 ? "none" : "one"));
         }
     }
 }
