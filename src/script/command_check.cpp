@@ -87,7 +87,7 @@ void CommandCheck::checkUrl(const std::string& written) {
             warnOfExampleAddress(target.host);
         }
     } catch (const std::exception& e) {
-        warn("the URL " + inQuotes(maskedArgument(Keyword::HttpGet, written, "")) +
+        warn("the URL " + inQuotes(maskedArgument(keyword, written, "")) +
              " will fail: " + e.what());
     }
 }
