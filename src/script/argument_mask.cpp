@@ -33,12 +33,11 @@ std::string maskedArgument(Keyword keyword, std::string_view argument, std::stri
         case ArgumentMask::XmlValues:
             return maskSecretXmlValues(argument);
         case ArgumentMask::NamedCommandLine: {
-            const std::size_t blank = argument.find(' ');
-            if (blank == std::string_view::npos) {
+            const NamedArgument parts = splitNamedArgument(argument);
+            if (!parts.hasRest) {
                 return maskSecrets(argument, end);
             }
-            return std::string(argument.substr(0, blank + 1)) +
-                   maskExecSecrets(argument.substr(blank + 1), end);
+            return std::string(parts.name) + " " + maskExecSecrets(parts.rest, end);
         }
         case ArgumentMask::Secrets:
             break;

@@ -16,9 +16,9 @@ bool CalculationCommands::handles(Keyword keyword) const {
 }
 
 CommandOutcome CalculationCommands::execute(Keyword, const std::string& argument, RunState& run) {
-    const std::size_t blank = argument.find(' ');
-    const std::string name = argument.substr(0, blank);
-    const std::string expression = blank == std::string::npos ? "" : argument.substr(blank + 1);
+    const NamedArgument parts = splitNamedArgument(argument);
+    const std::string name(parts.name);
+    const std::string expression(parts.rest);
     const std::string where = "calcular " + name + " on line " + std::to_string(run.lineNumber);
     if (!isCaptureName(name)) {
         throw std::runtime_error("calcular on line " + std::to_string(run.lineNumber) + ": \"" +

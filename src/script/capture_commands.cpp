@@ -45,9 +45,9 @@ bool CaptureCommands::handles(Keyword keyword) const {
 }
 
 CommandOutcome CaptureCommands::execute(Keyword, const std::string& argument, RunState& run) {
-    const std::size_t blank = argument.find(' ');
-    const std::string name = argument.substr(0, blank);
-    const std::string pattern = blank == std::string::npos ? "" : argument.substr(blank + 1);
+    const NamedArgument parts = splitNamedArgument(argument);
+    const std::string name(parts.name);
+    const std::string pattern(parts.rest);
     if (!isCaptureName(name)) {
         throw std::runtime_error("capturar: \"" + name +
                                  "\" is no name for a value: a letter or _, then up to 63 "

@@ -10,13 +10,6 @@
 
 namespace vintalo {
 
-// What answered last in a run, which "capturar " looks at.
-enum class CaptureSource {
-    None,     // nothing yet
-    Http,     // the body of the last HTTP answer
-    Console,  // the console text up to the match of the last "esperar "
-};
-
 // What lives for one script run only.
 struct RunState {
     // 1-based number of the line being executed; empty and ignored lines count.

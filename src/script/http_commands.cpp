@@ -14,6 +14,7 @@
 #include "log/run_log.h"
 #include "script/form_field_entry.h"
 #include "script/header_argument.h"
+#include "script/post_body.h"
 #include "script/substitution.h"
 #include "script/xml_check.h"
 
@@ -122,19 +123,24 @@ void HttpCommands::post(const std::string& url, RunState& run) {
     const FormFieldList fields = std::exchange(run.formFields, {});
     const std::optional<std::string> json = std::exchange(run.jsonBody, std::nullopt);
     const std::optional<std::string> xml = std::exchange(run.xmlBody, std::nullopt);
-    if (json && !fields.empty()) {
-        logEvent("  the postvar fields are not sent: the body is the JSON of httpjson");
-    }
-    if (xml && !fields.empty()) {
-        logEvent("  the postvar fields are not sent: the body is the XML of httpxml");
+    // The JSON and the XML take each other's place as they come: one of them at most is here.
+    const PostBody body = sentPostBody(json ? 1 : 0, xml ? 1 : 0);
+    if (body != PostBody::Form && !fields.empty()) {
+        logEvent(body == PostBody::Json
+                     ? "  the postvar fields are not sent: the body is the JSON of httpjson"
+                     : "  the postvar fields are not sent: the body is the XML of httpxml");
     }
     operate("POST", run, [&] {
-        if (xml) {
-            client_.post(url, *xml, kXmlContentType);
-        } else if (json) {
-            client_.post(url, *json, kJsonContentType);
-        } else {
-            client_.post(url, formBody(fields));
+        switch (body) {
+            case PostBody::Xml:
+                client_.post(url, *xml, kXmlContentType);
+                break;
+            case PostBody::Json:
+                client_.post(url, *json, kJsonContentType);
+                break;
+            case PostBody::Form:
+                client_.post(url, formBody(fields));
+                break;
         }
     });
     clock_.sleepMs(kRequestPauseMs);

@@ -18,9 +18,9 @@ bool JsonCaptureCommands::handles(Keyword keyword) const {
 }
 
 CommandOutcome JsonCaptureCommands::execute(Keyword, const std::string& argument, RunState& run) {
-    const std::size_t blank = argument.find(' ');
-    const std::string name = argument.substr(0, blank);
-    const std::string path = blank == std::string::npos ? "" : argument.substr(blank + 1);
+    const NamedArgument parts = splitNamedArgument(argument);
+    const std::string name(parts.name);
+    const std::string path(parts.rest);
     const std::string line = std::to_string(run.lineNumber);
     if (!isCaptureName(name)) {
         throw std::runtime_error("capturarjson on line " + line + ": \"" + name +

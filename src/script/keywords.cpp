@@ -1,43 +1,36 @@
 #include "script/keywords.h"
 
+#include <algorithm>
 #include <stdexcept>
+#include <string>
+#include <utility>
+
+#include "script/command_rows.h"
 
 namespace vintalo {
 
-namespace {
-
-using G = CommandGroup;
-using M = ArgumentMask;
-using S = ArgumentSubstitution;
-
-}  // namespace
-
 const std::vector<KeywordFacts>& keywordTable() {
-    static const std::vector<KeywordFacts> table{
-        {Keyword::Conectar, "conectar ", true, G::Console, M::Secrets},
-        {Keyword::HttpUser, "httpuser ", false, G::Http, M::Secrets},
-        {Keyword::HttpPass, "httppass ", false, G::Http, M::Whole},
-        {Keyword::HttpPin, "httppin ", false, G::Http, M::Secrets},
-        {Keyword::HttpGet, "httpget ", true, G::Http, M::Secrets, S::Url},
-        {Keyword::PostVar, "postvar ", true, G::Http, M::FormField, S::FormField},
-        {Keyword::HttpPost, "httppost ", true, G::Http, M::Secrets, S::Url},
-        {Keyword::Exec, "exec ", true, G::Local, M::CommandLine, S::Command},
-        {Keyword::Esperar, "esperar ", true, G::Console, M::Secrets},
-        {Keyword::Enviar, "enviar ", false, G::Console, M::AfterPrompt},
-        {Keyword::Pausa, "pausa ", false, G::Local, M::Secrets},
-        {Keyword::Disconectar, "disconectar", false, G::Console, M::Secrets},
-        {Keyword::SshPass, "sshpass ", true, G::Console, M::Whole},
-        {Keyword::SshKey, "sshkey ", true, G::Console, M::Secrets},
-        {Keyword::SshPin, "sshpin ", false, G::Console, M::Secrets},
-        {Keyword::SshLegacy, "sshlegacy", false, G::Console, M::Secrets},
-        {Keyword::Capturar, "capturar ", true, G::Capture, M::Secrets, S::Pattern, true},
-        {Keyword::HttpHeader, "httpheader ", true, G::Http, M::HeaderValue},
-        {Keyword::HttpJson, "httpjson ", true, G::Http, M::JsonMembers, S::Json},
-        {Keyword::Calcular, "calcular ", true, G::Calculation, M::Secrets, S::Expression, true},
-        {Keyword::CapturarJson, "capturarjson ", true, G::JsonCapture, M::Secrets, S::Plain, true},
-        {Keyword::HttpXml, "httpxml ", true, G::Http, M::XmlValues, S::Xml},
-        {Keyword::Executar, "executar ", true, G::Local, M::NamedCommandLine, S::Command, true},
-    };
+    static const std::vector<KeywordFacts> table = [] {
+        std::vector<KeywordFacts> rows;
+        for (const auto& family :
+             {consoleRows, httpRows, localRows, captureRows, calculationRows, jsonCaptureRows}) {
+            for (KeywordFacts& row : family()) {
+                rows.push_back(std::move(row));
+            }
+        }
+        // Lines are tested against the keywords in the order of their enumeration.
+        std::sort(rows.begin(), rows.end(), [](const KeywordFacts& a, const KeywordFacts& b) {
+            return a.keyword < b.keyword;
+        });
+        const auto twice = std::adjacent_find(
+            rows.begin(), rows.end(),
+            [](const KeywordFacts& a, const KeywordFacts& b) { return a.keyword == b.keyword; });
+        if (twice != rows.end()) {
+            throw std::logic_error("the keyword \"" + std::string(twice->text) +
+                                   "\" has two rows in the keyword table");
+        }
+        return rows;
+    }();
     return table;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -42,6 +43,9 @@ enum class CommandGroup {
     Capture,      // values taken from what a server or a console answered
     Calculation,  // values computed from others
     JsonCapture,  // values taken from the JSON of the last HTTP answer
+    // A line that shapes the script and does nothing itself when run (a step's heading,
+    // say): no family carries it out; its row gives its spelling, argument and check rule.
+    Structure,
 };
 
 // How the log and the check show a command's argument.
@@ -69,9 +73,26 @@ enum class ArgumentSubstitution {
     Xml,         // inside text and attribute values only, XML-escaped
 };
 
-// What the program knows of one keyword; adding a command is one row of the table plus
-// the family that carries it out.
+// What a command answers with, which "capturar " looks at.
+enum class CaptureSource {
+    None,     // nothing (yet)
+    Http,     // the body of the last HTTP answer
+    Console,  // the console text up to the match of the last "esperar "
+};
+
+class CommandCheck;
+
+// What the program knows of one keyword: its row in the keyword table, registered by the
+// family that carries it out (command_rows.h).
 struct KeywordFacts {
+    // --check's rule for a line of the command: warnings for what will most likely fail,
+    // and what the line leaves for the checks of the lines after it (CommandCheck).
+    using CheckRule = void (*)(CommandCheck& check, const std::string& argument);
+    // What a line of the command reaches, for the countdown's summary (scriptTargets):
+    // "telnet 192.168.1.1", "http 192.168.1.1", "exec logger"; never a secret. Empty when
+    // this line reaches nothing new.
+    using Reach = std::string (*)(const std::string& argument);
+
     Keyword keyword;
     // As it must stand at column 1 of a line, in lower case, with the blank that
     // follows it where the command takes an argument.
@@ -81,12 +102,43 @@ struct KeywordFacts {
     CommandGroup group;
     ArgumentMask mask;
     ArgumentSubstitution substitution = ArgumentSubstitution::Plain;
-    // The first word is the NAME of the value the command sets: it stays as written (no
-    // "${…}" in it is replaced), and the check lists it as a value set.
+    // The first word is the NAME of the value the command sets (splitNamedArgument): it
+    // stays as written (no "${…}" in it is replaced), and the check lists it as a value set.
     bool setsValue = false;
+    // What the command leaves for "capturar " to look at. The text an "esperar " waited for
+    // (Console) is also the prompt that the next "enviar " answers, for the mask.
+    CaptureSource answers = CaptureSource::None;
+    // The log and the check show the argument, in quotes ("disconectar" shows none).
+    bool showsArgument = true;
+    // None: no check beyond that of needsArgument and the values the line uses.
+    CheckRule check = nullptr;
+    // None: the command reaches nothing outside the script.
+    Reach reaches = nullptr;
+
+    KeywordFacts answering(CaptureSource source) const {
+        KeywordFacts row = *this;
+        row.answers = source;
+        return row;
+    }
+    KeywordFacts hidingArgument() const {
+        KeywordFacts row = *this;
+        row.showsArgument = false;
+        return row;
+    }
+    KeywordFacts checkedBy(CheckRule rule) const {
+        KeywordFacts row = *this;
+        row.check = rule;
+        return row;
+    }
+    KeywordFacts reaching(Reach reach) const {
+        KeywordFacts row = *this;
+        row.reaches = reach;
+        return row;
+    }
 };
 
-// Every keyword, in the order in which lines are tested against them.
+// Every keyword, in the order in which lines are tested against them. A keyword that two
+// families register throws std::logic_error.
 const std::vector<KeywordFacts>& keywordTable();
 
 const KeywordFacts& keywordFacts(Keyword keyword);

@@ -97,9 +97,9 @@ std::string withoutLastLineEnd(std::string output) {
 }  // namespace
 
 CommandOutcome LocalCommands::executar(const std::string& argument, RunState& run) {
-    const std::size_t blank = argument.find(' ');
-    const std::string name = argument.substr(0, blank);
-    const std::string commandLine = blank == std::string::npos ? "" : argument.substr(blank + 1);
+    const NamedArgument parts = splitNamedArgument(argument);
+    const std::string name(parts.name);
+    const std::string commandLine(parts.rest);
     const std::string line = std::to_string(run.lineNumber);
     if (!isCaptureName(name)) {
         throw std::runtime_error("executar on line " + line + ": \"" + name +

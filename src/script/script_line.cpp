@@ -50,4 +50,12 @@ std::string takeCommandArgument(std::string line) {
     return line;
 }
 
+NamedArgument splitNamedArgument(std::string_view argument) {
+    const std::size_t blank = argument.find(' ');
+    if (blank == std::string_view::npos) {
+        return {argument, {}, false};
+    }
+    return {argument.substr(0, blank), argument.substr(blank + 1), true};
+}
+
 }  // namespace vintalo

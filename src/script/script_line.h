@@ -18,4 +18,15 @@ std::string commandArgument(std::string_view line);
 // a command.
 std::string takeCommandArgument(std::string line);
 
+// The argument of a command that names a value first ("capturar NAME REGEX", "calcular
+// NAME EXPRESSION", "capturarjson NAME PATH", "executar NAME COMMAND LINE"): NAME up to
+// its first blank, the rest after that blank. Views of `argument`.
+struct NamedArgument {
+    std::string_view name;
+    std::string_view rest;
+    // The argument holds a blank, so there is a rest, empty or not.
+    bool hasRest = false;
+};
+NamedArgument splitNamedArgument(std::string_view argument);
+
 }  // namespace vintalo

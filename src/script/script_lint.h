@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "script/command_check.h"
 #include "script/variable_check.h"
 
 namespace vintalo {
@@ -41,8 +42,5 @@ class ScriptLint {
 // they use, in order; those of a file that cannot be read whole are those of the lines read
 // (the run says why it stops).
 std::vector<std::string> scriptWarnings(const std::string& path);
-
-// `text` in double quotes, as the check shows a text.
-std::string inQuotes(std::string_view text);
 
 }  // namespace vintalo

@@ -39,12 +39,16 @@ void ScriptRunner::addFamily(CommandFamily& family) {
 }
 
 void ScriptRunner::checkEveryKeywordHasOneFamily() const {
-    for (const Keyword keyword : allKeywords()) {
-        const auto owners = std::count_if(families_.begin(), families_.end(),
-                                          [&](CommandFamily* f) { return f->handles(keyword); });
-        if (owners != 1) {
-            throw std::logic_error("the keyword \"" + std::string(keywordName(keyword)) +
-                                   "\" has " + std::to_string(owners) + " families instead of one");
+    for (const KeywordFacts& row : keywordTable()) {
+        const auto owners =
+            std::count_if(families_.begin(), families_.end(),
+                          [&](CommandFamily* f) { return f->handles(row.keyword); });
+        // A line of the script's structure is carried out by none.
+        const std::ptrdiff_t wanted = row.group == CommandGroup::Structure ? 0 : 1;
+        if (owners != wanted) {
+            throw std::logic_error("the keyword \"" + std::string(keywordName(row.keyword)) +
+                                   "\" has " + std::to_string(owners) + " families instead of " +
+                                   (wanted == 0 ? "none" : "one"));
         }
     }
 }
@@ -199,16 +203,19 @@ void ScriptRunner::runLines(RunState& state) {
         if (!keyword) {
             continue;
         }
+        const KeywordFacts& row = keywordFacts(*keyword);
         std::string argument = takeCommandArgument(std::move(line));
         std::string event =
             "line " + std::to_string(state.lineNumber) + ": " + std::string(keywordName(*keyword));
-        if (*keyword != Keyword::Disconectar) {
-            const std::string peerLine =
-                *keyword == Keyword::Enviar && peerLastLine_ ? peerLastLine_() : std::string();
+        if (row.showsArgument) {
+            // An answer to a prompt is masked after the peer's last line as well.
+            const std::string peerLine = row.mask == ArgumentMask::AfterPrompt && peerLastLine_
+                                             ? peerLastLine_()
+                                             : std::string();
             event += " \"" + loggedArgument(*keyword, argument, lastAwaited, peerLine) + "\"";
         }
         logEvent(event);
-        if (*keyword == Keyword::Esperar) {
+        if (row.answers == CaptureSource::Console) {
             lastAwaited = argument;
         }
         state.command = *keyword;
@@ -230,10 +237,11 @@ CommandOutcome ScriptRunner::execute(CommandFamily& family, Keyword keyword, std
     const std::string argument =
         substitutedArgument(keyword, std::move(written), state.variables.lookup());
     const CommandOutcome outcome = family.execute(keyword, argument, state);
-    if (keyword == Keyword::Esperar) {
-        state.lastAnswer = CaptureSource::Console;
-    } else if (keyword == Keyword::HttpGet || keyword == Keyword::HttpPost) {
-        state.lastAnswer = CaptureSource::Http;
+    const CaptureSource answers = keywordFacts(keyword).answers;
+    if (answers != CaptureSource::None) {
+        state.lastAnswer = answers;
+    }
+    if (answers == CaptureSource::Http) {
         state.httpAnswered = true;
     }
     return outcome;

@@ -27,7 +27,8 @@ class ScriptRunner {
     // Families are tried in the order they are added; each keyword has one owner.
     void addFamily(CommandFamily& family);
     // Throws std::logic_error naming a keyword that no family, or more than one, carries
-    // out: a command added to the table but to no family would otherwise be skipped.
+    // out: a command added to the table but to no family would otherwise be skipped. A
+    // line of the script's structure (CommandGroup::Structure) has no family.
     void checkEveryKeywordHasOneFamily() const;
 
     // Runs the script once and returns what came of it. An error that no command

@@ -1,13 +1,9 @@
 #include "script/script_summary.h"
 
 #include <algorithm>
-#include <stdexcept>
+#include <exception>
 #include <vector>
 
-#include "common/ascii.h"
-#include "net/console_address.h"
-#include "net/console_scheme.h"
-#include "script/console_schemes.h"
 #include "script/script_file.h"
 #include "script/script_line.h"
 
@@ -17,71 +13,6 @@ namespace {
 
 // Only so many lines are looked at, so that a huge file costs nothing noticeable.
 constexpr int kMostLines = 1000;
-
-// "telnet HOST[:PORT]", "ssh USER@HOST[:PORT]", "serial /dev/ttyUSB2": the scheme and
-// where, the port only when it is not the default.
-std::string consoleTarget(const std::string& argument) {
-    const ConsoleSchemes& schemes = consoleSchemes();
-    try {
-        const ConsoleAddress address = parseConsoleAddress(argument, schemes);
-        const ConsoleScheme& scheme = *address.scheme;
-        const std::string name(scheme.name);
-        if (scheme.form == AddressForm::Device) {
-            return name + " " + address.path;
-        }
-        const std::string host =
-            address.host.find(':') != std::string::npos ? "[" + address.host + "]" : address.host;
-        return name + " " + (address.user.empty() ? "" : address.user + "@") + host +
-               (address.port != scheme.defaultPort ? ":" + std::to_string(address.port) : "");
-    } catch (const std::exception&) {
-        // Unusable (a password in it, say): the scheme alone, the text never.
-        const std::size_t mark = argument.find("://");
-        const std::string written =
-            mark == std::string::npos ? std::string() : lowerAscii(argument.substr(0, mark));
-        for (const ConsoleScheme* scheme : schemes) {
-            if (scheme->name == written) {
-                return std::string(scheme->name) + " ?";
-            }
-        }
-        return std::string(schemes.front()->name) + " ?";
-    }
-}
-
-// "http HOST" of an http or https URL; the user information and the path stay out.
-std::string httpTarget(const std::string& url) {
-    const std::size_t scheme = url.find("://");
-    std::string rest = scheme == std::string::npos ? url : url.substr(scheme + 3);
-    rest = rest.substr(0, rest.find_first_of("/?#"));
-    const std::size_t at = rest.rfind('@');
-    if (at != std::string::npos) {
-        rest = rest.substr(at + 1);
-    }
-    // A URL without a scheme is relative to the previous request: no new host.
-    if (scheme == std::string::npos || rest.empty()) {
-        return {};
-    }
-    const bool https = url.compare(0, 8, "https://") == 0 || url.compare(0, 8, "HTTPS://") == 0;
-    return (https ? "https " : "http ") + rest;
-}
-
-// The program of a command line, without its folder, after `keyword` ("exec", "executar"):
-// its words may hold secrets.
-std::string programTarget(const std::string& keyword, const std::string& commandLine) {
-    const std::size_t start = commandLine.find_first_not_of(" \t");
-    if (start == std::string::npos) {
-        return {};
-    }
-    std::string program =
-        commandLine.substr(start, commandLine.find_first_of(" \t", start) - start);
-    program.erase(std::remove(program.begin(), program.end(), '"'), program.end());
-    program.erase(std::remove(program.begin(), program.end(), '\''), program.end());
-    // A leading assignment (PASS=x tool) is a secret's place, not a program.
-    if (program.find('=') != std::string::npos) {
-        return keyword;
-    }
-    const std::size_t slash = program.rfind('/');
-    return keyword + " " + (slash == std::string::npos ? program : program.substr(slash + 1));
-}
 
 }  // namespace
 
@@ -96,30 +27,9 @@ std::optional<std::string> scriptTargets(const std::string& scriptPath, std::siz
             if (!keyword) {
                 continue;
             }
-            std::string target;
-            switch (*keyword) {
-                case Keyword::Conectar:
-                    target = consoleTarget(commandArgument(line));
-                    break;
-                case Keyword::HttpGet:
-                case Keyword::HttpPost:
-                    target = httpTarget(commandArgument(line));
-                    break;
-                case Keyword::Exec:
-                    target = programTarget("exec", commandArgument(line));
-                    break;
-                case Keyword::Executar: {
-                    // After the NAME of the value it sets.
-                    const std::string argument = commandArgument(line);
-                    const std::size_t blank = argument.find(' ');
-                    if (blank != std::string::npos) {
-                        target = programTarget("executar", argument.substr(blank + 1));
-                    }
-                    break;
-                }
-                default:
-                    break;
-            }
+            const KeywordFacts& row = keywordFacts(*keyword);
+            const std::string target =
+                row.reaches != nullptr ? row.reaches(commandArgument(line)) : std::string();
             if (target.empty() ||
                 std::find(targets.begin(), targets.end(), target) != targets.end()) {
                 continue;

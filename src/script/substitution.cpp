@@ -5,6 +5,7 @@
 #include "common/text_fields.h"
 #include "common/xml_text.h"
 #include "http/form_encoding.h"
+#include "script/script_line.h"
 
 namespace vintalo {
 
@@ -222,12 +223,12 @@ std::vector<std::string> substitutedForms(std::string_view value) {
 std::string substitute(std::string_view text, ArgumentSubstitution context,
                        const ValueLookup& lookup) {
     if (context == ArgumentSubstitution::Pattern) {
-        const std::size_t blank = text.find(' ');
-        if (blank == std::string_view::npos) {
+        const NamedArgument parts = splitNamedArgument(text);
+        if (!parts.hasRest) {
             return std::string(text);
         }
-        return std::string(text.substr(0, blank + 1)) +
-               replaceReferences(text.substr(blank + 1), lookup,
+        return std::string(parts.name) + " " +
+               replaceReferences(parts.rest, lookup,
                                  [](const std::string& value, const VariableReference&) {
                                      return literalPattern(value);
                                  });
@@ -261,12 +262,11 @@ std::string substitutedArgument(Keyword keyword, std::string written, const Valu
     }
     // A Pattern keeps its NAME as written itself.
     if (facts.setsValue && context != ArgumentSubstitution::Pattern) {
-        const std::size_t blank = written.find(' ');
-        if (blank == std::string::npos) {
+        const NamedArgument parts = splitNamedArgument(written);
+        if (!parts.hasRest) {
             return written;
         }
-        return written.substr(0, blank + 1) +
-               substitute(std::string_view(written).substr(blank + 1), context, lookup);
+        return std::string(parts.name) + " " + substitute(parts.rest, context, lookup);
     }
     return substitute(written, context, lookup);
 }

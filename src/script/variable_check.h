@@ -11,19 +11,21 @@ class SecretStore;
 
 // What the check (--check) says of the values a script captures and uses: the captures and
 // the "${…}" references in line order, and warnings for what will most likely go wrong (a
-// use before its capture, a reference that names nothing, a "capturar " line whose name or
-// regular expression cannot work, a "calcular " line whose name or expression cannot, a
-// "capturarjson " line whose name or path cannot or that comes before any HTTP answer, an
-// "executar " line whose name cannot or that names no command, a header the program
-// refuses, an "httpjson " text that is no JSON, an "httpxml " text that is no well-formed
-// XML, a "${env:…}" or "${secret:…}" that names nothing and so stops the run). Reads no
+// use before its capture, a reference that names nothing, a "${env:…}" or "${secret:…}"
+// that names nothing and so stops the run), with those that the check rules of the rows
+// give of the values (a "capturar " line whose name or regular expression cannot work, a
+// header the program refuses, an "httpjson " text that is no JSON, and the like). Reads no
 // secret and shows no value: "${env:…}" is only said to be set or not (here, or in the
 // environment file of the package's service), and of "${secret:…}" the store is asked
 // only whether it holds the name.
 class VariableCheck {
   public:
-    // One command line as written, in line order.
+    // One command line as written, in line order: the values it uses.
     void line(int number, Keyword keyword, const std::string& argument);
+    // The line sets the value NAME.
+    void sets(int number, Keyword keyword, const std::string& name);
+    // "line N: TEXT" among the warnings.
+    void warnAt(int number, const std::string& text);
 
     // After the last line. Empty when the script neither captures nor uses a value.
     std::vector<std::string> listing() const;
@@ -39,21 +41,8 @@ class VariableCheck {
         std::string name;
     };
 
-    void capturar(int number, const std::string& argument);
-    void calcular(int number, const std::string& argument);
-    void capturarjson(int number, const std::string& argument);
-    void executar(int number, const std::string& argument);
-    void httpxml(int number, const std::string& argument);
-    // Lists NAME as a value set, or warns that it is no name; whether it is one.
-    bool valueName(int number, Keyword keyword, const std::string& name);
-    void httpheader(int number, const std::string& argument);
-    void httpjson(int number, const std::string& argument);
-    void warnAt(int number, const std::string& text);
-
     std::vector<Event> events_;
     std::vector<std::pair<int, std::string>> lineWarnings_;
-    bool answered_ = false;      // an HTTP request or an "esperar " came before
-    bool httpAnswered_ = false;  // an HTTP request came before
 };
 
 }  // namespace vintalo
