@@ -32,6 +32,7 @@
 #include "process/stop_signal_notifier.h"
 #include "process/stopping_pump.h"
 #include "records/record_commands.h"
+#include "records/record_time.h"
 #include "records/run_store.h"
 #include "script/local_commands.h"
 #include "script/run_outcome.h"
@@ -158,6 +159,11 @@ int main(int argc, char** argv) {
     if (line.outages) {
         return vintalo::printOutagesCommand(vintalo::stateDirectory(), line.sinceMs, line.csv,
                                             std::cout, std::cerr);
+    }
+    if (line.reportFile) {
+        return vintalo::writeReportCommand(vintalo::stateDirectory(), *line.reportFile,
+                                           line.sinceMs, vintalo::currentEpochMs(), std::cout,
+                                           std::cerr);
     }
 
     const std::string scriptPath =

@@ -32,8 +32,11 @@ std::string companionError(const CommandLine& line) {
     if (line.json && !line.historyCount) {
         return "--json goes with --history";
     }
-    if ((line.csv || line.sinceMs) && !line.outages) {
-        return line.csv ? "--csv goes with --outages" : "--since goes with --outages";
+    if (line.csv && !line.outages) {
+        return "--csv goes with --outages";
+    }
+    if (line.sinceMs && !line.outages && !line.reportFile) {
+        return "--since goes with --outages or --report";
     }
     return {};
 }
@@ -49,7 +52,8 @@ enum Task : unsigned {
     kHistory = 1u << 6,
     kOutages = 1u << 7,
     kStatus = 1u << 8,
-    kAnyTask = (1u << 9) - 1,
+    kReport = 1u << 9,
+    kAnyTask = (1u << 10) - 1,
 };
 
 // The schedule text, as the table names it.
@@ -84,9 +88,10 @@ constexpr OptionRule kOptionRules[] = {
     {"--history", kHistory, true},
     {"--json", kHistory, false},
     {"--outages", kOutages, false},
-    {"--since", kOutages, true},
+    {"--since", kOutages | kReport, true},
     {"--csv", kOutages, false},
     {"--status", kStatus, false},
+    {"--report", kReport, true},
 };
 
 bool isOption(const std::string& word) {
@@ -287,6 +292,12 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
             line.csv = true;
         } else if (arg == "--status") {
             line.status = true;
+        } else if (arg == "--report") {
+            if (i + 1 == args.size()) {
+                line.error = "--report needs the path of the HTML file to write";
+            } else {
+                line.reportFile = args[++i];
+            }
         } else if (arg == "--since") {
             if (i + 1 == args.size()) {
                 line.error = std::string("--since needs a date, ") + kDateForms;
@@ -332,6 +343,7 @@ std::string helpText() {
        vintalo_router --autostart SCHEDULE|off
        vintalo_router --history [N] [--json]
        vintalo_router --outages [--since DATE] [--csv]
+       vintalo_router --report FILE.html [--since DATE]
        vintalo_router --status [--script PATH]
        vintalo_router --timer SCHEDULE|off [--script PATH]
 
@@ -405,8 +417,15 @@ of two of the forms above, such as --timer and --autostart, cannot be used toget
   --outages      print the recorded outages, oldest first: start, end, duration,
                  the runs made and whether one recovered, the probes' last errors
   --since DATE   with --outages: those not ended before DATE, given as YYYY-MM-DD
-                 or YYYY-MM-DDTHH:MM (local time)
+                 or YYYY-MM-DDTHH:MM (local time); with --report: the period's start
   --csv          with --outages: CSV with a header row
+  --report FILE  write an HTML page to FILE that needs nothing else to be read: a
+                 timeline of the period (a band a day, each outage to scale in the
+                 colour of its cause), the availability, the outages' number, time
+                 down and mean time to recover, by cause and by the step that fixed
+                 them, and the tables of the period's outages and runs; the period is
+                 the last 30 days, or from --since DATE (exit 2 when FILE cannot be
+                 written)
   --status       print the schedule, the next due time and the last run of the
                  program that runs the script (--script PATH, else the one found
                  by itself); when none runs, the kept schedule
@@ -420,8 +439,9 @@ records.jsonl keeps the last 1000 runs and the outages.
 Exit codes:
   0   the run (or the program) ended normally with every line run; --check: no warning
   1   the run completed but an HTTP operation failed; --check: warnings;
-      --history, --outages, --status: the records cannot be read
-  2   the run ended early (conectar failed, esperar timed out, an error, a signal)
+      --history, --outages, --status, --report: the records cannot be read
+  2   the run ended early (conectar failed, esperar timed out, an error, a signal);
+      --report: the file cannot be written
   64  bad command-line use (an unknown option, an option without its argument, two
       options that cannot be used together); a schedule text that can never come
       due (an entry that is no time of day, or neither a time of day nor "now")
