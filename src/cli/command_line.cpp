@@ -417,15 +417,16 @@ of two of the forms above, such as --timer and --autostart, cannot be used toget
   --outages      print the recorded outages, oldest first: start, end, duration,
                  the runs made and whether one recovered, the probes' last errors
   --since DATE   with --outages: those not ended before DATE, given as YYYY-MM-DD
-                 or YYYY-MM-DDTHH:MM (local time); with --report: the period's start
+                 or YYYY-MM-DDTHH:MM (local time); with --report: the start of
+                 its period
   --csv          with --outages: CSV with a header row
-  --report FILE  write an HTML page to FILE that needs nothing else to be read: a
-                 timeline of the period (a band a day, each outage to scale in the
-                 colour of its cause), the availability, the outages' number, time
-                 down and mean time to recover, by cause and by the step that fixed
-                 them, and the tables of the period's outages and runs; the period is
-                 the last 30 days, or from --since DATE (exit 2 when FILE cannot be
-                 written)
+  --report FILE  write an HTML page to FILE that needs nothing else to be
+                 read: a timeline of the period (a band a day, each outage to
+                 scale in the colour of its cause), the availability, the
+                 outages' number, time down and mean time to recover, by cause
+                 and by the step that fixed them, and the tables of the
+                 period's outages and runs; the period is the last 30 days, or
+                 from --since DATE (exit 2 when FILE cannot be written)
   --status       print the schedule, the next due time and the last run of the
                  program that runs the script (--script PATH, else the one found
                  by itself); when none runs, the kept schedule
