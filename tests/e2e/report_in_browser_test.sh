@@ -118,7 +118,8 @@ PY
 # The text fits: the same page, with a script that writes its width beside the window's.
 sed 's|</body>|<script>document.body.setAttribute("data-fit", document.documentElement.scrollWidth + " " + window.innerWidth);</script></body>|' \
     "$work/report.html" >"$work/measured.html"
-for size in 1024,768 420,800; do
+# 500 pixels is the narrowest window headless Chromium makes.
+for size in 1024,768 500,800; do
     dom=$(chrome --window-size=$size --dump-dom "file://$work/measured.html") ||
         fail "chromium read no page: $(tail -5 "$work/chromium.log")"
     fit=$(grep -o 'data-fit="[0-9]* [0-9]*"' <<<"$dom" | tr -dc '0-9 ') ||
