@@ -43,6 +43,9 @@ Tasks tasksOf(const OptionRow* row) {
         for (const OptionRow& listed : command->options) {
             serves = serves || (row != nullptr && (row->withEvery || listed.name == row->name));
         }
+        for (const char* name : command->borrowed) {
+            serves = serves || (row != nullptr && std::string(name) == row->name);
+        }
         if (serves) {
             tasks |= bit;
         }
@@ -53,8 +56,8 @@ Tasks tasksOf(const OptionRow* row) {
 
 // The first option given twice that may stand once, or the first pair that serves no
 // sub-command in common, in the order of the line; empty when the line asks for one thing.
-// Each option serves one sub-command, those that take the schedule, or all of them, so
-// options that agree pairwise agree all together.
+// Options that agree pairwise agree all together: a line whose options all share one
+// sub-command asks for it.
 std::string conflictError(const std::vector<GivenOption>& given) {
     for (std::size_t later = 0; later < given.size(); ++later) {
         const OptionRow* row = given[later].row;

@@ -37,14 +37,15 @@ struct CommandLine {
     std::optional<std::int64_t> sinceMs;      // --since DATE, with --outages
     bool csv = false;                         // --csv, with --outages
     bool status = false;                      // --status
+    std::optional<std::string> reportFile;    // --report FILE
     // --notify, --notify-on, --heartbeat, --metrics-file, each one read.
     ReportingSettings reporting;
     // Set when the line cannot be used ("--script" without a path, "--pin" without a URL,
     // "--secret" without a name, "--autostart" without a schedule text or "off", a bad
     // --history count or --since date, --json, --since or --csv without the option they
-    // go with, a probe that cannot be read, a watch number that is no whole number above
-    // 0, or one of them without --watch, an unknown option, two options that cannot be
-    // used together, an option with a value given twice).
+    // go with, "--report" without a file, a probe that cannot be read, a watch number
+    // that is no whole number above 0, or one of them without --watch, an unknown option,
+    // two options that cannot be used together, an option with a value given twice).
     std::string error;
 };
 

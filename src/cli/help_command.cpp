@@ -23,8 +23,9 @@ records.jsonl keeps the last 1000 runs and the outages.
 Exit codes:
   0   the run (or the program) ended normally with every line run; --check: no warning
   1   the run completed but an HTTP operation failed; --check: warnings;
-      --history, --outages, --status: the records cannot be read
-  2   the run ended early (conectar failed, esperar timed out, an error, a signal)
+      --history, --outages, --status, --report: the records cannot be read
+  2   the run ended early (conectar failed, esperar timed out, an error, a signal);
+      --report: the file cannot be written
   64  bad command-line use (an unknown option, an option without its argument, two
       options that cannot be used together); a schedule text that can never come
       due (an entry that is no time of day, or neither a time of day nor "now")

@@ -37,14 +37,17 @@ const SubCommand& outagesCommand() {
         {{110, R"(  --outages      print the recorded outages, oldest first: start, end, duration,
                  the runs made and whether one recovered, the probes' last errors
   --since DATE   with --outages: those not ended before DATE, given as YYYY-MM-DD
-                 or YYYY-MM-DDTHH:MM (local time)
+                 or YYYY-MM-DDTHH:MM (local time); with --report: the start of
+                 its period
   --csv          with --outages: CSV with a header row
 )"}},
         [](const CommandLine& line) { return line.outages; },
         [](const CommandLine& line, const std::vector<std::string>&) {
-            if ((line.csv || line.sinceMs) && !line.outages) {
-                return std::string(line.csv ? "--csv goes with --outages"
-                                            : "--since goes with --outages");
+            if (line.csv && !line.outages) {
+                return std::string("--csv goes with --outages");
+            }
+            if (line.sinceMs && !line.outages && !line.reportFile) {
+                return std::string("--since goes with --outages or --report");
             }
             return std::string();
         },

@@ -90,6 +90,9 @@ struct SubCommand {
                              const std::vector<std::string>& given) = nullptr;
     // Does what the line asks; returns the exit code.
     int (*action)(const Invocation& invocation) = nullptr;
+    // Options another sub-command lists that go with this one's too (--since, of --outages,
+    // with --report).
+    std::vector<const char*> borrowed = {};
 };
 
 // Whether `name` is among the options `given`.

@@ -10,7 +10,7 @@ const std::vector<const SubCommand*>& subCommands() {
     static const std::vector<const SubCommand*> all = {
         &helpCommand(),   &versionCommand(), &autostartCommand(), &timerCommand(),
         &pinCommand(),    &secretCommand(),  &historyCommand(),   &outagesCommand(),
-        &statusCommand(), &checkCommand(),   &runCommand(),
+        &reportCommand(), &statusCommand(),  &checkCommand(),     &runCommand(),
     };
     return all;
 }

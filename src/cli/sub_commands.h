@@ -22,6 +22,7 @@ const SubCommand& pinCommand();
 const SubCommand& secretCommand();
 const SubCommand& historyCommand();
 const SubCommand& outagesCommand();
+const SubCommand& reportCommand();
 const SubCommand& statusCommand();
 const SubCommand& checkCommand();
 const SubCommand& runCommand();

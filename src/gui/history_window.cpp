@@ -9,13 +9,18 @@
 #include <QTableWidget>
 
 #include "gui/engine_wording.h"
+#include "gui/outage_timeline_view.h"
 #include "gui/run_words.h"
 #include "gui/window_look.h"
+#include "records/outage_timeline.h"
 #include "records/record_time.h"
 
 namespace vintalo {
 
 namespace {
+
+// The days the outages' tab draws, today included.
+constexpr int kTimelineDays = 7;
 
 QTableWidget* makeTable(QWidget& parent, const char* name, const QStringList& headers) {
     auto* table = new QTableWidget(0, static_cast<int>(headers.size()), &parent);
@@ -84,8 +89,10 @@ HistoryWindow::HistoryWindow(Reader read)
                              outagePage);
     outageHint_->setObjectName(QStringLiteral("outageHint"));
     outageHint_->setWordWrap(true);
+    timelineView_ = new OutageTimelineView(outagePage);
     auto* outageRows = new QVBoxLayout(outagePage);
     outageRows->addWidget(outageHint_, 0, Qt::AlignTop);
+    outageRows->addWidget(timelineView_);
     outageRows->addWidget(outageTable_, 1);
     tabs_->addTab(outagePage, tr("Quedas"));
 
@@ -179,6 +186,10 @@ void HistoryWindow::showRunDetail() {
 void HistoryWindow::fillOutages(const std::vector<OutageRecord>& outages) {
     outageHint_->setVisible(outages.empty());
     outageTable_->setVisible(!outages.empty());
+    timelineView_->setVisible(!outages.empty());
+    const std::int64_t now = currentEpochMs();
+    timelineView_->setTimeline(
+        buildOutageTimeline(outages, lastDaysStart(now, kTimelineDays), now));
     outageTable_->setRowCount(static_cast<int>(outages.size()));
     int row = 0;
     // Newest first, as the runs.

@@ -16,9 +16,12 @@ class QTableWidget;
 
 namespace vintalo {
 
+class OutageTimelineView;
+
 // "Histórico...": the run records in a window of their own. The tab "Execuções" lists the
 // last runs of every script, newest first (when, trigger, outcome, line, duration,
-// script), with the whole error text of the run picked below; the tab "Quedas" lists the
+// script), with the whole error text of the run picked below; the tab "Quedas" draws the
+// outages of the last days as a timeline (OutageTimelineView) above the list of the
 // outages the probes saw, or, with none, says where outages come from (watch mode). It is no
 // modal dialog: the program goes on meanwhile, and the list follows each run.
 class HistoryWindow final : public QDialog {
@@ -45,6 +48,7 @@ class HistoryWindow final : public QDialog {
     QTableWidget* runTable_ = nullptr;
     QPlainTextEdit* runDetail_ = nullptr;
     QTableWidget* outageTable_ = nullptr;
+    OutageTimelineView* timelineView_ = nullptr;
     // Instead of an empty table.
     QLabel* outageHint_ = nullptr;
     QLabel* problemLabel_ = nullptr;

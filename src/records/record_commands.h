@@ -26,4 +26,19 @@ int printOutagesCommand(const std::string& directory, std::optional<std::int64_t
                         std::ostream& out, std::ostream& err,
                         std::size_t readCap = RunStore::kReadCap);
 
+// Without --since, the report covers this many days, today included.
+inline constexpr int kReportDays = 30;
+// The exit code when the report cannot be written.
+inline constexpr int kExitReportNotWritten = 2;
+
+// --report FILE [--since DATE]: writes the HTML report (reportPage) of the period from
+// `sinceMs` (else the last kReportDays days) to `nowMs` to `file`, replacing it whole (a
+// new file beside it renamed into place, made with the user's umask), and says on `out`
+// where it went. Refuses, before reading anything, a file whose folder does not exist or
+// that is a folder. Returns 0, 1 when the store cannot be read, kExitReportNotWritten when
+// the file cannot be written.
+int writeReportCommand(const std::string& directory, const std::string& file,
+                       std::optional<std::int64_t> sinceMs, std::int64_t nowMs, std::ostream& out,
+                       std::ostream& err, std::size_t readCap = RunStore::kReadCap);
+
 }  // namespace vintalo

@@ -8,6 +8,9 @@ namespace vintalo {
 
 namespace {
 
+// A day without a change of the clocks; only a fallback where the zone cannot place a time.
+constexpr std::int64_t kNominalDayMs = 86400000;
+
 // The local calendar time of `epochMs`; false when the system cannot place it.
 bool localParts(std::int64_t epochMs, std::tm& parts) {
     const std::int64_t seconds = epochMs >= 0 ? epochMs / 1000 : (epochMs - 999) / 1000;
@@ -86,6 +89,43 @@ std::string localTimeOfDay(std::int64_t epochMs) {
 
 std::string localHourMinute(std::int64_t epochMs) {
     return formatLocal(epochMs, "%H:%M");
+}
+
+std::string localDate(std::int64_t epochMs) {
+    return formatLocal(epochMs, "%Y-%m-%d");
+}
+
+namespace {
+
+// Local midnight of the day of `epochMs` moved by `days`; the zone's own rule decides
+// the offset of that midnight.
+std::int64_t localMidnight(std::int64_t epochMs, int days) {
+    std::tm parts{};
+    if (!localParts(epochMs, parts)) {
+        return epochMs + days * kNominalDayMs;
+    }
+    parts.tm_hour = 0;
+    parts.tm_min = 0;
+    parts.tm_sec = 0;
+    parts.tm_mday += days;
+    parts.tm_isdst = -1;
+    const std::time_t time = std::mktime(&parts);
+    if (time == static_cast<std::time_t>(-1)) {
+        return epochMs + days * kNominalDayMs;
+    }
+    return static_cast<std::int64_t>(time) * 1000;
+}
+
+}  // namespace
+
+std::int64_t localDayStart(std::int64_t epochMs) {
+    return localMidnight(epochMs, 0);
+}
+
+std::int64_t nextLocalDayStart(std::int64_t epochMs) {
+    const std::int64_t next = localMidnight(epochMs, 1);
+    // A zone whose clocks skip midnight itself: mktime may give back the same instant.
+    return next > epochMs ? next : epochMs + kNominalDayMs;
 }
 
 std::string durationColumnText(std::int64_t ms) {

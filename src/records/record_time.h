@@ -28,6 +28,14 @@ std::string localTimeOfDay(std::int64_t epochMs);
 // 03:00
 std::string localHourMinute(std::int64_t epochMs);
 
+// 2026-12-15
+std::string localDate(std::int64_t epochMs);
+
+// The local midnight that begins the day of `epochMs`, and the one that ends it (23 or 25
+// hours later on a day the clocks change).
+std::int64_t localDayStart(std::int64_t epochMs);
+std::int64_t nextLocalDayStart(std::int64_t epochMs);
+
 // "0 s", "47 s", "2 min 05 s", "1 h 02 min"; whole seconds, rounded down.
 std::string durationColumnText(std::int64_t ms);
 

@@ -56,6 +56,11 @@ struct OutageRecord {
     // Each probe's last error: those the start named, updated by those the end named.
     std::vector<ProbeError> probeErrors;
     std::vector<OutageRun> runs;  // in the order they were made
+    // What the probes put the outage down to ("link", "gateway", "dns", "portal",
+    // "internet") and the recovery step after which the line was back; empty where the
+    // ledger names none.
+    std::string cause;
+    std::string fixedBy;
 
     std::int64_t durationMs() const {
         return state == OutageState::Ended && endMs > startMs ? endMs - startMs : 0;

@@ -351,5 +351,47 @@ TEST(CommandLineTest, HelpNamesEveryOptionAndExitCode) {
     }
 }
 
+// --report FILE writes the report; --since gives its period's start, as it gives
+// --outages its first outage; the report goes with nothing else.
+TEST(CommandLineTest, ReportTakesAFileAndOptionallyASinceDate) {
+    const struct {
+        std::vector<std::string> args;
+        std::optional<std::string> file;
+        bool since;
+        const char* error;  // "": none
+    } cases[] = {
+        {{"--report", "out.html"}, "out.html", false, ""},
+        {{"--since", "2026-12-01", "--report", "/tmp/r.html", "--headless"},
+         "/tmp/r.html",
+         true,
+         ""},
+        {{"--report"}, std::nullopt, false, "--report needs the path of the HTML file to write"},
+        {{"--report", "a.html", "--since", "2026-13-01"}, "a.html", false, "is not a date"},
+        {{"--report", "a.html", "--report", "b.html"}, "b.html", false, "--report is given twice"},
+        {{"--report", "a.html", "--outages"},
+         "a.html",
+         false,
+         "--report and --outages cannot be used together"},
+        {{"--report", "a.html", "--csv"},
+         "a.html",
+         false,
+         "--report and --csv cannot be used together"},
+        {{"now!", "--report", "a.html"},
+         "a.html",
+         false,
+         "the schedule text \"now!\" and --report cannot be used together"},
+        {{"--since", "2026-12-01"}, std::nullopt, true, "--since goes with --outages or --report"},
+    };
+    for (const auto& c : cases) {
+        const CommandLine line = parseCommandLine(c.args);
+        const std::string what = ::testing::PrintToString(c.args);
+        EXPECT_EQ(line.reportFile, c.file) << what;
+        EXPECT_EQ(line.sinceMs.has_value(), c.since) << what;
+        EXPECT_EQ(line.error.empty(), c.error[0] == '\0') << what << ": " << line.error;
+        EXPECT_NE(line.error.find(c.error), std::string::npos) << what << ": " << line.error;
+    }
+    EXPECT_NE(helpText().find("--report FILE"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace vintalo

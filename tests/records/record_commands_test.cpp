@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -90,6 +95,83 @@ TEST_F(RecordCommandsTest, PrintTheLastRunsAndTheOutagesSinceADate) {
     EXPECT_NE(outages.str().find("probe: 98"), std::string::npos) << outages.str();
     EXPECT_NE(outages.str().find("probe: 99"), std::string::npos) << outages.str();
     EXPECT_EQ(err.str(), "");
+}
+
+std::string contentsOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The report goes to a new file renamed into place, made with the user's umask; its
+// period starts at --since, else thirty days before.
+TEST_F(RecordCommandsTest, WriteTheReportWithTheUsersUmask) {
+    const std::int64_t now = kDecember15At0300 + 120 * kMinuteMs;
+    for (const mode_t umask : {mode_t{022}, mode_t{077}}) {
+        const std::string file = temp_.file("report " + std::to_string(umask) + ".html");
+        const mode_t old = ::umask(umask);
+        std::ostringstream out;
+        std::ostringstream err;
+        const int code = writeReportCommand(folder(), file, std::nullopt, now, out, err);
+        ::umask(old);
+        EXPECT_EQ(code, 0) << err.str();
+        EXPECT_EQ(err.str(), "");
+        EXPECT_EQ(out.str(), "report written to " + file + ": 100 outages, availability 99.88 %\n");
+        struct stat facts {};
+        ASSERT_EQ(::stat(file.c_str(), &facts), 0);
+        EXPECT_EQ(facts.st_mode & 0777, 0666 & ~umask);
+        const std::string page = contentsOf(file);
+        EXPECT_EQ(page.rfind("<!DOCTYPE html>", 0), 0u);
+        EXPECT_NE(page.find("From 2026-11-16 00:00:00 to 2026-12-15 05:00:00"), std::string::npos);
+    }
+    // A later start leaves out the outages ended before it; the old file is replaced.
+    const std::string file = temp_.file("report.html");
+    std::ostringstream out;
+    std::ostringstream err;
+    ASSERT_EQ(writeReportCommand(folder(), file, std::nullopt, now, out, err), 0);
+    EXPECT_EQ(writeReportCommand(folder(), file, kDecember15At0300 + 98 * kMinuteMs, now, out, err),
+              0);
+    const std::string page = contentsOf(file);
+    EXPECT_EQ(page.find("probe: 97"), std::string::npos);
+    EXPECT_NE(page.find("probe: 98"), std::string::npos);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp_.path()),
+                            std::filesystem::directory_iterator()),
+              4)
+        << "the state folder and three reports, no temporary file left";
+}
+
+TEST_F(RecordCommandsTest, RefuseAReportThatCannotBeWrittenBeforeReading) {
+    const std::string aFile = temp_.write("plain", "x");
+    const struct {
+        std::string file;
+        int code;
+        std::string error;
+    } cases[] = {
+        {temp_.file("missing/report.html"), 2,
+         "cannot write the report: the folder " + temp_.file("missing") + " does not exist"},
+        {temp_.path(), 2, "cannot write the report: " + temp_.path() + " is a folder"},
+        {aFile + "/report.html", 2, "cannot write the report: " + aFile + " is not a folder"},
+        {"", 2, "cannot write the report: \"\" names no file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::ostringstream out;
+        std::ostringstream err;
+        EXPECT_EQ(writeReportCommand(folder(), c.file, std::nullopt, kDecember15At0300, out, err),
+                  c.code);
+        EXPECT_EQ(err.str(), "vintalo_router: " + c.error + "\n");
+        EXPECT_EQ(out.str(), "");
+    }
+    // A store that cannot be read is said so, and nothing is written.
+    const std::string store = folder() + "/" + RunStore::kFileName;
+    std::filesystem::rename(store, temp_.file("elsewhere"));
+    std::filesystem::create_symlink(temp_.file("elsewhere"), store);
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(writeReportCommand(folder(), temp_.file("r.html"), std::nullopt, kDecember15At0300,
+                                 out, err),
+              1);
+    EXPECT_NE(err.str().find("the run records cannot be read"), std::string::npos) << err.str();
+    EXPECT_FALSE(std::filesystem::exists(temp_.file("r.html")));
 }
 
 }  // namespace

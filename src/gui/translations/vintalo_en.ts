@@ -1226,6 +1226,57 @@
     </message>
 </context>
 <context>
+    <name>vintalo::OutageTimelineView</name>
+    <message>
+        <source>ligação local</source>
+        <translation>local link</translation>
+    </message>
+    <message>
+        <source>router</source>
+        <translation>router</translation>
+    </message>
+    <message>
+        <source>DNS</source>
+        <translation>DNS</translation>
+    </message>
+    <message>
+        <source>portal</source>
+        <translation>portal</translation>
+    </message>
+    <message>
+        <source>internet</source>
+        <translation>internet</translation>
+    </message>
+    <message>
+        <source>desconhecida</source>
+        <translation>unknown</translation>
+    </message>
+    <message>
+        <source>sem queda</source>
+        <translation>up</translation>
+    </message>
+    <message>
+        <source>fora do período</source>
+        <translation>outside the period</translation>
+    </message>
+    <message>
+        <source>%1, fim desconhecido</source>
+        <translation>%1, end unknown</translation>
+    </message>
+    <message>
+        <source>%1 até agora (em curso)</source>
+        <translation>%1 until now (ongoing)</translation>
+    </message>
+    <message>
+        <source>%1 a %2</source>
+        <translation>%1 to %2</translation>
+    </message>
+    <message>
+        <source>%1; causa: %2</source>
+        <translation>%1; cause: %2</translation>
+    </message>
+</context>
+<context>
     <name>vintalo::ScheduleDialog</name>
     <message>
         <source>&amp;Hora:</source>
