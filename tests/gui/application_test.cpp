@@ -66,7 +66,7 @@ class ApplicationTest : public ::testing::Test {
     void writeScript(const std::string& text) { dir.write("vintalo_router.txt", text); }
     void tick(int times) {
         for (int i = 0; i < times; ++i) {
-            app->countdownWindow().onTick();
+            app->tickDriver().tickNow();
         }
     }
 
@@ -238,7 +238,7 @@ TEST_F(ApplicationTest, ScheduledEntryShowsTheCountdownAndRuns100TicksLater) {
         auto tickAfter600 = [&](int times) {
             for (int i = 0; i < times; ++i) {
                 clock.advance(600);
-                a.countdownWindow().onTick();
+                a.tickDriver().tickNow();
             }
         };
         tickAfter600(8);  // 07:45:04.8
