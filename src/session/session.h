@@ -33,8 +33,8 @@ struct SessionLinks {
     RunStore* records = nullptr;
     // The script the runs are recorded for.
     std::string scriptPath = std::string();
-    // Watch mode, when probes were given; null without.
-    ConnectionWatch* watch = nullptr;
+    // Watch mode (ConnectionWatch::forProbes), when probes were given; null without.
+    Trigger* watch = nullptr;
     // A run the watch asks for starts at once (headless) rather than after the countdown.
     bool watchRunsAtOnce = false;
 };

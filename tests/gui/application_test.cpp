@@ -172,6 +172,25 @@ TEST_F(ApplicationTest, TheTipFollowsTheScheduleAndFecharEndsTheProgram) {
     EXPECT_TRUE(a.endRequest().requested());
 }
 
+// The desktop is woken for each step of a countdown, else only when an entry is due (at
+// least once a minute): an idle program does not poll.
+TEST_F(ApplicationTest, WakesForTheCountdownAndTheNextEntryOnly) {
+    const struct {
+        const char* schedule;
+        int wakeInMs;
+    } cases[] = {
+        {"07:45", Session::kIdleTickMs},
+        {"07:00:30", 30000},
+        {"now", Session::kTickMs},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.schedule);
+        clock.nowMs = 7 * 3600 * 1000;
+        Application& a = startUp({c.schedule});
+        EXPECT_EQ(a.tickDriver().nextTickInMs(), c.wakeInMs);
+    }
+}
+
 TEST_F(ApplicationTest, RunAtStartUpEndsTheProgramBeforeTheLoopStarts) {
     writeScript("exec touch x\npausa 1\n");
     clock.nowMs = 8 * 3600 * 1000;
