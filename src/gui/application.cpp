@@ -54,8 +54,10 @@ void Application::startUp(const std::vector<std::string>& args) {
     }
 
     // The window is there before the session starts, so a run started at start-up
-    // already finds it.
+    // already finds it, and so are the ticks, which go on inside that run.
     countdownWindow_ = std::make_unique<CountdownWindow>(*this);
+    tickDriver_ = std::make_unique<TickDriver>(*session_);
+    tickDriver_->start();
     // The icon is there before the session starts.
     tray_ = std::make_unique<TrayIcon>(*this, env_.notificationAreaAvailable);
     if (env_.notices == nullptr && env_.desktopNotices) {

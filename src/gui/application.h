@@ -18,6 +18,7 @@
 #include "script/script_engine.h"
 #include "session/session.h"
 #include "session/session_view.h"
+#include "session/tick_driver.h"
 
 namespace vintalo {
 
@@ -97,6 +98,8 @@ class Application final : public SessionView, public CountdownHost, public TrayH
     void endForSignal(const std::string& why);
 
     Session& session() { return *session_; }
+    // What wakes the session: each countdown step, else its triggers' nearest wake-up.
+    TickDriver& tickDriver() { return *tickDriver_; }
     CountdownWindow& countdownWindow() { return *countdownWindow_; }
     TrayIcon& tray() { return *tray_; }
     ScriptRunner& runner() { return engine_.runner(); }
@@ -111,7 +114,6 @@ class Application final : public SessionView, public CountdownHost, public TrayH
     void runEnded(const RunReport& report) override;
 
     // CountdownHost
-    void tick() override { session_->tick(); }
     void confirmCountdown() override { session_->confirmCountdown(); }
     void cancelCountdown() override { session_->cancelCountdown(); }
     void countdownClosed() override { session_->countdownClosed(); }
@@ -150,6 +152,7 @@ class Application final : public SessionView, public CountdownHost, public TrayH
     EndRequest end_;
     ScriptEngine engine_;
     std::unique_ptr<Session> session_;
+    std::unique_ptr<TickDriver> tickDriver_;
     // Destroyed in reverse: the dialog, then the tray icon, then the countdown window.
     std::unique_ptr<CountdownWindow> countdownWindow_;
     std::unique_ptr<TrayIcon> tray_;

@@ -4,12 +4,10 @@
 
 namespace vintalo {
 
-// What the countdown window's timer and buttons act on: the session around it.
+// What the countdown window's buttons act on: the session around it.
 class CountdownHost {
   public:
     virtual ~CountdownHost() = default;
-    // The 600 ms schedule tick.
-    virtual void tick() = 0;
     // OK: the script runs now; returns when the run is over.
     virtual void confirmCountdown() = 0;
     // Cancel: back to 0; in the "now" mode the end of the program.

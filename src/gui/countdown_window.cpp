@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTimer>
 #include <algorithm>
 
 #include "common/error_guard.h"
@@ -93,18 +92,6 @@ CountdownWindow::CountdownWindow(CountdownHost& host)
     connect(okButton_, &QPushButton::clicked, this, [this] { onOkClicked(); });
     connect(cancelButton_, &QPushButton::clicked, this,
             [this] { guarded(host_.notifier(), [this] { onCancelClicked(); }); });
-
-    tickTimer_ = new QTimer(this);
-    tickTimer_->setObjectName(QStringLiteral("tickTimer"));
-    tickTimer_->setInterval(600);
-    connect(tickTimer_, &QTimer::timeout, this, [this] {
-        // Qt does not deliver a timer again while its previous tick is still being
-        // handled, and a tick may start a run that pumps messages for minutes. Starting
-        // the timer anew makes a fresh timer that keeps ticking inside that run.
-        tickTimer_->start();
-        onTick();
-    });
-    tickTimer_->start();
 }
 
 void CountdownWindow::showOnTop() {
@@ -148,10 +135,6 @@ void CountdownWindow::showStep(int value, bool audible) {
     }
     progressBar_->setValue(value);
     showSecondsLeft(value);
-}
-
-void CountdownWindow::onTick() {
-    guarded(host_.notifier(), [this] { host_.tick(); });
 }
 
 void CountdownWindow::closeWindow() {

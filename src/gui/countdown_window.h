@@ -5,17 +5,16 @@
 class QLabel;
 class QProgressBar;
 class QPushButton;
-class QTimer;
 
 namespace vintalo {
 
 class CountdownHost;
 
 // The main window: a warning shown before a run, with a line that says what will run, a
-// progress bar that fills one step per timer tick, the seconds left, a blinking red
+// progress bar that fills one step per session tick, the seconds left, a blinking red
 // caption and a beep on every second step. "Executar agora" (OK, or Enter) runs the script
-// at once, Cancel (or Esc) stops the countdown. The session decides the steps; the window
-// shows them, and its timer gives the session its tick.
+// at once, Cancel (or Esc) stops the countdown. The session decides the steps and its tick
+// driver when they come; the window only shows them.
 class CountdownWindow final : public QDialog {
     Q_OBJECT
 
@@ -35,8 +34,6 @@ class CountdownWindow final : public QDialog {
     void setRunDescription(const QString& description);
     void onCancelClicked();
     void onOkClicked();
-    // The 600 ms tick.
-    void onTick();
 
     // Closes the window as its close box does; "Fechar" uses it. Qt sends no close event
     // to a window that was never shown, so this does not go through close().
@@ -65,7 +62,6 @@ class CountdownWindow final : public QDialog {
     QProgressBar* progressBar_ = nullptr;
     QPushButton* okButton_ = nullptr;
     QPushButton* cancelButton_ = nullptr;
-    QTimer* tickTimer_ = nullptr;
     bool mainWindow_ = false;
 };
 

@@ -1,7 +1,9 @@
 #include "gui/run_words.h"
 
 #include <QCoreApplication>
+#include <optional>
 
+#include "common/trigger_kind.h"
 #include "records/record_time.h"
 
 namespace vintalo {
@@ -71,24 +73,27 @@ QString outcomeLabel(RecordedOutcome outcome) {
 }
 
 QString triggerWord(const std::string& trigger) {
-    const struct {
-        const char* trigger;
-        const char* words;
-    } known[] = {
-        {"schedule", QT_TRANSLATE_NOOP("RunWords", "horário")},
-        {"now", QT_TRANSLATE_NOOP("RunWords", "now")},
-        {"now!", QT_TRANSLATE_NOOP("RunWords", "now!")},
-        {"tray menu", QT_TRANSLATE_NOOP("RunWords", "menu")},
-        {"countdown", QT_TRANSLATE_NOOP("RunWords", "contagem")},
-        {"watch", QT_TRANSLATE_NOOP("RunWords", "vigia")},
-        {"second start", QT_TRANSLATE_NOOP("RunWords", "segundo arranque")},
-        {"requested during the previous run",
-         QT_TRANSLATE_NOOP("RunWords", "pedida durante a anterior")},
-    };
-    for (const auto& entry : known) {
-        if (trigger == entry.trigger) {
-            return RunWords::tr(entry.words);
-        }
+    const std::optional<TriggerKind> kind = triggerKindNamed(trigger);
+    if (!kind) {
+        return QString::fromStdString(trigger);
+    }
+    switch (*kind) {
+        case TriggerKind::Schedule:
+            return RunWords::tr("horário");
+        case TriggerKind::Now:
+            return RunWords::tr("now");
+        case TriggerKind::NowAtOnce:
+            return RunWords::tr("now!");
+        case TriggerKind::TrayMenu:
+            return RunWords::tr("menu");
+        case TriggerKind::Countdown:
+            return RunWords::tr("contagem");
+        case TriggerKind::Watch:
+            return RunWords::tr("vigia");
+        case TriggerKind::SecondStart:
+            return RunWords::tr("segundo arranque");
+        case TriggerKind::FollowUp:
+            return RunWords::tr("pedida durante a anterior");
     }
     return QString::fromStdString(trigger);
 }

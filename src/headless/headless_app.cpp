@@ -40,25 +40,13 @@ HeadlessApp::HeadlessApp(HeadlessEnvironment environment)
     session_.setEndHandler([] { QCoreApplication::quit(); });
 }
 
-void HeadlessApp::wake() {
-    if (timer_.isActive()) {
-        timer_.start(static_cast<int>(session_.msUntilNextTick()));
-    }
-}
-
 int HeadlessApp::exec() {
     if (judgeSchedule(session_.schedule()).nothingDue && env_.watch == nullptr) {
         logEvent("no schedule entry can be read: nothing runs until the program is ended");
     }
     session_.start();
     if (!session_.endRequested()) {
-        timer_.setTimerType(Qt::PreciseTimer);
-        timer_.setSingleShot(true);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            session_.tick();
-            timer_.start(static_cast<int>(session_.msUntilNextTick()));
-        });
-        timer_.start(static_cast<int>(session_.msUntilNextTick()));
+        driver_.start();
         QCoreApplication::exec();
     }
     return session_.exitCode();

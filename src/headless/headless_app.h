@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QTimer>
 #include <string>
 
 #include "common/clock.h"
@@ -11,6 +10,7 @@
 #include "script/script_engine.h"
 #include "session/session.h"
 #include "session/session_view.h"
+#include "session/tick_driver.h"
 
 namespace vintalo {
 
@@ -48,9 +48,9 @@ class LoggedCountdown final : public SessionView {
     int announcedSeconds_ = 0;
 };
 
-// The program without windows, on QCoreApplication: the session with its tick on a timer
-// that, while no countdown runs, wakes only when the next entry is due, since each wake-up
-// of an idle service costs CPU time.
+// The program without windows, on QCoreApplication: the session woken by its tick driver,
+// which, while no countdown runs, sleeps until a trigger is due, since each wake-up of an
+// idle service costs CPU time.
 class HeadlessApp final {
   public:
     explicit HeadlessApp(HeadlessEnvironment environment);
@@ -61,14 +61,14 @@ class HeadlessApp final {
     ScriptRunner& runner() { return engine_.runner(); }
     // The schedule changed, or a countdown began, from outside the tick (a second start):
     // the next tick, which may sleep until the next entry, is timed anew.
-    void wake();
+    void wake() { driver_.wake(); }
 
   private:
     HeadlessEnvironment env_;
     ScriptEngine engine_;
     LoggedCountdown view_;
     Session session_;
-    QTimer timer_;
+    TickDriver driver_{session_};
 };
 
 }  // namespace vintalo

@@ -89,7 +89,7 @@ InstanceServer::Handled InstanceService::takeStart(const std::optional<std::stri
                 [this, &session, atOnce, tell] {
                     if (atOnce) {
                         tell(HandedStart::RunNow);
-                        session.runNowFor("second start");
+                        session.runNowFor(TriggerKind::SecondStart);
                     } else {
                         session.startCountdown();
                         if (links_.wake) {

@@ -33,7 +33,7 @@ struct OutageId {
 struct RunStart {
     std::int64_t startMs = 0;  // currentEpochMs() when the run begins
     std::string scriptPath;    // recorded as its real path
-    std::string trigger;       // "schedule", "now!", "tray menu", "watch", ...
+    std::string trigger;       // triggerName() of its TriggerKind: "schedule", "now!", ...
 };
 
 struct RunEnd {

@@ -23,6 +23,15 @@ std::vector<ProbeError> probeErrors(const std::vector<std::string>& errors) {
     return split;
 }
 
+TriggerCall callOf(WatchDecision decision) {
+    TriggerCall call;
+    call.logLines = std::move(decision.logLines);
+    call.verification = std::move(decision.verification);
+    call.runNow = decision.runNow;
+    call.lineUp = decision.lineUp;
+    return call;
+}
+
 }  // namespace
 
 ConnectionWatch::ConnectionWatch(Clock& clock, std::vector<std::unique_ptr<ProbeCheck>> checks,
@@ -52,11 +61,11 @@ std::unique_ptr<ConnectionWatch> ConnectionWatch::forProbes(Clock& clock,
     return watch;
 }
 
-WatchDecision ConnectionWatch::tick() {
-    return loop_.tick();
+TriggerCall ConnectionWatch::dueNow() {
+    return callOf(loop_.tick());
 }
 
-std::optional<std::int64_t> ConnectionWatch::msUntilNextTick() const {
+std::optional<std::int64_t> ConnectionWatch::msUntilWake() {
     if (rounds_.busy()) {
         return Session::kTickMs;
     }
@@ -67,17 +76,17 @@ std::optional<std::int64_t> ConnectionWatch::msUntilNextTick() const {
     return std::max<std::int64_t>(0, *at - clock_.elapsedMs());
 }
 
-WatchDecision ConnectionWatch::runStarted(bool byWatch, const RunId& run) {
+TriggerCall ConnectionWatch::runStarted(TriggerKind by, const RunId& run) {
     run_ = run;
-    return policy_.runStarted(byWatch ? RunTrigger::Watch : RunTrigger::Other);
+    return callOf(policy_.runStarted(by));
 }
 
-WatchDecision ConnectionWatch::runEnded() {
-    return policy_.runEnded();
+TriggerCall ConnectionWatch::runEnded() {
+    return callOf(policy_.runEnded());
 }
 
-WatchDecision ConnectionWatch::runCancelled() {
-    return policy_.runCancelled();
+TriggerCall ConnectionWatch::runCancelled() {
+    return callOf(policy_.runCancelled());
 }
 
 void ConnectionWatch::outageStarted(const OutageConfirmed& event) {
@@ -105,8 +114,8 @@ void ConnectionWatch::runMade(const OutageRunVerified& event) {
         records_->outageRun(outage_, run_, event.recovered);
     }
     if (event.recovered) {
-        fixedBy_ = std::string(event.trigger == RunTrigger::Watch ? "the watch's run"
-                                                                  : "a run of the script") +
+        fixedBy_ = std::string(event.trigger == TriggerKind::Watch ? "the watch's run"
+                                                                   : "a run of the script") +
                    " (" + event.verification + ")";
     }
 }

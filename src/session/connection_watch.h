@@ -9,6 +9,7 @@
 #include "common/clock.h"
 #include "records/run_store.h"
 #include "session/run_events.h"
+#include "session/trigger.h"
 #include "watch/link_state.h"
 #include "watch/outage_sink.h"
 #include "watch/probe_check.h"
@@ -18,10 +19,10 @@
 
 namespace vintalo {
 
-// Watch mode as the session uses it: the probe rounds on their thread, the policy, and
-// the outage ledger in the run records. Everything but the rounds runs on the session's
-// thread, from its tick.
-class ConnectionWatch final : private OutageSink {
+// Watch mode as a trigger: the probe rounds on their thread, the policy, and the outage
+// ledger in the run records. Everything but the rounds runs on the session's thread, from
+// its wake-ups.
+class ConnectionWatch final : public Trigger, private OutageSink {
   public:
     // `names` name the checks for the log and the ledger, in the same order. `clock`,
     // `link` and `records` (which may be null) must outlive the watch.
@@ -29,27 +30,25 @@ class ConnectionWatch final : private OutageSink {
                     std::vector<std::string> names, const WatchSettings& settings, LinkState& link,
                     RunStore* records);
 
+    // Trigger
+    TriggerKind kind() const override { return TriggerKind::Watch; }
     // Where outages are told besides the ledger (may be null), for the script `scriptPath`.
-    void setEvents(RunEvents* events, std::string scriptPath) {
+    void tellEventsTo(RunEvents* events, const std::string& scriptPath) override {
         events_ = events;
-        scriptPath_ = std::move(scriptPath);
+        scriptPath_ = scriptPath;
     }
-
+    // Soon while a round is under way, else when the next one is due; empty while none is
+    // due.
+    std::optional<std::int64_t> msUntilWake() override;
     // Hands a finished round to the policy and starts the next one when it is due.
-    WatchDecision tick();
-    // Milliseconds until the session should tick again for the watch's sake: soon while a
-    // round is under way, else when the next one is due; empty while none is due.
-    std::optional<std::int64_t> msUntilNextTick() const;
-
-    // A run starts (by the watch's decision or not), ends, or the countdown of a run the
-    // watch decided was cancelled.
-    WatchDecision runStarted(bool byWatch, const RunId& run);
-    WatchDecision runEnded();
-    WatchDecision runCancelled();
-
+    TriggerCall dueNow() override;
+    // Only the watch's own runs count against its budget and back-off.
+    TriggerCall runStarted(TriggerKind by, const RunId& run) override;
+    TriggerCall runEnded() override;
+    TriggerCall runCancelled() override;
     // When ("HH:MM") the next attempt may come while the budget or the back-off holds it
     // back.
-    std::optional<std::string> nextAttemptClock() const { return policy_.nextAttemptClock(); }
+    std::optional<std::string> statusText() const override { return policy_.nextAttemptClock(); }
 
     // Watch mode for `probes` on this machine's own link; null without probes.
     static std::unique_ptr<ConnectionWatch> forProbes(Clock& clock,

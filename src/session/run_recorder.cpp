@@ -26,10 +26,10 @@ RecordedOutcome recordedOutcome(RunOutcome outcome) {
 
 }  // namespace
 
-void RunRecorder::begin(const std::string& trigger) {
-    trigger_ = trigger;
+void RunRecorder::begin(TriggerKind trigger) {
+    trigger_ = std::string(triggerName(trigger));
     startMs_ = currentEpochMs();
-    run_ = store_ != nullptr ? store_->begin({startMs_, scriptPath_, trigger}) : RunId{};
+    run_ = store_ != nullptr ? store_->begin({startMs_, scriptPath_, trigger_}) : RunId{};
 }
 
 RunReport RunRecorder::end(const RunResult& result) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "common/trigger_kind.h"
 #include "records/run_store.h"
 #include "script/run_outcome.h"
 
@@ -9,6 +10,7 @@ namespace vintalo {
 
 // What a run came to, as the views show it.
 struct RunReport {
+    // The trigger's name, as recorded (triggerName).
     std::string trigger;
     RunResult result;
     // "03:00 completed", "03:00 failed at line 2 (conectar)", ... (for the log)
@@ -28,7 +30,8 @@ class RunRecorder {
     RunRecorder(RunStore* store, std::string scriptPath)
         : store_(store), scriptPath_(std::move(scriptPath)) {}
 
-    void begin(const std::string& trigger);
+    // A run begins; its record keeps the trigger's name (triggerName).
+    void begin(TriggerKind trigger);
     RunReport end(const RunResult& result);
     // The verification after the last run ("recovered after 47 s", "still down").
     void addVerification(const std::string& text);

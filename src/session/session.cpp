@@ -43,20 +43,22 @@ RunEvent runEventOf(const RunReport& report) {
 Session::Session(SessionLinks links, const std::string& scheduleText)
     : links_(std::move(links)),
       recorder_(links_.records, links_.scriptPath),
-      schedule_(parseSchedule(scheduleText, links_.timeFormat)),
+      schedule_(links_.clock, scheduleText, links_.timeFormat),
       view_(&noView) {
+    triggers_.push_back(&schedule_);
     if (links_.watch != nullptr) {
-        links_.watch->setEvents(links_.events, links_.scriptPath);
+        triggers_.push_back(links_.watch);
+        links_.watch->tellEventsTo(links_.events, links_.scriptPath);
     }
 }
 
 void Session::start() {
-    lastCheck_ = readClock(links_.clock);
-    if (!schedule_.now) {
+    schedule_.start();
+    if (!schedule().now) {
         return;
     }
-    if (schedule_.runAtOnce) {
-        runFor("now!");
+    if (schedule().runAtOnce) {
+        runFor(TriggerKind::NowAtOnce);
     } else {
         startCountdown();
     }
@@ -64,9 +66,8 @@ void Session::start() {
 
 void Session::tick() {
     try {
-        testSchedule(schedule_, links_.clock, lastCheck_, [this] { startCountdown(); });
-        if (links_.watch != nullptr) {
-            act(links_.watch->tick());
+        for (Trigger* trigger : triggers_) {
+            act(*trigger, trigger->dueNow());
         }
         view_->statusChanged();
         // Tested only now, so that the tick that started the countdown takes its first step.
@@ -84,15 +85,20 @@ std::int64_t Session::msUntilNextTick() {
     if (countdownActive_) {
         return kTickMs;
     }
-    std::int64_t untilMs =
-        msUntilNextDue(schedule_, links_.clock.timeOfDay()).value_or(kIdleTickMs);
-    if (links_.watch != nullptr) {
-        untilMs = std::min(untilMs, links_.watch->msUntilNextTick().value_or(kIdleTickMs));
+    std::int64_t untilMs = kIdleTickMs;
+    for (Trigger* trigger : triggers_) {
+        untilMs = std::min(untilMs, trigger->msUntilWake().value_or(kIdleTickMs));
     }
     return std::clamp<std::int64_t>(untilMs, kTickMs, kIdleTickMs);
 }
 
-void Session::startCountdown(const std::string& trigger) {
+void Session::wake() {
+    if (onWake_) {
+        onWake_();
+    }
+}
+
+void Session::startCountdown(TriggerKind trigger) {
     if (!countdownActive_) {
         countdownActive_ = true;
         countdownTrigger_ = trigger;
@@ -100,6 +106,7 @@ void Session::startCountdown(const std::string& trigger) {
                  std::to_string(kCountdownSteps * kTickMs / 1000) + " s");
     }
     view_->showCountdown();
+    wake();
 }
 
 void Session::countdownStep() {
@@ -107,10 +114,10 @@ void Session::countdownStep() {
     if (!full) {
         ++countdownValue_;
     }
-    view_->stepCountdown(countdownValue_, !schedule_.silent);
+    view_->stepCountdown(countdownValue_, !schedule().silent);
     if (full) {
         logEvent("countdown ran out");
-        runFor(schedule_.now ? "now" : countdownTrigger_);
+        runFor(schedule().now ? TriggerKind::Now : countdownTrigger_);
     }
 }
 
@@ -122,23 +129,27 @@ void Session::resetCountdown() {
 
 void Session::confirmCountdown() {
     logEvent("countdown confirmed");
-    runFor("countdown");
+    runFor(TriggerKind::Countdown);
 }
 
 void Session::cancelCountdown() {
     logEvent("countdown cancelled");
-    const bool watchRun = countdownActive_ && countdownTrigger_ == "watch";
+    const bool wasActive = countdownActive_;
     resetCountdown();
-    if (watchRun && links_.watch != nullptr) {
-        act(links_.watch->runCancelled());
+    // The trigger that asked for the run hears that it will not come.
+    for (Trigger* trigger : triggers_) {
+        if (wasActive && trigger->kind() == countdownTrigger_) {
+            act(*trigger, trigger->runCancelled());
+        }
     }
-    if (schedule_.now) {
+    if (schedule().now) {
         requestEnd();
     }
+    wake();
 }
 
 void Session::runNow() {
-    runFor(countdownActive_ ? "countdown" : "tray menu");
+    runFor(countdownActive_ ? TriggerKind::Countdown : TriggerKind::TrayMenu);
 }
 
 void Session::endForSignal(const std::string& why) {
@@ -159,23 +170,24 @@ void Session::requestEnd() {
 }
 
 int Session::exitCode() const {
-    return programExitCode(schedule_.now, lastOutcome(), endedBySignal_, runStopped_);
+    return programExitCode(schedule().now, lastOutcome(), endedBySignal_, runStopped_);
 }
 
 void Session::setScheduleText(const std::string& text) {
-    schedule_ = parseSchedule(text, links_.timeFormat);
+    schedule_.setText(text);
     view_->statusChanged();
+    wake();
 }
 
-void Session::runOnce(const std::string& trigger, std::string& error) {
+void Session::runOnce(TriggerKind trigger, std::string& error) {
     error.clear();
     recorder_.begin(trigger);
-    if (links_.watch != nullptr) {
-        act(links_.watch->runStarted(trigger == "watch", recorder_.lastRun()));
+    for (Trigger* each : triggers_) {
+        act(*each, each->runStarted(trigger, recorder_.lastRun()));
     }
     view_->runStarted();
     try {
-        links_.runs.run(trigger);
+        links_.runs.run(std::string(triggerName(trigger)));
     } catch (const RunStopped&) {
         // The end was requested during the run: nothing more runs.
         runStopped_ = true;
@@ -188,26 +200,27 @@ void Session::runOnce(const std::string& trigger, std::string& error) {
     if (links_.events != nullptr) {
         links_.events->runEvent(runEventOf(*lastReport_));
     }
-    if (links_.watch != nullptr) {
-        act(links_.watch->runEnded());
+    for (Trigger* each : triggers_) {
+        act(*each, each->runEnded());
     }
 }
 
-void Session::act(const WatchDecision& decision) {
-    for (const std::string& line : decision.logLines) {
+void Session::act(const Trigger& trigger, const TriggerCall& call) {
+    for (const std::string& line : call.logLines) {
         logEvent(line);
     }
-    if (decision.verification) {
-        recorder_.addVerification(*decision.verification);
+    if (call.verification) {
+        recorder_.addVerification(*call.verification);
     }
-    if (decision.lineUp && links_.events != nullptr) {
-        links_.events->probeRoundJudged(*decision.lineUp);
+    if (call.lineUp && links_.events != nullptr) {
+        links_.events->probeRoundJudged(*call.lineUp);
     }
-    if (decision.runNow) {
-        if (links_.watchRunsAtOnce) {
-            runFor("watch");
+    if (call.runNow) {
+        // Headless, watch mode's runs skip the countdown: nobody is there to cancel it.
+        if (links_.watchRunsAtOnce && trigger.kind() == TriggerKind::Watch) {
+            runFor(trigger.kind());
         } else {
-            startCountdown("watch");
+            startCountdown(trigger.kind());
         }
     }
 }
@@ -225,17 +238,23 @@ void Session::raiseEvent(RunEventKind kind, const std::string& text) {
 }
 
 std::optional<std::string> Session::nextWatchAttempt() const {
-    return links_.watch != nullptr ? links_.watch->nextAttemptClock() : std::nullopt;
+    for (const Trigger* trigger : triggers_) {
+        if (std::optional<std::string> status = trigger->statusText()) {
+            return status;
+        }
+    }
+    return std::nullopt;
 }
 
 std::optional<std::time_t> Session::nextDue() const {
-    return nextDueTime(schedule_, std::time(nullptr));
+    return schedule_.nextDue();
 }
 
-void Session::runFor(const std::string& trigger) {
+void Session::runFor(TriggerKind trigger) {
     if (running_) {
         // Runs never nest: reset the countdown as a run's start would, and run again later.
-        logEvent("run requested (" + trigger + ") while one is going on: it follows this one");
+        logEvent("run requested (" + std::string(triggerName(trigger)) +
+                 ") while one is going on: it follows this one");
         resetCountdown();
         runPending_ = true;
         return;
@@ -246,7 +265,7 @@ void Session::runFor(const std::string& trigger) {
     } idle{*this};
     running_ = true;
 
-    std::string reason = trigger;
+    TriggerKind reason = trigger;
     std::string lastError;
     for (;;) {
         runPending_ = false;
@@ -262,14 +281,15 @@ void Session::runFor(const std::string& trigger) {
         if (!lastError.empty()) {
             links_.notifier.errorReport(lastError);
         }
-        reason = "requested during the previous run";
+        reason = TriggerKind::FollowUp;
     }
     view_->statusChanged();
+    wake();
     // What the run freed goes back before the program waits again.
     returnFreeMemory();
     // "now" runs once and ends, whichever way the run ended; its message still shows, as
     // the end request swallows no box.
-    if (schedule_.now) {
+    if (schedule().now) {
         requestEnd();
     }
     if (!lastError.empty()) {

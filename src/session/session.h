@@ -5,9 +5,11 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/clock.h"
 #include "common/notifier.h"
+#include "common/trigger_kind.h"
 #include "schedule/regional_time_format.h"
 #include "schedule/schedule.h"
 #include "schedule/schedule_watch.h"
@@ -16,7 +18,9 @@
 #include "session/connection_watch.h"
 #include "session/run_events.h"
 #include "session/run_recorder.h"
+#include "session/schedule_trigger.h"
 #include "session/session_view.h"
+#include "session/trigger.h"
 
 namespace vintalo {
 
@@ -30,8 +34,8 @@ struct SessionLinks {
     RunStore* records = nullptr;
     // The script the runs are recorded for.
     std::string scriptPath = std::string();
-    // Watch mode, when probes were given; null without.
-    ConnectionWatch* watch = nullptr;
+    // Watch mode (ConnectionWatch::forProbes), when probes were given; null without.
+    Trigger* watch = nullptr;
     // A run the watch asks for starts at once (headless) rather than after the countdown.
     bool watchRunsAtOnce = false;
     // Told of runs, outages and probe rounds (notices, metrics, the journal); null for none.
@@ -39,16 +43,18 @@ struct SessionLinks {
 };
 
 // The program's life between start-up and its end, the same on the desktop and headless:
-// the schedule and its tick, the countdown before a run, the "now" and "now!" start-up,
-// runs that never nest, the one-shot end and the exit code. It shows itself through a
-// SessionView and ends the program through the end handler.
+// its triggers (the schedule, watch mode) asked at each tick, the countdown before a run,
+// the "now" and "now!" start-up, runs that never nest, the one-shot end and the exit code.
+// It shows itself through a SessionView, is woken by the front end's TickDriver and ends
+// the program through the end handler.
 class Session {
   public:
-    // The schedule tick while a countdown runs, and on the desktop always.
+    // The tick while a countdown runs (one step each), and the soonest one otherwise.
     static constexpr int kTickMs = 600;
-    // While no countdown runs, a tick that saves wake-ups may come as late as the next
-    // entry, and at least this often (a clock set by hand is noticed by then); the
-    // schedule test looks back to the previous tick, so no entry is missed.
+    // While no countdown runs, the next tick comes when a trigger asks for it (the next
+    // entry, the next probe round), and at least this often (a clock set by hand is
+    // noticed by then); the schedule test looks back to the previous tick, so no entry is
+    // missed.
     static constexpr int kIdleTickMs = 60000;
     // Steps from the countdown's start to the full bar; the run comes one tick later.
     static constexpr int kCountdownSteps = 100;
@@ -58,14 +64,19 @@ class Session {
     void setView(SessionView& view) { view_ = &view; }
     // Called with every end request.
     void setEndHandler(std::function<void()> onEnd) { onEnd_ = std::move(onEnd); }
+    // Called when the next tick may be due sooner than the last msUntilNextTick() said: a
+    // countdown began, the schedule changed, a run ended.
+    void setWakeHandler(std::function<void()> onWake) { onWake_ = std::move(onWake); }
 
     // Start-up: the clock's first read, then "now!" runs the script at once and "now"
     // starts the countdown.
     void start();
-    // The schedule tick: the countdown for each entry that came due, then one step of a
-    // running countdown; the step after the full bar runs the script.
+    // The tick: each trigger is asked whether a run is due (the countdown starts, or a
+    // run), then a running countdown takes one step; the step after the full bar runs the
+    // script.
     void tick();
-    // When the next tick is due if ticks may save wake-ups.
+    // When the next tick is due: each step of a countdown, else the nearest wake-up a
+    // trigger asks for, within kTickMs and kIdleTickMs.
     std::int64_t msUntilNextTick();
 
     // OK of the countdown: the script runs now.
@@ -77,7 +88,7 @@ class Session {
     // "Vintalo agora" and the like.
     void runNow();
     // A run asked for from outside (a second start's "now!"), recorded with `trigger`.
-    void runNowFor(const std::string& trigger) { runFor(trigger); }
+    void runNowFor(TriggerKind trigger) { runFor(trigger); }
     // A signal: the countdown stops and the program ends; a run in progress is stopped
     // by the pump.
     void endForSignal(const std::string& why);
@@ -88,9 +99,9 @@ class Session {
     // a signal cut a run short.
     int exitCode() const;
 
-    const Schedule& schedule() const { return schedule_; }
+    const Schedule& schedule() const { return schedule_.schedule(); }
     void setScheduleText(const std::string& text);
-    const ClockReading& lastCheck() const { return lastCheck_; }
+    const ClockReading& lastCheck() const { return schedule_.lastCheck(); }
     bool countdownActive() const { return countdownActive_; }
     int countdownValue() const { return countdownValue_; }
     bool running() const { return running_; }
@@ -100,12 +111,12 @@ class Session {
     // The next moment an entry comes due; empty when none can be read.
     std::optional<std::time_t> nextDue() const;
     // In watch mode while the connection is down and a run is held back: when ("HH:MM") the
-    // next attempt may come.
+    // next attempt may come (the first trigger's status that has one).
     std::optional<std::string> nextWatchAttempt() const;
 
     // An entry came due (or the connection is down): the countdown starts, or, while it
     // runs, only comes to the front. `trigger` names what starts the run it leads to.
-    void startCountdown(const std::string& trigger = "schedule");
+    void startCountdown(TriggerKind trigger = TriggerKind::Schedule);
 
     // An event found outside the session's own course (a refused login, the day's budget
     // spent), told to the listener with `text` as what it is about.
@@ -113,25 +124,28 @@ class Session {
 
   private:
     void countdownStep();
-    // Does what watch mode decided.
-    void act(const WatchDecision& decision);
+    // Does what `trigger` asked.
+    void act(const Trigger& trigger, const TriggerCall& call);
     void resetCountdown();
+    void wake();
     // Runs the script for `trigger`; a request during a run is remembered, and one more
     // run follows it unless the end has been requested by then.
-    void runFor(const std::string& trigger);
+    void runFor(TriggerKind trigger);
 
     // One run, from its record's start to the report of its end.
-    void runOnce(const std::string& trigger, std::string& error);
+    void runOnce(TriggerKind trigger, std::string& error);
 
     SessionLinks links_;
     RunRecorder recorder_;
     std::optional<RunReport> lastReport_;
-    Schedule schedule_;
-    ClockReading lastCheck_;
+    ScheduleTrigger schedule_;
+    // The schedule, then watch mode when there is one: asked in this order.
+    std::vector<Trigger*> triggers_;
     SessionView* view_ = nullptr;
     std::function<void()> onEnd_;
+    std::function<void()> onWake_;
     bool countdownActive_ = false;
-    std::string countdownTrigger_ = "schedule";
+    TriggerKind countdownTrigger_ = TriggerKind::Schedule;
     int countdownValue_ = 0;
     bool running_ = false;
     bool runPending_ = false;

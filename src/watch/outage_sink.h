@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "watch/run_trigger.h"
+#include "common/trigger_kind.h"
 
 namespace vintalo {
 
@@ -20,7 +20,7 @@ struct OutageConfirmed {
 
 struct OutageRunVerified {
     std::int64_t atMs = 0;  // when its verification ended
-    RunTrigger trigger = RunTrigger::Watch;
+    TriggerKind trigger = TriggerKind::Watch;
     bool recovered = false;
     std::string verification;  // "recovered after 47 s" or "still down"
 };

@@ -14,8 +14,8 @@ class WatchLoop {
     // All three must outlive the loop.
     WatchLoop(Clock& clock, WatchPolicy& policy, ProbeRounds& rounds);
 
-    // Call often (the program's 600 ms tick, or when the rounds' callback says one has
-    // ended), always from the same thread as the policy's other calls.
+    // Call at each wake-up the watch asks for (a round due, or one under way), always from
+    // the same thread as the policy's other calls.
     WatchDecision tick();
 
   private:

@@ -257,7 +257,7 @@ void WatchPolicy::verifyRound(const ProbeRound& round, WatchDecision& decision) 
     decision.verification = "still down";
     decision.logLines.push_back("watch: still down " + durationText(now - verifyStartMs_) +
                                 " after the run: " + failureSummary(round));
-    if (runTrigger_ == RunTrigger::Watch) {
+    if (runTrigger_ == TriggerKind::Watch) {
         ++failedWatchRuns_;
         backOffUntilMs_ = now + backOffWaitMs(failedWatchRuns_);
     }
@@ -328,14 +328,14 @@ void WatchPolicy::attemptRun(WatchDecision& decision) {
     }
 }
 
-WatchDecision WatchPolicy::runStarted(RunTrigger trigger) {
+WatchDecision WatchPolicy::runStarted(TriggerKind trigger) {
     WatchDecision decision;
     const std::int64_t now = nowMs();
     if (phase_ == Phase::Verifying) {
         decision.logLines.push_back(
             "watch: the verification of the previous run is dropped: another run started");
     }
-    if (trigger == RunTrigger::Watch) {
+    if (trigger == TriggerKind::Watch) {
         watchRunStartsMs_.push_back(now);
         while (!watchRunStartsMs_.empty() &&
                now - watchRunStartsMs_.front() >= kBudgetWindowSeconds * kSecondMs) {

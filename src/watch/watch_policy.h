@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "common/clock.h"
+#include "common/trigger_kind.h"
 #include "watch/outage_sink.h"
 #include "watch/probe_round.h"
-#include "watch/run_trigger.h"
 #include "watch/watch_settings.h"
 
 namespace vintalo {
@@ -17,7 +17,7 @@ namespace vintalo {
 // What watch mode asks of its caller after an event.
 struct WatchDecision {
     // The connection is down and the budget allows a run: run the script now (the
-    // countdown on the desktop). Answer with runStarted(Watch), or runCancelled().
+    // countdown on the desktop). Answer with runStarted(TriggerKind::Watch), or runCancelled().
     bool runNow = false;
     // For the run log, in order.
     std::vector<std::string> logLines;
@@ -61,9 +61,10 @@ class WatchPolicy {
     // A round has finished (now). Rounds begun before the latest run started or ended
     // are stale and ignored.
     WatchDecision roundDone(const ProbeRound& round);
-    // A run has started, by this policy's decision (Watch) or otherwise (a schedule, by
-    // hand). A verification still under way is dropped.
-    WatchDecision runStarted(RunTrigger trigger);
+    // A run has started, by this policy's decision (TriggerKind::Watch) or by any other
+    // trigger (a schedule, by hand); only its own count against the budget and the
+    // back-off. A verification still under way is dropped.
+    WatchDecision runStarted(TriggerKind trigger);
     // The run decided by runNow did not happen (the countdown was cancelled). It does not
     // count against the budget; the next attempt waits as after a failed run.
     WatchDecision runCancelled();
@@ -117,7 +118,7 @@ class WatchPolicy {
     bool outageOpen_ = false;
     std::int64_t outageSinceMs_ = 0;
 
-    RunTrigger runTrigger_ = RunTrigger::Other;
+    TriggerKind runTrigger_ = TriggerKind::Schedule;
     std::int64_t verifyStartMs_ = 0;
 
     std::deque<std::int64_t> watchRunStartsMs_;  // within the budget window

@@ -66,7 +66,7 @@ class ApplicationTest : public ::testing::Test {
     void writeScript(const std::string& text) { dir.write("vintalo_router.txt", text); }
     void tick(int times) {
         for (int i = 0; i < times; ++i) {
-            app->countdownWindow().onTick();
+            app->tickDriver().tickNow();
         }
     }
 
@@ -172,6 +172,25 @@ TEST_F(ApplicationTest, TheTipFollowsTheScheduleAndFecharEndsTheProgram) {
     EXPECT_TRUE(a.endRequest().requested());
 }
 
+// The desktop is woken for each step of a countdown, else only when an entry is due (at
+// least once a minute): an idle program does not poll.
+TEST_F(ApplicationTest, WakesForTheCountdownAndTheNextEntryOnly) {
+    const struct {
+        const char* schedule;
+        int wakeInMs;
+    } cases[] = {
+        {"07:45", Session::kIdleTickMs},
+        {"07:00:30", 30000},
+        {"now", Session::kTickMs},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.schedule);
+        clock.nowMs = 7 * 3600 * 1000;
+        Application& a = startUp({c.schedule});
+        EXPECT_EQ(a.tickDriver().nextTickInMs(), c.wakeInMs);
+    }
+}
+
 TEST_F(ApplicationTest, RunAtStartUpEndsTheProgramBeforeTheLoopStarts) {
     writeScript("exec touch x\npausa 1\n");
     clock.nowMs = 8 * 3600 * 1000;
@@ -238,7 +257,7 @@ TEST_F(ApplicationTest, ScheduledEntryShowsTheCountdownAndRuns100TicksLater) {
         auto tickAfter600 = [&](int times) {
             for (int i = 0; i < times; ++i) {
                 clock.advance(600);
-                a.countdownWindow().onTick();
+                a.tickDriver().tickNow();
             }
         };
         tickAfter600(8);  // 07:45:04.8

@@ -18,6 +18,7 @@
 
 #include "gui/countdown_host.h"
 #include "session/session.h"
+#include "session/tick_driver.h"
 #include "support/fakes.h"
 #include "support/find_child.h"
 
@@ -56,11 +57,13 @@ class FakeHost : public CountdownHost, public SessionView {
     }
     void setSchedule(const std::string& text) { session.setScheduleText(text); }
 
-    // CountdownHost
-    void tick() override {
+    // One tick of the countdown's pace, as the tick driver gives it.
+    void tick() {
         clock.advance(Session::kTickMs);
         session.tick();
     }
+
+    // CountdownHost
     void confirmCountdown() override { session.confirmCountdown(); }
     void cancelCountdown() override { session.cancelCountdown(); }
     void countdownClosed() override { session.countdownClosed(); }
@@ -89,7 +92,7 @@ class CountdownWindowTest : public ::testing::Test {
     CountdownWindowTest() { host.form = &form; }
     void tick(int times) {
         for (int i = 0; i < times; ++i) {
-            form.onTick();
+            host.tick();
         }
     }
     void pressKey(int key) {
@@ -135,8 +138,6 @@ TEST_F(CountdownWindowTest, IsBuiltAsTheWarningWindow) {
     EXPECT_EQ(child<QLabel>(form, "secondsLabel")->text(), "Faltam 60 s");
     EXPECT_TRUE(child<QPushButton>(form, "okButton")->isDefault());
     EXPECT_EQ(child<QPushButton>(form, "cancelButton")->text(), "Cancelar");
-    EXPECT_EQ(child<QTimer>(form, "tickTimer")->interval(), 600);
-    EXPECT_TRUE(child<QTimer>(form, "tickTimer")->isActive());
 }
 
 TEST_F(CountdownWindowTest, SaysWhatWillRunAndHowManySecondsAreLeft) {
@@ -316,6 +317,8 @@ TEST(CountdownWindowTimer, KeepsTickingInsideARunStartedByATick) {
     FakeHost host;
     CountdownWindow form(host);
     host.form = &form;
+    TickDriver driver(host.session);
+    driver.start();
     host.counting.onRun = [&] {
         host.session.startCountdown();  // as a due schedule entry would during the run
         QElapsedTimer elapsed;

@@ -34,7 +34,6 @@ using test::child;
 
 class IdleHost final : public CountdownHost {
   public:
-    void tick() override {}
     void confirmCountdown() override {}
     void cancelCountdown() override {}
     void countdownClosed() override {}

@@ -48,7 +48,7 @@ class RecordingOutageSink final : public OutageSink {
     }
     void runMade(const OutageRunVerified& event) override {
         events.push_back(std::string("run: ") +
-                         (event.trigger == RunTrigger::Watch ? "watch" : "other") + ", " +
+                         (event.trigger == TriggerKind::Watch ? "watch" : "other") + ", " +
                          event.verification);
     }
     void outageEnded(const OutageRecovered& event) override {

@@ -199,7 +199,7 @@ class WatchLoopbackTest : public ::testing::Test {
             take(decision);
             if (decision.runNow) {
                 runs.push_back(now());
-                take(policy->runStarted(RunTrigger::Watch));
+                take(policy->runStarted(TriggerKind::Watch));
                 clock.advance(30 * kSecond);
                 if (onRun) {
                     onRun();

@@ -64,7 +64,7 @@ class WatchPolicyTest : public ::testing::Test {
         return round;
     }
 
-    void runScript(RunTrigger trigger) {
+    void runScript(TriggerKind trigger) {
         runs.push_back(now());
         take(policy->runStarted(trigger));
         clock.advance(kRunMs);
@@ -91,7 +91,7 @@ class WatchPolicyTest : public ::testing::Test {
             const WatchDecision decision = policy->roundDone(round);
             take(decision);
             if (decision.runNow) {
-                runScript(RunTrigger::Watch);
+                runScript(TriggerKind::Watch);
             }
         }
     }
@@ -276,7 +276,7 @@ TEST_F(WatchPolicyTest, AScheduledRunIsVerifiedWithoutAnOutage) {
     std::int64_t fixedAt = 0;
     passes = [&](int, std::int64_t at) { return fixedAt != 0 && at >= fixedAt; };
     onRun = [&](std::int64_t ended) { fixedAt = ended + 25 * kSecond; };
-    runScript(RunTrigger::Other);
+    runScript(TriggerKind::Schedule);
     runUntil(kHour);
     EXPECT_THAT(verifications, ElementsAre("recovered after 30 s"));
     EXPECT_THAT(sink.events, IsEmpty());
@@ -287,7 +287,7 @@ TEST_F(WatchPolicyTest, AScheduledRunThatLeavesTheConnectionDownOpensAnOutage) {
     start(1);
     runUntil(10 * kMinute);
     passes = [](int, std::int64_t) { return false; };
-    runScript(RunTrigger::Other);
+    runScript(TriggerKind::Schedule);
     runUntil(10 * kMinute + kRunMs + 5 * kMinute + kSecond);
     EXPECT_THAT(verifications, ElementsAre("still down"));
     ASSERT_GE(sink.events.size(), 2u);
@@ -326,7 +326,7 @@ TEST_F(WatchPolicyTest, RoundsThatBeganBeforeARunOrDuringItAreIgnored) {
     start(1);
     runUntil(5 * kMinute);
     const ProbeRound before = roundAt(now());
-    take(policy->runStarted(RunTrigger::Other));
+    take(policy->runStarted(TriggerKind::Schedule));
     EXPECT_FALSE(policy->nextRoundAtMs());
     ProbeRound failing = roundAt(now());
     failing.outcomes[0] = {false, "refused", 1};
@@ -341,9 +341,9 @@ TEST_F(WatchPolicyTest, RoundsThatBeganBeforeARunOrDuringItAreIgnored) {
 
 TEST_F(WatchPolicyTest, ANewRunDropsTheVerificationUnderWay) {
     start(1);
-    take(policy->runStarted(RunTrigger::Other));
+    take(policy->runStarted(TriggerKind::Schedule));
     take(policy->runEnded());
-    const WatchDecision again = policy->runStarted(RunTrigger::Other);
+    const WatchDecision again = policy->runStarted(TriggerKind::Schedule);
     EXPECT_THAT(again.logLines, ElementsAre(HasSubstr("verification of the previous run is "
                                                       "dropped")));
     EXPECT_FALSE(again.verification);

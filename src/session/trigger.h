@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/trigger_kind.h"
+#include "records/run_store.h"
+#include "session/run_events.h"
+
+namespace vintalo {
+
+// What a trigger asks of the session after it was asked or told something.
+struct TriggerCall {
+    // For the run log, in order.
+    std::vector<std::string> logLines;
+    // The verification of the last run, for its record ("recovered after 47 s").
+    std::optional<std::string> verification;
+    // A run is due: the countdown starts (or the run, where the trigger's runs skip it).
+    bool runNow = false;
+    // A round of probes judged the line up (true) or down: for heartbeats and notices
+    // waiting for the line.
+    std::optional<bool> lineUp;
+};
+
+// Something that starts runs on its own: the schedule and watch mode. The session asks
+// each trigger at every wake-up whether a run is due, tells it of every run, and the tick
+// driver sleeps until the nearest wake-up any trigger asks for. All on the session's
+// thread.
+class Trigger {
+  public:
+    virtual ~Trigger() = default;
+
+    // The kind its runs are recorded with.
+    virtual TriggerKind kind() const = 0;
+    // Milliseconds from now until the trigger wants to be asked again (0: at once); empty
+    // while nothing of its own can come due.
+    virtual std::optional<std::int64_t> msUntilWake() = 0;
+    // Asked at every wake-up: whether a run is due now, and what to log.
+    virtual TriggerCall dueNow() = 0;
+    // A run begins (started by `by`, recorded as `run`), ends, or the countdown of a run
+    // this trigger asked for is cancelled.
+    virtual TriggerCall runStarted(TriggerKind by, const RunId& run) = 0;
+    virtual TriggerCall runEnded() = 0;
+    virtual TriggerCall runCancelled() = 0;
+    // What the views add for this trigger: when ("HH:MM") a run it holds back may come;
+    // empty when there is nothing to tell.
+    virtual std::optional<std::string> statusText() const = 0;
+    // Where the trigger tells the events of its own besides the run records (outages, probe
+    // rounds), for the script `scriptPath`; `events` may be null.
+    virtual void tellEventsTo(RunEvents* /*events*/, const std::string& /*scriptPath*/) {}
+};
+
+}  // namespace vintalo
