@@ -76,6 +76,7 @@ constexpr OptionRule kOptionRules[] = {
     {"--probe-every", kRun, true},
     {"--recover-within", kRun, true},
     {"--max-runs", kRun, true},
+    {"--gateway", kRun, true},
     {"--check", kCheck, false},
     {"--autostart", kAutostart, true},
     {"--timer", kTimer, true},
@@ -204,6 +205,25 @@ bool readWatchOption(const std::string& arg, const std::string* value, CommandLi
     return false;
 }
 
+// Reads --gateway PROBE; false when `arg` is another word.
+bool readGatewayOption(const std::string& arg, const std::string* value, CommandLine& line) {
+    if (arg != "--gateway") {
+        return false;
+    }
+    if (value == nullptr) {
+        line.error = "--gateway needs a probe of the router: http://URL, https://URL or "
+                     "tcp://HOST:PORT";
+        return true;
+    }
+    ParsedProbe parsed = parseGatewayProbe(*value);
+    if (!parsed.probe) {
+        line.error = "--gateway: " + parsed.error;
+    } else {
+        line.watch.gateway = *parsed.probe;
+    }
+    return true;
+}
+
 // "--" or "-" and a letter begin an option. No schedule text starts so, so such a word
 // that names no option is a mistyped one, never a schedule.
 bool looksLikeOption(const std::string& arg) {
@@ -226,7 +246,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
         if (looksLikeOption(arg) && isOption(arg)) {
             given.push_back({arg, arg});
         }
-        if (readWatchOption(arg, value, line, watchNumberGiven)) {
+        if (readWatchOption(arg, value, line, watchNumberGiven) ||
+            readGatewayOption(arg, value, line)) {
             if (!line.error.empty()) {
                 return line;
             }
@@ -317,6 +338,9 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
             "--down-after, --probe-every, --recover-within and --max-runs go with "
             "--watch PROBE";
     }
+    if (line.error.empty() && line.watch.gateway && line.watchProbes.empty()) {
+        line.error = "--gateway goes with --watch PROBE";
+    }
     return line;
 }
 
@@ -324,7 +348,8 @@ std::string helpText() {
     return R"(Usage: vintalo_router [SCHEDULE] [--headless] [--script PATH]
        vintalo_router [SCHEDULE] --watch PROBE... [--down-after SECONDS]
                       [--probe-every SECONDS] [--recover-within SECONDS]
-                      [--max-runs N] [--headless] [--script PATH]
+                      [--max-runs N] [--gateway PROBE] [--headless]
+                      [--script PATH]
        vintalo_router [SCHEDULE] --check [--script PATH]
        vintalo_router --pin https://HOST[:PORT]/
        vintalo_router --pin ssh://HOST[:PORT]
@@ -377,9 +402,12 @@ of two of the forms above, such as --timer and --autostart, cannot be used toget
                  http://URL or https://URL (a 2xx answer passes; a check that
                  answers 204 is best: no captive portal gives one),
                  tcp://HOST:PORT (a connect), dns://NAME (a look-up through the
-                 system resolver); no ICMP. Down when most probes have failed
-                 for --down-after; nothing runs while the machine's own link is
-                 down. After every run the probes check that it came back.
+                 system resolver), dns://NAME?server=ADDR[:PORT] (asked of that
+                 DNS server over UDP); no ICMP. Down when most probes have failed
+                 for --down-after; the outage's cause (link, gateway, dns,
+                 portal, internet) decides: the script runs for gateway and
+                 internet only. After every run the probes check that it came
+                 back.
   --down-after SECONDS      down after this long (default 180)
   --probe-every SECONDS     probe this often (default 60; every 10 s while a
                             failure is being confirmed or a run verified)
@@ -389,6 +417,10 @@ of two of the forms above, such as --timer and --autostart, cannot be used toget
                             (default 3); after a run that did not help, the
                             next waits --down-after, twice as long after each
                             further one, up to an hour
+  --gateway PROBE           the router's own side, asked when most probes
+                            fail: http(s)://URL (any answer) or
+                            tcp://HOST:PORT (default: the default route's
+                            gateway on tcp 80, 443, 53 or 22)
   --pin URL      print the pin of the key the server at URL presents, and the
                  script line that accepts it: "httppin sha256//..." for an https://
                  URL, "sshpin SHA256:..." (with the key type) for an ssh:// one;
@@ -403,7 +435,8 @@ of two of the forms above, such as --timer and --autostart, cannot be used toget
                  duration, script, verification, error
   --json         with --history: one JSON object a line, for scripts
   --outages      print the recorded outages, oldest first: start, end, duration,
-                 the runs made and whether one recovered, the probes' last errors
+                 the runs made and whether one recovered, what started the run
+                 that fixed it, the cause, the probes' last errors
   --since DATE   with --outages: those not ended before DATE, given as YYYY-MM-DD
                  or YYYY-MM-DDTHH:MM (local time)
   --csv          with --outages: CSV with a header row

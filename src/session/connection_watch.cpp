@@ -27,10 +27,11 @@ std::vector<ProbeError> probeErrors(const std::vector<std::string>& errors) {
 
 ConnectionWatch::ConnectionWatch(Clock& clock, std::vector<std::unique_ptr<ProbeCheck>> checks,
                                  std::vector<std::string> names, const WatchSettings& settings,
-                                 LinkState& link, RunStore* records)
+                                 LinkState& link, RunStore* records,
+                                 std::unique_ptr<RouterCheck> router)
     : clock_(clock),
       records_(records),
-      rounds_(std::move(checks), link),
+      rounds_(std::move(checks), link, {}, std::move(router)),
       policy_(clock, std::move(names), settings, *this),
       loop_(clock, policy_, rounds_) {}
 
@@ -46,8 +47,11 @@ std::unique_ptr<ConnectionWatch> ConnectionWatch::forProbes(Clock& clock,
         names.push_back(probeText(probe));
     }
     auto link = std::make_unique<SystemLinkState>();
+    std::unique_ptr<RouterCheck> router = settings.gateway
+                                              ? makeGatewayCheck(*settings.gateway)
+                                              : std::make_unique<DefaultGatewayCheck>();
     auto watch = std::make_unique<ConnectionWatch>(clock, makeProbeChecks(probes), std::move(names),
-                                                   settings, *link, records);
+                                                   settings, *link, records, std::move(router));
     watch->ownLink_ = std::move(link);
     return watch;
 }
@@ -83,19 +87,25 @@ WatchDecision ConnectionWatch::runCancelled() {
 void ConnectionWatch::outageStarted(const OutageConfirmed& event) {
     if (records_ != nullptr) {
         const std::int64_t startMs = currentEpochMs() - (event.atMs - event.failingSinceMs);
-        outage_ = records_->outageStarted(startMs, probeErrors(event.errors));
+        cause_ = std::string(causeWord(event.cause));
+        outage_ = records_->outageStarted(startMs, probeErrors(event.errors), cause_);
     }
+}
+
+void ConnectionWatch::causeChanged(const OutageCauseChanged& event) {
+    // The ledger takes it with the next line of the outage: a run, or its end.
+    cause_ = std::string(causeWord(event.cause));
 }
 
 void ConnectionWatch::runMade(const OutageRunVerified& event) {
     if (records_ != nullptr) {
-        records_->outageRun(outage_, run_, event.recovered);
+        records_->outageRun(outage_, run_, event.recovered, cause_);
     }
 }
 
 void ConnectionWatch::outageEnded(const OutageRecovered&) {
     if (records_ != nullptr) {
-        records_->outageEnded(outage_, currentEpochMs(), {});
+        records_->outageEnded(outage_, currentEpochMs(), {}, cause_);
         outage_ = OutageId{};
     }
 }

@@ -23,10 +23,11 @@ namespace vintalo {
 class ConnectionWatch final : private OutageSink {
   public:
     // `names` name the checks for the log and the ledger, in the same order. `clock`,
-    // `link` and `records` (which may be null) must outlive the watch.
+    // `link` and `records` (which may be null) must outlive the watch. `router` asks the
+    // router when most probes fail; without it, no outage has the cause gateway.
     ConnectionWatch(Clock& clock, std::vector<std::unique_ptr<ProbeCheck>> checks,
                     std::vector<std::string> names, const WatchSettings& settings, LinkState& link,
-                    RunStore* records);
+                    RunStore* records, std::unique_ptr<RouterCheck> router = nullptr);
 
     // Hands a finished round to the policy and starts the next one when it is due.
     WatchDecision tick();
@@ -44,6 +45,9 @@ class ConnectionWatch final : private OutageSink {
     // back.
     std::optional<std::string> nextAttemptClock() const { return policy_.nextAttemptClock(); }
 
+    // The causes the script's steps apply to (the session sets them from the script).
+    void setStepCauses(StepCauses steps) { policy_.setStepCauses(std::move(steps)); }
+
     // Watch mode for `probes` on this machine's own link; null without probes.
     static std::unique_ptr<ConnectionWatch> forProbes(Clock& clock,
                                                       const std::vector<Probe>& probes,
@@ -53,6 +57,7 @@ class ConnectionWatch final : private OutageSink {
   private:
     // OutageSink: the ledger in the run records.
     void outageStarted(const OutageConfirmed& event) override;
+    void causeChanged(const OutageCauseChanged& event) override;
     void runMade(const OutageRunVerified& event) override;
     void outageEnded(const OutageRecovered& event) override;
 
@@ -64,6 +69,7 @@ class ConnectionWatch final : private OutageSink {
     WatchPolicy policy_;
     WatchLoop loop_;
     OutageId outage_;
+    std::string cause_;  // the open outage's, as the ledger words it
     // The run the ledger's next "run made" is about.
     RunId run_;
 };
