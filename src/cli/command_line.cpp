@@ -211,8 +211,9 @@ bool readGatewayOption(const std::string& arg, const std::string* value, Command
         return false;
     }
     if (value == nullptr) {
-        line.error = "--gateway needs a probe of the router: http://URL, https://URL or "
-                     "tcp://HOST:PORT";
+        line.error =
+            "--gateway needs a probe of the router: http://URL, https://URL or "
+            "tcp://HOST:PORT";
         return true;
     }
     ParsedProbe parsed = parseGatewayProbe(*value);

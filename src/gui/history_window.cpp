@@ -75,10 +75,9 @@ HistoryWindow::HistoryWindow(Reader read)
     tabs_->addTab(runPage, tr("Execuções"));
 
     auto* outagePage = new QWidget(tabs_);
-    outageTable_ = makeTable(
-        *outagePage, "outageTable",
-        {tr("Início"), tr("Fim"), tr("Duração"), tr("Execuções"), tr("Recuperada"), tr("Sondas"),
-         tr("Causa"), tr("Resolvida por")});
+    outageTable_ = makeTable(*outagePage, "outageTable",
+                             {tr("Início"), tr("Fim"), tr("Duração"), tr("Execuções"),
+                              tr("Recuperada"), tr("Sondas"), tr("Causa"), tr("Resolvida por")});
     outageHint_ = new QLabel(tr("Nenhuma queda registada. As quedas vêm do modo de vigia: "
                                 "iniciado com --watch, o programa verifica a ligação com sondas "
                                 "e regista aqui cada queda, com as execuções feitas durante ela."),
@@ -232,8 +231,9 @@ void HistoryWindow::fillOutages(const std::vector<OutageRecord>& outages) {
              runTimes.isEmpty() ? tr("nenhuma") : runTimes.join(QStringLiteral(", ")),
              outage->recoveredByRun() ? tr("sim") : tr("não"), probes.join(QStringLiteral("; ")),
              causeLabel(outage->cause),
-             fixedBy == "run" ? tr("uma execução") : fixedBy.empty() ? QString()
-                                                                     : triggerWord(fixedBy)});
+             fixedBy == "run"  ? tr("uma execução")
+             : fixedBy.empty() ? QString()
+                               : triggerWord(fixedBy)});
     }
     outageTable_->resizeColumnsToContents();
 }

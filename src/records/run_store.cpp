@@ -102,8 +102,8 @@ OutageId RunStore::outageStarted(std::int64_t startMs, const std::vector<ProbeEr
 bool RunStore::outageRun(const OutageId& outage, const RunId& run, bool recovered,
                          std::string_view cause) {
     return outage.valid() && run.valid() &&
-           append(OutageRunMade{outage.key, run.key, run.startMs, recovered, recordText(run.trigger),
-                                recordText(cause)});
+           append(OutageRunMade{outage.key, run.key, run.startMs, recovered,
+                                recordText(run.trigger), recordText(cause)});
 }
 
 bool RunStore::outageEnded(const OutageId& outage, std::int64_t endMs,

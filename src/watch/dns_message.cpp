@@ -1,5 +1,7 @@
 #include "watch/dns_message.h"
 
+#include <iterator>
+
 #include "common/ascii.h"
 
 namespace vintalo {
@@ -88,8 +90,8 @@ class MessageReader {
                     ok_ = false;
                     return {};
                 }
-                const std::size_t target = (static_cast<std::size_t>(length & 0x3F) << 8) |
-                                           bytes_[at + 1];
+                const std::size_t target =
+                    (static_cast<std::size_t>(length & 0x3F) << 8) | bytes_[at + 1];
                 if (!jumped) {
                     place_ = at + 2;
                     jumped = true;
@@ -146,12 +148,11 @@ std::vector<std::uint8_t> dnsQuery(std::uint16_t id, std::string_view name) {
     if (labels.empty()) {
         return {};
     }
-    std::vector<std::uint8_t> query = {
-        static_cast<std::uint8_t>(id >> 8), static_cast<std::uint8_t>(id & 0xFF),
-        0x01, 0x00,  // a standard query, recursion desired
-        0x00, 0x01,  // one question
-        0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
-    };
+    std::vector<std::uint8_t> query = {static_cast<std::uint8_t>(id >> 8),
+                                       static_cast<std::uint8_t>(id & 0xFF)};
+    // A standard query, recursion desired; one question, no records.
+    const std::uint8_t header[] = {0x01, 0x00, 0x00, 0x01, 0, 0, 0, 0, 0, 0};
+    query.insert(query.end(), std::begin(header), std::end(header));
     for (const std::string_view label : labels) {
         query.push_back(static_cast<std::uint8_t>(label.size()));
         query.insert(query.end(), label.begin(), label.end());

@@ -14,9 +14,9 @@ namespace vintalo {
 
 namespace {
 
-constexpr unsigned long kRouteUp = 0x0001;      // RTF_UP
-constexpr unsigned long kRouteGateway = 0x0002; // RTF_GATEWAY
-constexpr unsigned long kRouteReject = 0x0200;  // RTF_REJECT
+constexpr unsigned long kRouteUp = 0x0001;       // RTF_UP
+constexpr unsigned long kRouteGateway = 0x0002;  // RTF_GATEWAY
+constexpr unsigned long kRouteReject = 0x0200;   // RTF_REJECT
 
 std::vector<std::string_view> words(std::string_view line) {
     std::vector<std::string_view> found;

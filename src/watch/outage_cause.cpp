@@ -8,9 +8,8 @@ constexpr struct {
     OutageCause cause;
     std::string_view word;
 } kCauseWords[] = {
-    {OutageCause::Link, "link"},     {OutageCause::Gateway, "gateway"},
-    {OutageCause::Dns, "dns"},       {OutageCause::Portal, "portal"},
-    {OutageCause::Internet, "internet"},
+    {OutageCause::Link, "link"},     {OutageCause::Gateway, "gateway"},   {OutageCause::Dns, "dns"},
+    {OutageCause::Portal, "portal"}, {OutageCause::Internet, "internet"},
 };
 
 unsigned bitOf(OutageCause cause) {

@@ -79,7 +79,10 @@ std::optional<ProbeOutcome> DefaultGatewayCheck::run() {
     std::string ports;
     for (std::size_t i = 0; i < ports_.size(); ++i) {
         outcome.passed = outcome.passed || outcomes[i].passed;
-        ports += (i == 0 ? "" : i + 1 == ports_.size() ? " nor " : ", ") + std::to_string(ports_[i]);
+        ports += (i == 0                   ? ""
+                  : i + 1 == ports_.size() ? " nor "
+                                           : ", ") +
+                 std::to_string(ports_[i]);
     }
     if (!outcome.passed) {
         outcome.error = "the router " + gateway + " takes no connection on tcp " + ports;

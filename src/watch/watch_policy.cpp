@@ -25,7 +25,7 @@ std::vector<ProbeReach> reachOf(const std::vector<std::string>& names) {
     std::vector<ProbeReach> reach;
     for (const std::string& name : names) {
         const ParsedProbe parsed = parseProbe(name);
-        reach.push_back(!parsed.probe                ? ProbeReach::Unknown
+        reach.push_back(!parsed.probe               ? ProbeReach::Unknown
                         : asksByName(*parsed.probe) ? ProbeReach::ByName
                                                     : ProbeReach::ByAddress);
     }
@@ -35,7 +35,8 @@ std::vector<ProbeReach> reachOf(const std::vector<std::string>& names) {
 // "a dns outage", "an internet outage".
 std::string outageOf(OutageCause cause) {
     const std::string_view word = causeWord(cause);
-    const bool vowel = !word.empty() && std::string_view("aeiou").find(word[0]) != std::string_view::npos;
+    const bool vowel =
+        !word.empty() && std::string_view("aeiou").find(word[0]) != std::string_view::npos;
     return std::string(vowel ? "an " : "a ") + std::string(word) + " outage";
 }
 
@@ -345,8 +346,8 @@ void WatchPolicy::actOnOutage(WatchDecision& decision) {
     }
     phase_ = Phase::Down;
     if (!loggedNoStep_ && cause_ != OutageCause::Link) {
-        decision.logLines.push_back("watch: no step of the script applies to " +
-                                    outageOf(cause_) + ": nothing runs");
+        decision.logLines.push_back("watch: no step of the script applies to " + outageOf(cause_) +
+                                    ": nothing runs");
     }
     loggedNoStep_ = true;
 }

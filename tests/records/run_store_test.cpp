@@ -112,8 +112,8 @@ TEST_F(RunStoreTest, RecordsARunFromBeginToVerification) {
 // it; lines written before either was kept read as unknown.
 TEST_F(RunStoreTest, AnOutageKeepsItsLastCauseAndTheTriggersOfItsRuns) {
     RunStore store(folder());
-    const OutageId outage = store.outageStarted(kDecember15At0300, {{"tcp://r:80", "refused"}},
-                                                "gateway");
+    const OutageId outage =
+        store.outageStarted(kDecember15At0300, {{"tcp://r:80", "refused"}}, "gateway");
     const RunId first = store.begin({kDecember15At0300 + kMinuteMs, "/s", "watch"});
     EXPECT_TRUE(store.outageRun(outage, first, false, "gateway"));
     const RunId second = store.begin({kDecember15At0300 + 5 * kMinuteMs, "/s", "schedule"});

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <sstream>
 #include <chrono>
+#include <sstream>
 #include <thread>
 
 #include "records/record_commands.h"
@@ -148,8 +148,9 @@ TEST_F(SessionWatchTest, AnOutageThatNoStepAppliesToIsRecordedAndNothingRuns) {
     passing = false;
     runFor(600);
     EXPECT_TRUE(local.calls.empty());
-    EXPECT_THAT(log.all(),
-                HasSubstr("watch: no step of the script applies to an internet outage: nothing runs"));
+    EXPECT_THAT(
+        log.all(),
+        HasSubstr("watch: no step of the script applies to an internet outage: nothing runs"));
     std::string error;
     const auto records = store.read(error);
     ASSERT_TRUE(records) << error;

@@ -67,14 +67,14 @@ class DnsTestServer {
             ++queries_;
             std::vector<std::uint8_t> reply(buffer.begin(), buffer.begin() + got);
             const bool fail = fail_;
-            reply[2] = 0x81;                           // an answer, recursion desired
-            reply[3] = fail ? 0x82 : 0x80;             // recursion available; SERVFAIL or none
-            reply[7] = fail ? 0 : 1;                   // one answer record
+            reply[2] = 0x81;                // an answer, recursion desired
+            reply[3] = fail ? 0x82 : 0x80;  // recursion available; SERVFAIL or none
+            reply[7] = fail ? 0 : 1;        // one answer record
             reply[8] = reply[9] = reply[10] = reply[11] = 0;
             if (!fail) {
                 // The question's name by a pointer to offset 12, A, IN, TTL 60, 10.0.0.1.
-                const std::uint8_t record[] = {0xC0, 0x0C, 0, 1, 0, 1, 0, 0, 0, 60, 0, 4,
-                                               10,   0,    0, 1};
+                const std::uint8_t record[] = {0xC0, 0x0C, 0, 1, 0,  1, 0, 0,
+                                               0,    60,   0, 4, 10, 0, 0, 1};
                 reply.insert(reply.end(), std::begin(record), std::end(record));
             }
             ::sendto(fd_, reply.data(), reply.size(), 0, reinterpret_cast<sockaddr*>(&from),

@@ -54,9 +54,7 @@ class RecordingOutageSink final : public OutageSink {
     void outageEnded(const OutageRecovered& event) override {
         events.push_back("ended: " + durationText(event.durationMs));
     }
-    void causeChanged(const OutageCauseChanged& event) override {
-        causes.push_back(event.cause);
-    }
+    void causeChanged(const OutageCauseChanged& event) override { causes.push_back(event.cause); }
 
     std::vector<std::string> events;
     std::vector<OutageConfirmed> started;

@@ -14,9 +14,9 @@ using Bytes = std::vector<std::uint8_t>;
 
 TEST(DnsMessageTest, AQueryAsksForTheARecordsOfTheName) {
     EXPECT_EQ(dnsQuery(0xBEEF, "a.Bc."),
-              (Bytes{0xBE, 0xEF, 0x01, 0x00, 0, 1, 0, 0, 0, 0, 0, 0,  // header
-                     1, 'a', 2, 'B', 'c', 0,                           // name
-                     0, 1, 0, 1}));                                     // A, IN
+              (Bytes{0xBE, 0xEF, 0x01, 0x00, 0,   1, 0, 0, 0, 0, 0, 0,  // header
+                     1,    'a',  2,    'B',  'c', 0,                    // name
+                     0,    1,    0,    1}));                            // A, IN
     EXPECT_TRUE(dnsQuery(1, "").empty());
     EXPECT_TRUE(dnsQuery(1, "a..b").empty());
     EXPECT_TRUE(dnsQuery(1, std::string(64, 'x')).empty());
@@ -51,16 +51,19 @@ TEST(DnsMessageTest, ReadsTheAddressesAndRefusesWhatIsNoAnswerToTheQuery) {
         std::size_t addresses;
     } cases[] = {
         {"one A record", answerWith(0x81, 0x80, 1, kARecord), true, 0, 1},
-        {"a CNAME then an A", answerWith(0x81, 0x80, 2, [] {
-             Bytes both = kCname;
-             both.insert(both.end(), kARecord.begin(), kARecord.end());
-             return both;
-         }()),
+        {"a CNAME then an A",
+         answerWith(0x81, 0x80, 2,
+                    [] {
+                        Bytes both = kCname;
+                        both.insert(both.end(), kARecord.begin(), kARecord.end());
+                        return both;
+                    }()),
          true, 0, 1},
         {"no records", answerWith(0x81, 0x80, 0, {}), true, 0, 0},
         {"SERVFAIL", answerWith(0x81, 0x82, 0, {}), true, 2, 0},
         {"NXDOMAIN", answerWith(0x81, 0x83, 0, {}), true, 3, 0},
-        {"the name in other letter case", [] {
+        {"the name in other letter case",
+         [] {
              Bytes upper = answerWith(0x81, 0x80, 1, kARecord);
              upper[13] = 'H';
              return upper;
@@ -69,8 +72,8 @@ TEST(DnsMessageTest, ReadsTheAddressesAndRefusesWhatIsNoAnswerToTheQuery) {
         {"another id", answerWith(0x81, 0x80, 1, kARecord, 8), false, 0, 0},
         {"a query, not an answer", answerWith(0x01, 0x00, 0, {}), false, 0, 0},
         {"another name", foreignName, false, 0, 0},
-        {"a record cut short", answerWith(0x81, 0x80, 1, Bytes(kARecord.begin(), kARecord.end() - 2)),
-         false, 0, 0},
+        {"a record cut short",
+         answerWith(0x81, 0x80, 1, Bytes(kARecord.begin(), kARecord.end() - 2)), false, 0, 0},
         {"more records said than sent", answerWith(0x81, 0x80, 3, kARecord), false, 0, 0},
         {"a pointer loop", loop, false, 0, 0},
         {"truncated: what came counts", answerWith(0x83, 0x80, 2, kARecord), true, 0, 1},

@@ -13,12 +13,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "support/dns_test_server.h"
 #include "support/http_test_server.h"
 #include "support/loopback_peer.h"
 #include "support/temp_dir.h"
 #include "support/test_certificate.h"
 #include "support/tls_test_front.h"
-#include "support/dns_test_server.h"
 #include "watch/dns_probe.h"
 #include "watch/dns_server_probe.h"
 #include "watch/http_probe.h"
@@ -88,8 +88,8 @@ TEST(HttpProbeTest, AConnectivityCheckThatGetsAPageFailsAsAPortal) {
          false, true, "a redirect to another host"},
         {"HTTP/1.1 302 Found\r\nLocation: /elsewhere\r\nContent-Length: 0\r\n\r\n", false, false,
          "answered 302 (a redirect, as"},
-        {"HTTP/1.1 511 Network Authentication Required\r\nContent-Length: 0\r\n\r\n", false,
-         true, "a captive portal"},
+        {"HTTP/1.1 511 Network Authentication Required\r\nContent-Length: 0\r\n\r\n", false, true,
+         "a captive portal"},
         {"HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\n\r\n", false, false,
          "answered 503"},
     };

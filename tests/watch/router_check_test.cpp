@@ -93,7 +93,8 @@ TEST(RouterCheckTest, TheDefaultGatewayIsUpWhenAnyOfItsPortsTakesAConnection) {
 
     EXPECT_TRUE(DefaultGatewayCheck(routes, {shut, open.port()}, 2000).run().value().passed);
     open.close();
-    const std::optional<ProbeOutcome> down = DefaultGatewayCheck(routes, {shut, open.port()}, 2000).run();
+    const std::optional<ProbeOutcome> down =
+        DefaultGatewayCheck(routes, {shut, open.port()}, 2000).run();
     ASSERT_TRUE(down);
     EXPECT_FALSE(down->passed);
     EXPECT_THAT(down->error, HasSubstr("the router 127.0.0.81 takes no connection on tcp "));
@@ -105,11 +106,9 @@ TEST(RouterCheckTest, TheDefaultGatewayIsUpWhenAnyOfItsPortsTakesAConnection) {
 }
 
 TEST(RouterCheckTest, TheNamedRouterPassesOnAnyAnswer) {
-    test::HttpTestServer router(
-        [](const test::HttpTestRequest&, std::size_t) {
-            return test::answer("503 Service Unavailable");
-        },
-        "127.0.0.82");
+    test::HttpTestServer router([](const test::HttpTestRequest&,
+                                   std::size_t) { return test::answer("503 Service Unavailable"); },
+                                "127.0.0.82");
     const auto check = [](const std::string& text) {
         const ParsedProbe parsed = parseGatewayProbe(text);
         EXPECT_TRUE(parsed.probe) << parsed.error;

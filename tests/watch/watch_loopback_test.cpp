@@ -19,8 +19,8 @@
 #include <stdexcept>
 #include <thread>
 
-#include "support/fakes.h"
 #include "support/dns_test_server.h"
+#include "support/fakes.h"
 #include "support/http_test_server.h"
 #include "support/watch_fakes.h"
 #include "watch/probe_rounds.h"
@@ -73,9 +73,7 @@ class SwitchableHttp {
               },
               host) {}
     void set(Mode mode) { mode_ = mode; }
-    std::string probe(const std::string& path = "/generate_204") const {
-        return server_.url(path);
-    }
+    std::string probe(const std::string& path = "/generate_204") const { return server_.url(path); }
     std::size_t requests() const { return server_.requests().size(); }
 
   private:
@@ -228,7 +226,7 @@ class WatchLoopbackTest : public ::testing::Test {
     std::unique_ptr<ProbeRounds> rounds;
     std::unique_ptr<WatchLoop> loop;
     std::function<void()> onRun;
-    std::string silentProbe;  // the probe that gets kSilenceTimeoutMs
+    std::string silentProbe;              // the probe that gets kSilenceTimeoutMs
     std::unique_ptr<RouterCheck> router;  // handed to the rounds by watch()
 
     // The router's check: a connection to `port`.
@@ -364,8 +362,9 @@ TEST_F(WatchLoopbackTest, ARouterThatTakesNoConnectionIsAGatewayOutage) {
     EXPECT_EQ(sink.started[0].cause, OutageCause::Gateway);
     EXPECT_THAT(sink.causes, ElementsAre(OutageCause::Internet));
     EXPECT_TRUE(logged("watch: the outage is now an internet outage (it was a gateway outage)"));
-    EXPECT_THAT(sink.events, ElementsAre(StartsWith("started: "), "run: watch, still down",
-                                         "run: watch, recovered after 10 s", StartsWith("ended: ")));
+    EXPECT_THAT(sink.events,
+                ElementsAre(StartsWith("started: "), "run: watch, still down",
+                            "run: watch, recovered after 10 s", StartsWith("ended: ")));
 }
 
 // The router's DNS forwarder fails every name while the probes by address pass: a DNS
