@@ -87,12 +87,31 @@ void readWatch(OptionWords& words, CommandLine& line) {
     }
 }
 
+void readGateway(OptionWords& words, CommandLine& line) {
+    const std::string* value = words.take();
+    if (value == nullptr) {
+        line.error =
+            "--gateway needs a probe of the router: http://URL, https://URL or "
+            "tcp://HOST:PORT";
+    } else if (ParsedProbe parsed = parseGatewayProbe(*value); !parsed.probe) {
+        line.error = "--gateway: " + parsed.error;
+    } else {
+        line.watch.gateway = *parsed.probe;
+    }
+    if (!line.error.empty()) {
+        words.stop();
+    }
+}
+
 std::string watchNumbersAlone(const CommandLine& line, const std::vector<std::string>& given) {
     for (const char* number : {"--down-after", "--probe-every", "--recover-within", "--max-runs"}) {
         if (wasGiven(given, number) && line.watchProbes.empty()) {
             return "--down-after, --probe-every, --recover-within and --max-runs go with "
                    "--watch PROBE";
         }
+    }
+    if (line.watch.gateway && line.watchProbes.empty()) {
+        return "--gateway goes with --watch PROBE";
     }
     return {};
 }
@@ -204,6 +223,7 @@ const SubCommand& runCommand() {
             {"--recover-within", false, true,
              readWatchSeconds<&WatchSettings::recoverWithinSeconds>},
             {"--max-runs", false, true, readMaxRuns},
+            {"--gateway", false, true, readGateway},
             {"--notify", false, false, readReporting},
             {"--notify-on", false, true, readReporting},
             {"--heartbeat", false, false, readReporting},
@@ -213,7 +233,8 @@ const SubCommand& runCommand() {
         {{10, R"(vintalo_router [SCHEDULE] [--headless] [--script PATH]
 vintalo_router [SCHEDULE] --watch PROBE... [--down-after SECONDS]
                [--probe-every SECONDS] [--recover-within SECONDS]
-               [--max-runs N] [--headless] [--script PATH]
+               [--max-runs N] [--gateway PROBE] [--headless]
+               [--script PATH]
 vintalo_router [SCHEDULE] ... [--notify URL]... [--notify-on EVENTS]
                [--heartbeat URL]... [--metrics-file PATH]
 )"}},
@@ -247,9 +268,12 @@ an installed program reads it. Start from the example script:
                  http://URL or https://URL (a 2xx answer passes; a check that
                  answers 204 is best: no captive portal gives one),
                  tcp://HOST:PORT (a connect), dns://NAME (a look-up through the
-                 system resolver); no ICMP. Down when most probes have failed
-                 for --down-after; nothing runs while the machine's own link is
-                 down. After every run the probes check that it came back.
+                 system resolver), dns://NAME?server=ADDR[:PORT] (asked of that
+                 DNS server over UDP); no ICMP. Down when most probes have failed
+                 for --down-after; the outage's cause (link, gateway, dns,
+                 portal, internet) decides: the script runs for gateway and
+                 internet only. After every run the probes check that it came
+                 back.
   --down-after SECONDS      down after this long (default 180)
   --probe-every SECONDS     probe this often (default 60; every 10 s while a
                             failure is being confirmed or a run verified)
@@ -259,6 +283,10 @@ an installed program reads it. Start from the example script:
                             (default 3); after a run that did not help, the
                             next waits --down-after, twice as long after each
                             further one, up to an hour
+  --gateway PROBE           the router's own side, asked when most probes
+                            fail: http(s)://URL (any answer) or
+                            tcp://HOST:PORT (default: the default route's
+                            gateway on tcp 80, 443, 53 or 22)
 )"},
          {65, R"(  --notify URL   send a notice of each event below (may be given several times):
                  http://URL or https://URL gets a JSON POST; ntfy+https://HOST/TOPIC

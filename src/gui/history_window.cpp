@@ -80,9 +80,9 @@ HistoryWindow::HistoryWindow(Reader read)
     tabs_->addTab(runPage, tr("Execuções"));
 
     auto* outagePage = new QWidget(tabs_);
-    outageTable_ = makeTable(
-        *outagePage, "outageTable",
-        {tr("Início"), tr("Fim"), tr("Duração"), tr("Execuções"), tr("Recuperada"), tr("Sondas")});
+    outageTable_ = makeTable(*outagePage, "outageTable",
+                             {tr("Início"), tr("Fim"), tr("Duração"), tr("Execuções"),
+                              tr("Recuperada"), tr("Sondas"), tr("Causa"), tr("Resolvida por")});
     outageHint_ = new QLabel(tr("Nenhuma queda registada. As quedas vêm do modo de vigia: "
                                 "iniciado com --watch, o programa verifica a ligação com sondas "
                                 "e regista aqui cada queda, com as execuções feitas durante ela."),
@@ -183,6 +183,25 @@ void HistoryWindow::showRunDetail() {
     runDetail_->setPlainText(lines.join(QLatin1Char('\n')));
 }
 
+QString HistoryWindow::causeLabel(const std::string& cause) {
+    if (cause == "link") {
+        return tr("ligação local");
+    }
+    if (cause == "gateway") {
+        return tr("router");
+    }
+    if (cause == "dns") {
+        return tr("DNS");
+    }
+    if (cause == "portal") {
+        return tr("portal cativo");
+    }
+    if (cause == "internet") {
+        return tr("internet");
+    }
+    return cause.empty() ? tr("desconhecida") : text(cause);
+}
+
 void HistoryWindow::fillOutages(const std::vector<OutageRecord>& outages) {
     outageHint_->setVisible(outages.empty());
     outageTable_->setVisible(!outages.empty());
@@ -215,12 +234,17 @@ void HistoryWindow::fillOutages(const std::vector<OutageRecord>& outages) {
         for (const ProbeError& probe : outage->probeErrors) {
             probes << text(probe.probe) + QStringLiteral(": ") + desktopWording(probe.error);
         }
+        const std::string fixedBy = outage->fixedBy();
         setRow(
             *outageTable_, row,
             {when(outage->startMs), end,
              outage->state == OutageState::Ended ? durationWords(outage->durationMs()) : QString(),
              runTimes.isEmpty() ? tr("nenhuma") : runTimes.join(QStringLiteral(", ")),
-             outage->recoveredByRun() ? tr("sim") : tr("não"), probes.join(QStringLiteral("; "))});
+             outage->recoveredByRun() ? tr("sim") : tr("não"), probes.join(QStringLiteral("; ")),
+             causeLabel(outage->cause),
+             fixedBy == "run"  ? tr("uma execução")
+             : fixedBy.empty() ? QString()
+                               : triggerWord(fixedBy)});
     }
     outageTable_->resizeColumnsToContents();
 }

@@ -41,6 +41,8 @@ class HistoryWindow final : public QDialog {
   private:
     void fillRuns(const std::vector<RunRecord>& runs);
     void fillOutages(const std::vector<OutageRecord>& outages);
+    // The outage's cause as the ledger words it, in the window's language.
+    static QString causeLabel(const std::string& cause);
     void showRunDetail();
 
     Reader read_;

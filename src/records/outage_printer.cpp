@@ -66,6 +66,13 @@ std::string outageLine(const OutageRecord& outage) {
             11) +
         "  runs: " + (runs.empty() ? "none" : runs) +
         "  recovered: " + (outage.recoveredByRun() ? "yes" : "no");
+    const std::string fixedBy = outage.fixedBy();
+    if (!fixedBy.empty() && fixedBy != "run") {
+        line += "  fixed by: " + fixedBy;
+    }
+    if (!outage.cause.empty()) {
+        line += "  cause: " + outage.cause;
+    }
     if (!probes.empty()) {
         line += "  probes: " + probes;
     }
@@ -88,7 +95,8 @@ void printOutages(const std::vector<OutageRecord>& outages, std::optional<std::i
 
 void printOutagesCsv(const std::vector<OutageRecord>& outages, std::optional<std::int64_t> sinceMs,
                      std::ostream& out) {
-    out << "start,end,state,duration_s,runs,recovered,run_starts,probe_errors\n";
+    // New columns go at the end, so that readers of the older ones keep working.
+    out << "start,end,state,duration_s,runs,recovered,run_starts,probe_errors,cause,fixed_by\n";
     for (const OutageRecord& outage : outages) {
         if (!outageSince(outage, sinceMs)) {
             continue;
@@ -100,7 +108,8 @@ void printOutagesCsv(const std::vector<OutageRecord>& outages, std::optional<std
             << (ended ? std::to_string(outage.durationMs() / 1000) : "") << ','
             << outage.runs.size() << ',' << (outage.recoveredByRun() ? "yes" : "no") << ','
             << csvField(runsText(outage, isoLocalTime, "; ")) << ',' << csvField(probesText(outage))
-            << '\n';
+            << ',' << csvField(outage.cause.empty() ? "unknown" : outage.cause) << ','
+            << csvField(outage.fixedBy()) << '\n';
     }
 }
 

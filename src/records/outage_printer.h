@@ -22,7 +22,9 @@ std::string_view outageStateWord(OutageState state);
 //   2026-12-15 03:00:00  2026-12-15 03:12:40  12 min 40 s  runs: 03:01:10 still down,
 //   03:05:00 recovered  recovered: yes  probes: ping 192.168.1.1: timeout
 // (one line); start, end ("ongoing", "unknown end"), duration, the runs made during it,
-// whether one of them recovered the connection, each probe's last error.
+// whether one of them recovered the connection, what started that run ("fixed by:
+// watch") and the outage's cause ("cause: internet") where the record knows them, each
+// probe's last error.
 std::string outageLine(const OutageRecord& outage);
 
 // The outages `sinceMs` shows, oldest first, one a line; "No outages recorded." when none.
@@ -30,7 +32,9 @@ void printOutages(const std::vector<OutageRecord>& outages, std::optional<std::i
                   std::ostream& out);
 
 // The same as CSV with a header row: start, end (local ISO-8601), state, duration_s,
-// runs, recovered (yes/no), run_starts, probe_errors.
+// runs, recovered (yes/no), run_starts, probe_errors, cause ("unknown" for a record
+// older than it), fixed_by (the trigger of the run after which the line came back, "run"
+// where the record does not say; empty when it came back by itself).
 void printOutagesCsv(const std::vector<OutageRecord>& outages, std::optional<std::int64_t> sinceMs,
                      std::ostream& out);
 

@@ -89,30 +89,7 @@ std::optional<std::int64_t> OutageFigures::meanRecoverMs() const {
 }
 
 OutageCause outageCause(const OutageRecord& outage) {
-    for (const OutageCause cause : kOutageCauses) {
-        if (cause != OutageCause::Unknown && outage.cause == causeWord(cause)) {
-            return cause;
-        }
-    }
-    return OutageCause::Unknown;
-}
-
-std::string_view causeWord(OutageCause cause) {
-    switch (cause) {
-        case OutageCause::Link:
-            return "link";
-        case OutageCause::Gateway:
-            return "gateway";
-        case OutageCause::Dns:
-            return "dns";
-        case OutageCause::Portal:
-            return "portal";
-        case OutageCause::Internet:
-            return "internet";
-        case OutageCause::Unknown:
-            return "unknown";
-    }
-    return "unknown";
+    return causeFromWord(outage.cause).value_or(OutageCause::Unknown);
 }
 
 std::string_view causeColour(OutageCause cause) {
@@ -160,12 +137,12 @@ OutageTimeline buildOutageTimeline(const std::vector<OutageRecord>& outages, std
         timeline.endUnknown += outage.state == OutageState::UnknownEnd ? 1 : 0;
         spans.push_back(placed.span);
         causeSpans[causeIndex].push_back(placed.span);
-        if (!outage.fixedBy.empty()) {
+        if (const std::string fixedBy = outage.fixedBy(); !fixedBy.empty()) {
             auto step =
                 std::find_if(timeline.byStep.begin(), timeline.byStep.end(),
-                             [&outage](const StepFigures& s) { return s.step == outage.fixedBy; });
+                             [&fixedBy](const StepFigures& s) { return s.step == fixedBy; });
             if (step == timeline.byStep.end()) {
-                timeline.byStep.push_back({outage.fixedBy, {}});
+                timeline.byStep.push_back({fixedBy, {}});
                 stepSpans.emplace_back();
                 step = timeline.byStep.end() - 1;
             }

@@ -7,23 +7,14 @@
 #include <string_view>
 #include <vector>
 
+#include "common/outage_cause.h"
 #include "records/store_contents.h"
 
 namespace vintalo {
 
 // What an outage is put down to, as the ledger names it; Unknown for an outage that names
 // no cause, or one this program does not know.
-enum class OutageCause { Link, Gateway, Dns, Portal, Internet, Unknown };
-
-inline constexpr OutageCause kOutageCauses[] = {
-    OutageCause::Link,   OutageCause::Gateway,  OutageCause::Dns,
-    OutageCause::Portal, OutageCause::Internet, OutageCause::Unknown,
-};
-
 OutageCause outageCause(const OutageRecord& outage);
-
-// "link", "gateway", "dns", "portal", "internet", "unknown".
-std::string_view causeWord(OutageCause cause);
 
 // The colour an outage of `cause` is drawn in, "#rrggbb": the HTML report's picture and
 // the history window's take it from here. Unknown is a neutral grey.

@@ -127,7 +127,7 @@ Row outageRow(const OutageRecord& outage) {
             ended ? localDateTime(outage.endMs) : std::string(outageStateWord(outage.state)),
             ended ? durationColumnText(outage.durationMs()) : "-",
             std::string(causeWord(outageCause(outage))),
-            outage.fixedBy.empty() ? "-" : outage.fixedBy,
+            outage.fixedBy().empty() ? "-" : outage.fixedBy(),
             runs.empty() ? "none" : joined(runs, ", "),
             outage.recoveredByRun() ? "yes" : "no",
             joined(probes, "; ")};

@@ -60,7 +60,7 @@ RunId RunStore::begin(const RunStart& start) {
         return {};
     }
     compactWhenGrown(file);
-    return {event.run, event.atMs};
+    return {event.run, event.atMs, event.trigger};
 }
 
 bool RunStore::end(const RunId& run, const RunEnd& end) {
@@ -83,8 +83,10 @@ bool RunStore::addVerification(const RunId& run, std::string_view text) {
     return run.valid() && append(RunVerified{run.key, recordText(text)});
 }
 
-OutageId RunStore::outageStarted(std::int64_t startMs, const std::vector<ProbeError>& probeErrors) {
+OutageId RunStore::outageStarted(std::int64_t startMs, const std::vector<ProbeError>& probeErrors,
+                                 std::string_view cause) {
     OutageStarted event;
+    event.cause = recordText(cause);
     event.outage = newKey();
     event.atMs = recordTime(startMs);
     event.process = process_;
@@ -97,15 +99,17 @@ OutageId RunStore::outageStarted(std::int64_t startMs, const std::vector<ProbeEr
     return {event.outage};
 }
 
-bool RunStore::outageRun(const OutageId& outage, const RunId& run, bool recovered) {
+bool RunStore::outageRun(const OutageId& outage, const RunId& run, bool recovered,
+                         std::string_view cause) {
     return outage.valid() && run.valid() &&
-           append(OutageRunMade{outage.key, run.key, run.startMs, recovered});
+           append(OutageRunMade{outage.key, run.key, run.startMs, recovered,
+                                recordText(run.trigger), recordText(cause)});
 }
 
 bool RunStore::outageEnded(const OutageId& outage, std::int64_t endMs,
-                           const std::vector<ProbeError>& probeErrors) {
-    return outage.valid() &&
-           append(OutageEnded{outage.key, recordTime(endMs), cleanProbeErrors(probeErrors)});
+                           const std::vector<ProbeError>& probeErrors, std::string_view cause) {
+    return outage.valid() && append(OutageEnded{outage.key, recordTime(endMs),
+                                                cleanProbeErrors(probeErrors), recordText(cause)});
 }
 
 std::optional<StoreRecords> RunStore::read(std::string& error, const StoreQuery& query) const {

@@ -22,6 +22,7 @@ namespace vintalo {
 struct RunId {
     std::string key;
     std::int64_t startMs = 0;
+    std::string trigger = {};  // as recorded: "schedule", "watch"...
     bool valid() const { return !key.empty(); }
 };
 
@@ -83,11 +84,16 @@ class RunStore {
     // After the run, once the probes said: "recovered after 47 s", "still down".
     bool addVerification(const RunId& run, std::string_view text);
 
-    OutageId outageStarted(std::int64_t startMs, const std::vector<ProbeError>& probeErrors);
+    // `cause` is the outage's cause as watch mode words it ("link", "gateway", "dns",
+    // "portal", "internet"): at its start, when a run was made, at its end; empty leaves
+    // it as it was.
+    OutageId outageStarted(std::int64_t startMs, const std::vector<ProbeError>& probeErrors,
+                           std::string_view cause = {});
     // A run made during the outage; call again once it is known whether it recovered.
-    bool outageRun(const OutageId& outage, const RunId& run, bool recovered);
+    bool outageRun(const OutageId& outage, const RunId& run, bool recovered,
+                   std::string_view cause = {});
     bool outageEnded(const OutageId& outage, std::int64_t endMs,
-                     const std::vector<ProbeError>& probeErrors);
+                     const std::vector<ProbeError>& probeErrors, std::string_view cause = {});
 
     // What `query` keeps, oldest first, read line by line from the last readCap bytes of
     // the file (the records say when that was not the whole file); nullopt with `error`

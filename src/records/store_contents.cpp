@@ -16,6 +16,15 @@ bool OutageRecord::recoveredByRun() const {
     return false;
 }
 
+std::string OutageRecord::fixedBy() const {
+    for (const OutageRun& run : runs) {
+        if (run.recovered) {
+            return run.trigger.empty() ? "run" : run.trigger;
+        }
+    }
+    return {};
+}
+
 StoreRecords readStoreText(std::string_view text, const ProcessCheck& isRunning) {
     StoreReader reader;
     forEachLine(text, [&reader](std::string_view line) { reader.line(line); });

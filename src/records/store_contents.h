@@ -45,6 +45,7 @@ struct OutageRun {
     std::string run;
     std::int64_t startMs = 0;
     bool recovered = false;
+    std::string trigger = {};  // "watch", "schedule"...; empty in records older than it
 };
 
 // One outage, merged from its start, run and end lines.
@@ -57,15 +58,16 @@ struct OutageRecord {
     std::vector<ProbeError> probeErrors;
     std::vector<OutageRun> runs;  // in the order they were made
     // What the probes put the outage down to ("link", "gateway", "dns", "portal",
-    // "internet") and the recovery step after which the line was back; empty where the
-    // ledger names none.
+    // "internet"), the last one its lines name; empty (unknown) in records older than it.
     std::string cause;
-    std::string fixedBy;
 
     std::int64_t durationMs() const {
         return state == OutageState::Ended && endMs > startMs ? endMs - startMs : 0;
     }
     bool recoveredByRun() const;
+    // The trigger of the run after which the line came back ("watch", "schedule"...);
+    // "run" for such a run recorded without one; empty when it came back by itself.
+    std::string fixedBy() const;
 };
 
 // Oldest first, in the order their starts were written.

@@ -36,6 +36,13 @@ void addProcess(QJsonObject& object, const ProcessMark& process) {
         static_cast<qint64>(std::min<std::uint64_t>(process.startTicks, kLargestExactNumber));
 }
 
+// A text member only when it says something, so that lines stay as they were without it.
+void addText(QJsonObject& object, const char* key, const std::string& text) {
+    if (!text.empty()) {
+        object[key] = qText(text);
+    }
+}
+
 QJsonArray probeArray(const std::vector<ProbeError>& probes) {
     QJsonArray array;
     for (const ProbeError& probe : probes) {
@@ -72,20 +79,25 @@ struct Formatter {
         QJsonObject o{{"kind", "outage-start"},
                       {"outage", qText(e.outage)},
                       {"probes", probeArray(e.probes)}};
+        addText(o, "cause", e.cause);
         addTime(o, e.atMs);
         addProcess(o, e.process);
         return o;
     }
     QJsonObject operator()(const OutageRunMade& e) const {
-        return {{"kind", "outage-run"},
-                {"outage", qText(e.outage)},
-                {"run", qText(e.run)},
-                {"runStartMs", static_cast<qint64>(e.runStartMs)},
-                {"recovered", e.recovered}};
+        QJsonObject o{{"kind", "outage-run"},
+                      {"outage", qText(e.outage)},
+                      {"run", qText(e.run)},
+                      {"runStartMs", static_cast<qint64>(e.runStartMs)},
+                      {"recovered", e.recovered}};
+        addText(o, "trigger", e.trigger);
+        addText(o, "cause", e.cause);
+        return o;
     }
     QJsonObject operator()(const OutageEnded& e) const {
         QJsonObject o{
             {"kind", "outage-end"}, {"outage", qText(e.outage)}, {"probes", probeArray(e.probes)}};
+        addText(o, "cause", e.cause);
         addTime(o, e.atMs);
         return o;
     }
@@ -212,6 +224,7 @@ std::optional<StoreEvent> readEvent(const QJsonObject& object) {
         e.atMs = read.time("atMs");
         e.process = read.process();
         e.probes = read.probes("probes");
+        e.cause = read.text("cause", false);
         event = std::move(e);
     } else if (kind == QLatin1String("outage-run")) {
         OutageRunMade e;
@@ -219,12 +232,15 @@ std::optional<StoreEvent> readEvent(const QJsonObject& object) {
         e.run = read.id("run");
         e.runStartMs = read.time("runStartMs");
         e.recovered = read.flag("recovered");
+        e.trigger = read.text("trigger", false);
+        e.cause = read.text("cause", false);
         event = std::move(e);
     } else if (kind == QLatin1String("outage-end")) {
         OutageEnded e;
         e.outage = read.id("outage");
         e.atMs = read.time("atMs");
         e.probes = read.probes("probes");
+        e.cause = read.text("cause", false);
         event = std::move(e);
     } else {
         return std::nullopt;

@@ -51,6 +51,7 @@ struct OutageStarted {
     std::int64_t atMs = 0;
     ProcessMark process;
     std::vector<ProbeError> probes;
+    std::string cause = {};  // "gateway", "internet"...; empty (and not written) when unknown
 };
 
 // A run made during an outage; a later one for the same run replaces it (made first,
@@ -60,12 +61,15 @@ struct OutageRunMade {
     std::string run;
     std::int64_t runStartMs = 0;
     bool recovered = false;
+    std::string trigger = {};  // the run's trigger; empty (not written) when unknown
+    std::string cause = {};    // the outage's cause when the run was made; likewise
 };
 
 struct OutageEnded {
     std::string outage;
     std::int64_t atMs = 0;
     std::vector<ProbeError> probes;
+    std::string cause = {};  // the outage's last cause; empty (not written) when unknown
 };
 
 using StoreEvent =

@@ -181,6 +181,7 @@ class StoreReader::Kept {
         outage.id = std::move(e.outage);
         outage.startMs = e.atMs;
         outage.probeErrors = std::move(e.probes);
+        outage.cause = std::move(e.cause);
         slot->process = std::move(e.process);
         keep(slot->start);
     }
@@ -189,17 +190,21 @@ class StoreReader::Kept {
         if (slot == nullptr || !slot->record) {
             return;
         }
+        if (!e.cause.empty()) {
+            slot->record->cause = std::move(e.cause);
+        }
         std::vector<OutageRun>& runs = slot->record->runs;
         const auto [place, isNew] = slot->runPlaces.emplace(e.run, runs.size());
         if (!isNew) {
             // The last line for a run counts, in the place of the first.
-            runs[place->second] = {std::move(e.run), e.runStartMs, e.recovered};
+            runs[place->second] = {std::move(e.run), e.runStartMs, e.recovered,
+                                   std::move(e.trigger)};
             if (keepLines_) {
                 slot->runs[place->second].text = std::string(text_);
             }
             return;
         }
-        runs.push_back({std::move(e.run), e.runStartMs, e.recovered});
+        runs.push_back({std::move(e.run), e.runStartMs, e.recovered, std::move(e.trigger)});
         if (keepLines_) {
             slot->runs.push_back({place_, std::string(text_)});
         }
@@ -214,6 +219,9 @@ class StoreReader::Kept {
         outage.state = OutageState::Ended;
         outage.endMs = e.atMs;
         updateProbeErrors(outage.probeErrors, e.probes);
+        if (!e.cause.empty()) {
+            outage.cause = std::move(e.cause);
+        }
         keep(slot->end);
         if (sinceMs_ && outage.endMs < *sinceMs_) {
             slot->record.reset();

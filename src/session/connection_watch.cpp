@@ -36,10 +36,11 @@ TriggerCall callOf(WatchDecision decision) {
 
 ConnectionWatch::ConnectionWatch(Clock& clock, std::vector<std::unique_ptr<ProbeCheck>> checks,
                                  std::vector<std::string> names, const WatchSettings& settings,
-                                 LinkState& link, RunStore* records)
+                                 LinkState& link, RunStore* records,
+                                 std::unique_ptr<RouterCheck> router)
     : clock_(clock),
       records_(records),
-      rounds_(std::move(checks), link),
+      rounds_(std::move(checks), link, {}, std::move(router)),
       policy_(clock, std::move(names), settings, *this),
       loop_(clock, policy_, rounds_) {}
 
@@ -55,8 +56,11 @@ std::unique_ptr<ConnectionWatch> ConnectionWatch::forProbes(Clock& clock,
         names.push_back(probeText(probe));
     }
     auto link = std::make_unique<SystemLinkState>();
+    std::unique_ptr<RouterCheck> router = settings.gateway
+                                              ? makeGatewayCheck(*settings.gateway)
+                                              : std::make_unique<DefaultGatewayCheck>();
     auto watch = std::make_unique<ConnectionWatch>(clock, makeProbeChecks(probes), std::move(names),
-                                                   settings, *link, records);
+                                                   settings, *link, records, std::move(router));
     watch->ownLink_ = std::move(link);
     return watch;
 }
@@ -93,7 +97,8 @@ void ConnectionWatch::outageStarted(const OutageConfirmed& event) {
     const std::int64_t nowMs = currentEpochMs();
     const std::int64_t startMs = nowMs - (event.atMs - event.failingSinceMs);
     if (records_ != nullptr) {
-        outage_ = records_->outageStarted(startMs, probeErrors(event.errors));
+        cause_ = std::string(causeWord(event.cause));
+        outage_ = records_->outageStarted(startMs, probeErrors(event.errors), cause_);
     }
     outageStartMs_ = startMs;
     fixedBy_.clear();
@@ -109,9 +114,14 @@ void ConnectionWatch::outageStarted(const OutageConfirmed& event) {
     }
 }
 
+void ConnectionWatch::causeChanged(const OutageCauseChanged& event) {
+    // The ledger takes it with the next line of the outage: a run, or its end.
+    cause_ = std::string(causeWord(event.cause));
+}
+
 void ConnectionWatch::runMade(const OutageRunVerified& event) {
     if (records_ != nullptr) {
-        records_->outageRun(outage_, run_, event.recovered);
+        records_->outageRun(outage_, run_, event.recovered, cause_);
     }
     if (event.recovered) {
         fixedBy_ = std::string(event.trigger == TriggerKind::Watch ? "the watch's run"
@@ -123,7 +133,7 @@ void ConnectionWatch::runMade(const OutageRunVerified& event) {
 void ConnectionWatch::outageEnded(const OutageRecovered& event) {
     const std::int64_t nowMs = currentEpochMs();
     if (records_ != nullptr) {
-        records_->outageEnded(outage_, nowMs, {});
+        records_->outageEnded(outage_, nowMs, {}, cause_);
         outage_ = OutageId{};
     }
     if (events_ != nullptr) {

@@ -25,10 +25,11 @@ namespace vintalo {
 class ConnectionWatch final : public Trigger, private OutageSink {
   public:
     // `names` name the checks for the log and the ledger, in the same order. `clock`,
-    // `link` and `records` (which may be null) must outlive the watch.
+    // `link` and `records` (which may be null) must outlive the watch. `router` asks the
+    // router when most probes fail; without it, no outage has the cause gateway.
     ConnectionWatch(Clock& clock, std::vector<std::unique_ptr<ProbeCheck>> checks,
                     std::vector<std::string> names, const WatchSettings& settings, LinkState& link,
-                    RunStore* records);
+                    RunStore* records, std::unique_ptr<RouterCheck> router = nullptr);
 
     // Trigger
     TriggerKind kind() const override { return TriggerKind::Watch; }
@@ -50,6 +51,9 @@ class ConnectionWatch final : public Trigger, private OutageSink {
     // back.
     std::optional<std::string> statusText() const override { return policy_.nextAttemptClock(); }
 
+    // The causes the script's steps apply to (the session sets them from the script).
+    void setStepCauses(StepCauses steps) { policy_.setStepCauses(std::move(steps)); }
+
     // Watch mode for `probes` on this machine's own link; null without probes.
     static std::unique_ptr<ConnectionWatch> forProbes(Clock& clock,
                                                       const std::vector<Probe>& probes,
@@ -59,6 +63,7 @@ class ConnectionWatch final : public Trigger, private OutageSink {
   private:
     // OutageSink: the ledger in the run records.
     void outageStarted(const OutageConfirmed& event) override;
+    void causeChanged(const OutageCauseChanged& event) override;
     void runMade(const OutageRunVerified& event) override;
     void outageEnded(const OutageRecovered& event) override;
 
@@ -70,6 +75,7 @@ class ConnectionWatch final : public Trigger, private OutageSink {
     WatchPolicy policy_;
     WatchLoop loop_;
     OutageId outage_;
+    std::string cause_;  // the open outage's, as the ledger words it
     // The run the ledger's next "run made" is about.
     RunId run_;
     RunEvents* events_ = nullptr;

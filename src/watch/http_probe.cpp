@@ -3,9 +3,11 @@
 #include <chrono>
 #include <stdexcept>
 
+#include "common/ascii.h"
 #include "common/duration_text.h"
 #include "http/curl_handles.h"
 #include "http/http_error.h"
+#include "http/http_url.h"
 
 namespace vintalo {
 
@@ -17,10 +19,33 @@ std::int64_t msSince(std::chrono::steady_clock::time_point start) {
         .count();
 }
 
+std::string hostOf(std::string_view url) {
+    try {
+        return lowerAscii(resolveHttpUrl(url, "").host);
+    } catch (const HttpError&) {
+        return {};
+    }
+}
+
 }  // namespace
 
+HttpExpect expectationOf(const std::string& url) {
+    std::string path = requestTargetOf(url);
+    path = path.substr(0, path.find('?'));
+    const std::string last = path.substr(path.rfind('/') + 1);
+    return last == "generate_204" || last == "gen_204" || last == "204" ? HttpExpect::NoContent
+                                                                        : HttpExpect::Success;
+}
+
 HttpProbe::HttpProbe(std::string url, int timeoutMs, const TlsPolicy& tls)
-    : url_(std::move(url)), timeoutMs_(timeoutMs), easy_(newEasyHandle(), &curl_easy_cleanup) {
+    : HttpProbe(url, timeoutMs, expectationOf(url), tls) {}
+
+HttpProbe::HttpProbe(std::string url, int timeoutMs, HttpExpect expect, const TlsPolicy& tls)
+    : url_(std::move(url)),
+      host_(hostOf(url_)),
+      timeoutMs_(timeoutMs),
+      expect_(expect),
+      easy_(newEasyHandle(), &curl_easy_cleanup) {
     CURL* const easy = easy_.get();
     curl_easy_setopt(easy, CURLOPT_URL, url_.c_str());
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText_);
@@ -52,6 +77,16 @@ std::size_t HttpProbe::onBody(char*, std::size_t, std::size_t, void* self) {
     return 0;
 }
 
+bool HttpProbe::redirectsElsewhere() {
+    char* location = nullptr;
+    if (curl_easy_getinfo(easy_.get(), CURLINFO_REDIRECT_URL, &location) != CURLE_OK ||
+        location == nullptr) {
+        return false;
+    }
+    const std::string host = hostOf(location);
+    return !host.empty() && host != host_;
+}
+
 ProbeOutcome HttpProbe::run() {
     const auto start = std::chrono::steady_clock::now();
     errorText_[0] = '\0';
@@ -71,12 +106,24 @@ ProbeOutcome HttpProbe::run() {
         return outcome;
     }
     if (status >= 200 && status <= 299) {
+        if (expect_ == HttpExpect::NoContent && status != 204 && sawBody_) {
+            outcome.error = "answered " + std::to_string(status) +
+                            " with a page where 204 was expected (as a captive portal does)";
+            outcome.unexpected = true;
+            return outcome;
+        }
         outcome.passed = true;
         return outcome;
     }
     outcome.error = "answered " + std::to_string(status);
     if (status >= 300 && status <= 399) {
-        outcome.error += " (a redirect, as a captive portal or a router's own page gives)";
+        outcome.unexpected = redirectsElsewhere();
+        outcome.error += outcome.unexpected
+                             ? " (a redirect to another host, as a captive portal gives)"
+                             : " (a redirect, as a captive portal or a router's own page gives)";
+    } else if (status == 511) {
+        outcome.error += " (network authentication required: a captive portal)";
+        outcome.unexpected = true;
     }
     return outcome;
 }

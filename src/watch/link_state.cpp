@@ -1,5 +1,6 @@
 #include "watch/link_state.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -13,8 +14,9 @@ namespace vintalo {
 
 namespace {
 
-constexpr unsigned long kRouteUp = 0x0001;      // RTF_UP
-constexpr unsigned long kRouteReject = 0x0200;  // RTF_REJECT
+constexpr unsigned long kRouteUp = 0x0001;       // RTF_UP
+constexpr unsigned long kRouteGateway = 0x0002;  // RTF_GATEWAY
+constexpr unsigned long kRouteReject = 0x0200;   // RTF_REJECT
 
 std::vector<std::string_view> words(std::string_view line) {
     std::vector<std::string_view> found;
@@ -135,6 +137,30 @@ std::vector<std::string> defaultRouteInterfacesIPv4(std::string_view table) {
         }
     });
     return names;
+}
+
+std::vector<std::string> defaultGatewaysIPv4(std::string_view table) {
+    std::vector<std::string> gateways;
+    forEachLine(table, [&](const std::vector<std::string_view>& fields) {
+        if (fields.size() < 8 || !isInterfaceName(fields[0])) {
+            return;
+        }
+        const auto flags = hexNumber(fields[3]);
+        const auto gateway = hexNumber(fields[2]);
+        if (!allZero(fields[1]) || fields[1].size() != 8 || !allZero(fields[7]) ||
+            fields[7].size() != 8 || !flags || (*flags & kRouteUp) == 0 ||
+            (*flags & kRouteGateway) == 0 || !gateway || *gateway == 0 || fields[2].size() != 8) {
+            return;
+        }
+        // The kernel prints the address as the number its four bytes make in memory.
+        in_addr address{};
+        address.s_addr = static_cast<in_addr_t>(*gateway);
+        char text[INET_ADDRSTRLEN] = {};
+        if (::inet_ntop(AF_INET, &address, text, sizeof text) != nullptr) {
+            addOnce(gateways, text);
+        }
+    });
+    return gateways;
 }
 
 std::vector<std::string> defaultRouteInterfacesIPv6(std::string_view table) {

@@ -43,6 +43,11 @@ class SystemLinkState final : public LinkState {
 // and mask 0, the route up; the loopback interface never counts. Each name once.
 std::vector<std::string> defaultRouteInterfacesIPv4(std::string_view table);
 
+// The gateways (dotted IPv4 addresses) of the usable default routes in the text of
+// /proc/net/route that go through one (the route's gateway flag set, its address not 0),
+// in the table's order, each once.
+std::vector<std::string> defaultGatewaysIPv4(std::string_view table);
+
 // The same for /proc/net/ipv6_route: destination ::/0, the route up and not a reject route.
 std::vector<std::string> defaultRouteInterfacesIPv6(std::string_view table);
 

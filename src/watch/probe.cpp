@@ -10,7 +10,9 @@ namespace vintalo {
 
 namespace {
 
-constexpr std::string_view kProbeForms = "http://URL, https://URL, tcp://HOST:PORT or dns://NAME";
+constexpr std::string_view kProbeForms =
+    "http://URL, https://URL, tcp://HOST:PORT or dns://NAME[?server=ADDR[:PORT]]";
+constexpr std::uint16_t kDnsPort = 53;
 
 bool isNameByte(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
@@ -82,6 +84,21 @@ ParsedProbe parseHttp(std::string_view text) {
     return {probe, {}};
 }
 
+// A decimal port from 1 to 65535; nothing for any other text.
+std::optional<std::uint16_t> portNumber(std::string_view text) {
+    unsigned long value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9' || value > 65535) {
+            return std::nullopt;
+        }
+        value = value * 10 + static_cast<unsigned long>(c - '0');
+    }
+    if (text.empty() || value == 0 || value > 65535) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint16_t>(value);
+}
+
 ParsedProbe parseTcp(std::string_view rest) {
     const std::size_t colon = rest.rfind(':');
     if (colon == std::string_view::npos) {
@@ -95,25 +112,45 @@ ParsedProbe parseTcp(std::string_view rest) {
     if (const std::string problem = nameProblem(host); !problem.empty()) {
         return failure(problem + ": tcp://HOST:PORT");
     }
-    unsigned long value = 0;
-    for (const char c : port) {
-        if (c < '0' || c > '9' || value > 65535) {
-            return failure("the port of a tcp probe is a number from 1 to 65535");
-        }
-        value = value * 10 + static_cast<unsigned long>(c - '0');
-    }
-    if (port.empty() || value == 0 || value > 65535) {
+    const std::optional<std::uint16_t> value = portNumber(port);
+    if (!value) {
         return failure("the port of a tcp probe is a number from 1 to 65535");
     }
     Probe probe;
     probe.kind = Probe::Kind::Tcp;
     probe.host = host;
-    probe.port = static_cast<std::uint16_t>(value);
+    probe.port = *value;
+    return {probe, {}};
+}
+
+// "server=ADDR[:PORT]" after the name's "?": the server's dotted IPv4 address and port.
+ParsedProbe parseDnsServer(std::string_view query, Probe probe) {
+    constexpr std::string_view kKey = "server=";
+    if (query.substr(0, kKey.size()) != kKey) {
+        return failure("a dns probe takes only ?server=ADDR[:PORT] after its name");
+    }
+    std::string_view server = query.substr(kKey.size());
+    probe.port = kDnsPort;
+    if (const std::size_t colon = server.find(':'); colon != std::string_view::npos) {
+        const std::optional<std::uint16_t> port = portNumber(server.substr(colon + 1));
+        if (!port) {
+            return failure("the port of a DNS server is a number from 1 to 65535");
+        }
+        probe.port = *port;
+        server = server.substr(0, colon);
+    }
+    in_addr address{};
+    const std::string text(server);
+    if (::inet_pton(AF_INET, text.c_str(), &address) != 1) {
+        return failure("the DNS server of a dns probe is an IPv4 address such as 192.168.1.1");
+    }
+    probe.server = text;
     return {probe, {}};
 }
 
 ParsedProbe parseDns(std::string_view rest) {
-    const std::string name(rest);
+    const std::size_t question = rest.find('?');
+    const std::string name(rest.substr(0, question));
     if (const std::string problem = nameProblem(name); !problem.empty()) {
         return failure(problem + ": dns://NAME");
     }
@@ -124,6 +161,9 @@ ParsedProbe parseDns(std::string_view rest) {
     Probe probe;
     probe.kind = Probe::Kind::Dns;
     probe.host = name;
+    if (question != std::string_view::npos) {
+        return parseDnsServer(rest.substr(question + 1), probe);
+    }
     return {probe, {}};
 }
 
@@ -153,11 +193,43 @@ ParsedProbe parseProbe(std::string_view text) {
     return parsed;
 }
 
+ParsedProbe parseGatewayProbe(std::string_view text) {
+    ParsedProbe parsed = parseProbe(text);
+    if (parsed.probe && parsed.probe->kind == Probe::Kind::Dns) {
+        return failure("\"" + std::string(text) +
+                       "\": the router is probed by http://URL, https://URL or tcp://HOST:PORT");
+    }
+    return parsed;
+}
+
+bool asksByName(const Probe& probe) {
+    switch (probe.kind) {
+        case Probe::Kind::Tcp:
+            return !readsAsAddress(probe.host);
+        case Probe::Kind::Http: {
+            std::string host;
+            try {
+                host = resolveHttpUrl(probe.url, "").host;
+            } catch (const HttpError&) {
+                return true;
+            }
+            return !(host.size() > 1 && host.front() == '[') && !readsAsAddress(host);
+        }
+        case Probe::Kind::Dns:
+        default:
+            return true;
+    }
+}
+
 std::string probeText(const Probe& probe) {
     switch (probe.kind) {
         case Probe::Kind::Tcp:
             return "tcp://" + probe.host + ":" + std::to_string(probe.port);
         case Probe::Kind::Dns:
+            if (!probe.server.empty()) {
+                return "dns://" + probe.host + "?server=" + probe.server +
+                       (probe.port == kDnsPort ? "" : ":" + std::to_string(probe.port));
+            }
             return "dns://" + probe.host;
         case Probe::Kind::Http:
         default:

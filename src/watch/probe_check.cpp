@@ -1,6 +1,7 @@
 #include "watch/probe_check.h"
 
 #include "watch/dns_probe.h"
+#include "watch/dns_server_probe.h"
 #include "watch/http_probe.h"
 #include "watch/tcp_probe.h"
 
@@ -11,6 +12,10 @@ std::unique_ptr<ProbeCheck> makeProbeCheck(const Probe& probe) {
         case Probe::Kind::Tcp:
             return std::make_unique<TcpProbe>(probe.host, probe.port, probe.timeoutMs);
         case Probe::Kind::Dns:
+            if (!probe.server.empty()) {
+                return std::make_unique<DnsServerProbe>(probe.host, probe.server, probe.port,
+                                                        probe.timeoutMs);
+            }
             return std::make_unique<DnsProbe>(probe.host, probe.timeoutMs);
         case Probe::Kind::Http:
         default:

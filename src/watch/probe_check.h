@@ -14,6 +14,9 @@ struct ProbeOutcome {
     bool passed = false;
     std::string error;    // why it failed; empty when it passed
     std::int64_t ms = 0;  // how long it took
+    // It failed on an answer, not for want of one: an HTTP probe that got a page where it
+    // expected 204, a redirect to another host, or 511 (a captive portal's signs).
+    bool unexpected = false;
 };
 
 // One probe, ready to be asked again and again. A check is used by one thread at a time;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "watch/link_state.h"
@@ -14,6 +15,9 @@ struct ProbeRound {
     LinkReading link;            // the machine's own link, read first
     // One per probe, in the probes' order; empty when the link was down (nothing was asked).
     std::vector<ProbeOutcome> outcomes;
+    // The router's own side, asked only when a majority of the probes failed and a router
+    // is known; nothing otherwise.
+    std::optional<ProbeOutcome> gateway;
 };
 
 }  // namespace vintalo

@@ -1,5 +1,6 @@
 #include "watch/probe_rounds.h"
 
+#include <algorithm>
 #include <exception>
 #include <string>
 #include <system_error>
@@ -21,8 +22,11 @@ ProbeOutcome runGuarded(ProbeCheck& check) {
 }  // namespace
 
 ProbeRounds::ProbeRounds(std::vector<std::unique_ptr<ProbeCheck>> checks, LinkState& link,
-                         RoundDone onDone)
-    : checks_(std::move(checks)), link_(link), onDone_(std::move(onDone)) {
+                         RoundDone onDone, std::unique_ptr<RouterCheck> router)
+    : checks_(std::move(checks)),
+      link_(link),
+      router_(std::move(router)),
+      onDone_(std::move(onDone)) {
     worker_ = std::thread([this] { work(); });
 }
 
@@ -111,6 +115,15 @@ ProbeRound ProbeRounds::runRound(std::int64_t startedMs) {
     }
     for (std::thread& helper : helpers) {
         helper.join();
+    }
+    const auto failing = std::count_if(round.outcomes.begin(), round.outcomes.end(),
+                                       [](const ProbeOutcome& o) { return !o.passed; });
+    if (router_ && failing * 2 > static_cast<std::ptrdiff_t>(round.outcomes.size())) {
+        try {
+            round.gateway = router_->run();
+        } catch (const std::exception&) {
+            round.gateway.reset();  // a router that cannot be asked tells nothing
+        }
     }
     return round;
 }

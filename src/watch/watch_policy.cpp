@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "common/duration_text.h"
+#include "watch/probe.h"
 
 namespace vintalo {
 
@@ -20,12 +21,32 @@ std::string joined(const std::vector<std::string>& parts) {
     return text;
 }
 
+std::vector<ProbeReach> reachOf(const std::vector<std::string>& names) {
+    std::vector<ProbeReach> reach;
+    for (const std::string& name : names) {
+        const ParsedProbe parsed = parseProbe(name);
+        reach.push_back(!parsed.probe               ? ProbeReach::Unknown
+                        : asksByName(*parsed.probe) ? ProbeReach::ByName
+                                                    : ProbeReach::ByAddress);
+    }
+    return reach;
+}
+
+// "a dns outage", "an internet outage".
+std::string outageOf(OutageCause cause) {
+    const std::string_view word = causeWord(cause);
+    const bool vowel =
+        !word.empty() && std::string_view("aeiou").find(word[0]) != std::string_view::npos;
+    return std::string(vowel ? "an " : "a ") + std::string(word) + " outage";
+}
+
 }  // namespace
 
 WatchPolicy::WatchPolicy(Clock& clock, std::vector<std::string> probeNames,
                          const WatchSettings& settings, OutageSink& sink)
     : clock_(clock),
       probeNames_(std::move(probeNames)),
+      reach_(reachOf(probeNames_)),
       settings_(settings),
       sink_(sink),
       epochMs_(clock.elapsedMs()) {}
@@ -63,7 +84,7 @@ std::optional<std::int64_t> WatchPolicy::nextRoundAtMs() const {
             // The attempt only comes earlier as time passes (runs leave the budget's hour),
             // so the time said here never moves later.
             const std::int64_t next = *lastRoundStartMs_ + every;
-            if (linkDown_) {
+            if (linkDown_ || !stepApplies()) {
                 return next;
             }
             return std::min(next,
@@ -151,7 +172,7 @@ std::string WatchPolicy::clockText(std::int64_t atMs) const {
 }
 
 std::optional<std::string> WatchPolicy::nextAttemptClock() const {
-    if (phase_ != Phase::Down) {
+    if (phase_ != Phase::Down || !stepApplies()) {
         return std::nullopt;
     }
     const std::int64_t at = nextAttemptAtMs();
@@ -182,6 +203,9 @@ WatchDecision WatchPolicy::roundDone(const ProbeRound& round) {
         }
         if (phase_ == Phase::Confirming) {
             phase_ = Phase::Watching;
+        }
+        if (outageOpen_) {
+            updateCause(OutageCause::Link, decision);
         }
         failingSinceMs_.reset();
         return decision;
@@ -220,8 +244,8 @@ void WatchPolicy::watchRound(const ProbeRound& round, WatchDecision& decision) {
     if (round.startedMs - *failingSinceMs_ >= downAfterMs) {
         decision.logLines.push_back("watch: connection down: " + failureSummary(round) + " for " +
                                     durationText(round.startedMs - *failingSinceMs_));
-        openOutage(*failingSinceMs_, errorsOf(round));
-        attemptRun(decision);
+        openOutage(*failingSinceMs_, errorsOf(round), classifyOutage(round, reach_));
+        actOnOutage(decision);
     }
 }
 
@@ -231,7 +255,8 @@ void WatchPolicy::downRound(const ProbeRound& round, WatchDecision& decision) {
         closeOutage(round.startedMs, decision);
         return;
     }
-    attemptRun(decision);
+    updateCause(classifyOutage(round, reach_), decision);
+    actOnOutage(decision);
 }
 
 void WatchPolicy::verifyRound(const ProbeRound& round, WatchDecision& decision) {
@@ -268,6 +293,7 @@ void WatchPolicy::verifyRound(const ProbeRound& round, WatchDecision& decision) 
                                     "): no action while it lasts");
         if (outageOpen_) {
             sink_.runMade({now, runTrigger_, false, "still down"});
+            updateCause(OutageCause::Link, decision);
         }
         phase_ = outageOpen_ ? Phase::Down : Phase::Watching;
         failingSinceMs_.reset();
@@ -275,7 +301,8 @@ void WatchPolicy::verifyRound(const ProbeRound& round, WatchDecision& decision) 
     }
     if (outageOpen_) {
         sink_.runMade({now, runTrigger_, false, "still down"});
-        attemptRun(decision);
+        updateCause(classifyOutage(round, reach_), decision);
+        actOnOutage(decision);
         return;
     }
     // A run made while the connection was up, or before it was confirmed down: every
@@ -285,18 +312,45 @@ void WatchPolicy::verifyRound(const ProbeRound& round, WatchDecision& decision) 
     if (round.startedMs - verifyStartMs_ >= settings_.downAfterSeconds * kSecondMs) {
         decision.logLines.push_back("watch: connection down: " + failureSummary(round) + " for " +
                                     durationText(round.startedMs - verifyStartMs_));
-        openOutage(verifyStartMs_, errorsOf(round));
+        openOutage(verifyStartMs_, errorsOf(round), classifyOutage(round, reach_));
         sink_.runMade({now, runTrigger_, false, "still down"});
-        attemptRun(decision);
+        actOnOutage(decision);
     }
 }
 
-void WatchPolicy::openOutage(std::int64_t since, std::vector<std::string> errors) {
+void WatchPolicy::openOutage(std::int64_t since, std::vector<std::string> errors,
+                             OutageCause cause) {
     outageOpen_ = true;
     outageSinceMs_ = since;
+    cause_ = cause;
+    loggedNoStep_ = false;
     failingSinceMs_.reset();
     phase_ = Phase::Down;
-    sink_.outageStarted({nowMs(), since, std::move(errors)});
+    sink_.outageStarted({nowMs(), since, std::move(errors), cause});
+}
+
+void WatchPolicy::updateCause(OutageCause cause, WatchDecision& decision) {
+    if (cause == cause_) {
+        return;
+    }
+    decision.logLines.push_back("watch: the outage is now " + outageOf(cause) + " (it was " +
+                                outageOf(cause_) + ")");
+    cause_ = cause;
+    loggedNoStep_ = false;
+    sink_.causeChanged({nowMs(), cause});
+}
+
+void WatchPolicy::actOnOutage(WatchDecision& decision) {
+    if (stepApplies()) {
+        attemptRun(decision);
+        return;
+    }
+    phase_ = Phase::Down;
+    if (!loggedNoStep_ && cause_ != OutageCause::Link) {
+        decision.logLines.push_back("watch: no step of the script applies to " + outageOf(cause_) +
+                                    ": nothing runs");
+    }
+    loggedNoStep_ = true;
 }
 
 void WatchPolicy::closeOutage(std::int64_t at, WatchDecision& decision) {
@@ -304,6 +358,7 @@ void WatchPolicy::closeOutage(std::int64_t at, WatchDecision& decision) {
     decision.logLines.push_back("watch: outage ended after " + durationText(duration));
     sink_.outageEnded({nowMs(), duration});
     outageOpen_ = false;
+    loggedNoStep_ = false;
     failedWatchRuns_ = 0;
     backOffUntilMs_ = 0;
     loggedAttemptAtMs_.reset();

@@ -8,6 +8,7 @@
 
 #include "common/clock.h"
 #include "common/trigger_kind.h"
+#include "watch/outage_cause.h"
 #include "watch/outage_sink.h"
 #include "watch/probe_round.h"
 #include "watch/watch_settings.h"
@@ -38,6 +39,11 @@ struct WatchDecision {
 // connection back, the next waits --down-after, then twice as long after each further
 // one, up to an hour. After every run, scheduled or not, rounds every 10 s verify it
 // until a majority passes ("recovered after N s") or --recover-within ends ("still down").
+//
+// Each outage has a cause (classifyOutage), told at its confirmation and again whenever a
+// later round tells another one. A run is decided only for a cause that a step of the
+// script applies to (StepCauses); an outage of any other cause is recorded, logged once
+// for each cause, and waited out.
 class WatchPolicy {
   public:
     enum class Phase {
@@ -49,8 +55,9 @@ class WatchPolicy {
         Verifying,    // after a run, until it is known whether the connection came back
     };
 
-    // `probeNames` name the probes in the order of a round's outcomes, for the log.
-    // `clock` and `sink` must outlive the policy.
+    // `probeNames` name the probes in the order of a round's outcomes, for the log; those
+    // written as parseProbe reads them also tell whether a probe asks by name or by
+    // address (for the cause dns). `clock` and `sink` must outlive the policy.
     WatchPolicy(Clock& clock, std::vector<std::string> probeNames, const WatchSettings& settings,
                 OutageSink& sink);
 
@@ -80,6 +87,13 @@ class WatchPolicy {
     Phase phase() const { return phase_; }
     bool localLinkDown() const { return linkDown_; }
 
+    // The causes the script's steps apply to; one step for gateway and internet until set.
+    void setStepCauses(StepCauses steps) { steps_ = std::move(steps); }
+    // The cause of the open outage; nothing while none is open.
+    std::optional<OutageCause> outageCause() const {
+        return outageOpen_ ? std::optional(cause_) : std::nullopt;
+    }
+
   private:
     std::int64_t nowMs() const;
     std::int64_t confirmEveryMs() const;
@@ -95,7 +109,12 @@ class WatchPolicy {
     void watchRound(const ProbeRound& round, WatchDecision& decision);
     void downRound(const ProbeRound& round, WatchDecision& decision);
     void verifyRound(const ProbeRound& round, WatchDecision& decision);
-    void openOutage(std::int64_t since, std::vector<std::string> errors);
+    void openOutage(std::int64_t since, std::vector<std::string> errors, OutageCause cause);
+    // Records and logs a cause other than the outage's.
+    void updateCause(OutageCause cause, WatchDecision& decision);
+    // Tries a run when a step applies to the outage's cause; else says, once, that none does.
+    void actOnOutage(WatchDecision& decision);
+    bool stepApplies() const { return steps_.anyFor(cause_); }
     void closeOutage(std::int64_t at, WatchDecision& decision);
     // Says runNow when the budget and back-off allow; else logs when it may come, once.
     void attemptRun(WatchDecision& decision);
@@ -105,6 +124,8 @@ class WatchPolicy {
 
     Clock& clock_;
     std::vector<std::string> probeNames_;
+    std::vector<ProbeReach> reach_;
+    StepCauses steps_;
     WatchSettings settings_;
     OutageSink& sink_;
 
@@ -117,6 +138,8 @@ class WatchPolicy {
 
     bool outageOpen_ = false;
     std::int64_t outageSinceMs_ = 0;
+    OutageCause cause_ = OutageCause::Internet;
+    bool loggedNoStep_ = false;  // for this cause of this outage
 
     TriggerKind runTrigger_ = TriggerKind::Schedule;
     std::int64_t verifyStartMs_ = 0;

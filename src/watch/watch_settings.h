@@ -1,15 +1,21 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+
+#include "watch/probe.h"
 
 namespace vintalo {
 
-// The numbers of watch mode, as the command line gives them (all in whole seconds).
+// The numbers of watch mode, as the command line gives them (all in whole seconds), and
+// the router's probe.
 struct WatchSettings {
     std::int64_t probeEverySeconds = 60;      // --probe-every
     std::int64_t downAfterSeconds = 180;      // --down-after
     std::int64_t recoverWithinSeconds = 300;  // --recover-within
     int maxRuns = 3;                          // --max-runs: watch-triggered runs in any hour
+    // --gateway PROBE; without it, the default route's gateway on kRouterPorts.
+    std::optional<Probe> gateway;
 };
 
 // While a failure is being confirmed or a run verified, rounds come this often (or at

@@ -211,6 +211,33 @@ TEST(CommandLineTest, ReadsTheReportingOptionsAndRefusesWhatCannotBeUsed) {
     }
 }
 
+TEST(CommandLineTest, GatewayNamesTheRoutersProbeForWatchMode) {
+    const CommandLine line =
+        parseCommandLine({"--watch", "dns://a", "--gateway", "http://192.168.1.1/"});
+    ASSERT_EQ(line.error, "");
+    ASSERT_TRUE(line.watch.gateway);
+    EXPECT_EQ(probeText(*line.watch.gateway), "http://192.168.1.1/");
+    EXPECT_FALSE(parseCommandLine({"--watch", "dns://a"}).watch.gateway);
+
+    const struct {
+        std::vector<std::string> args;
+        std::string error;
+    } cases[] = {
+        {{"--watch", "dns://a", "--gateway"}, "--gateway needs a probe of the router"},
+        {{"--watch", "dns://a", "--gateway", "dns://r?server=192.168.1.1"},
+         "the router is probed by http://URL, https://URL or tcp://HOST:PORT"},
+        {{"--watch", "dns://a", "--gateway", "tcp://r:1", "--gateway", "tcp://r:2"},
+         "--gateway is given twice"},
+        {{"--gateway", "tcp://r:80"}, "--gateway goes with --watch PROBE"},
+        {{"--gateway", "tcp://r:80", "--history"}, "cannot be used together"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_THAT(parseCommandLine(c.args).error, ::testing::HasSubstr(c.error))
+            << ::testing::PrintToString(c.args);
+    }
+    EXPECT_NE(helpText().find("--gateway PROBE"), std::string::npos);
+}
+
 TEST(CommandLineTest, TimerTakesASchedule) {
     const CommandLine line = parseCommandLine({"--timer", "03:00;15:00", "--script", "/s.txt"});
     EXPECT_EQ(line.error, "");

@@ -39,8 +39,9 @@ out=$(headless "$work/vintalo_router" --outages) || fail "exit status $?: $out"
 grep -qF '2026-12-15 02:59:00  2026-12-15 03:10:00  11 min 00 s  runs: 03:00:00 recovered  recovered: yes' <<<"$out" ||
     fail "--outages printed: $out"
 out=$(headless "$work/vintalo_router" --outages --csv --since 2026-12-15T03:05) || fail "exit status $?: $out"
-expected='start,end,state,duration_s,runs,recovered,run_starts,probe_errors
-2026-12-15T02:59:00.000+01:00,2026-12-15T03:10:00.000+01:00,ended,660,1,yes,2026-12-15T03:00:00.000+01:00 recovered,"ping 10.0.0.1: timeout; http://x/: HTTP 503, ""busy"""'
+# Recorded before the cause and the run's trigger were kept: cause unknown, fixed by a run.
+expected='start,end,state,duration_s,runs,recovered,run_starts,probe_errors,cause,fixed_by
+2026-12-15T02:59:00.000+01:00,2026-12-15T03:10:00.000+01:00,ended,660,1,yes,2026-12-15T03:00:00.000+01:00 recovered,"ping 10.0.0.1: timeout; http://x/: HTTP 503, ""busy""",unknown,run'
 [ "$out" = "$expected" ] || fail "--csv printed: $out"
 out=$(headless "$work/vintalo_router" --outages --since 2026-12-16) || fail "exit status $?: $out"
 [ "$out" = "No outages recorded." ] || fail "--since printed: $out"

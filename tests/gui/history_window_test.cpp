@@ -70,7 +70,9 @@ class HistoryWindowTest : public ::testing::Test {
         outage.endMs = startMs + 760000;
         outage.probeErrors = {{"tcp://192.168.1.1:80", "timeout"},
                               {"dns://debian.org", "no address"}};
-        outage.runs = {{"a", startMs + 60000, false}, {"b", startMs + 300000, true}};
+        outage.runs = {{"a", startMs + 60000, false, "watch"},
+                       {"b", startMs + 300000, true, "schedule"}};
+        outage.cause = "gateway";
         OutageRecord ongoing;
         ongoing.id = "p";
         ongoing.startMs = startMs + 900000;
@@ -139,20 +141,21 @@ TEST_F(HistoryWindowTest, TheOutagesTabListsEachOutageWithItsRunsAndProbes) {
     EXPECT_EQ(tabs->tabText(0), "Execuções");
     EXPECT_EQ(tabs->tabText(1), "Quedas");
     auto* table = child<QTableWidget>(window, "outageTable");
-    EXPECT_EQ(headersOf(*table),
-              (QStringList{"Início", "Fim", "Duração", "Execuções", "Recuperada", "Sondas"}));
+    EXPECT_EQ(headersOf(*table), (QStringList{"Início", "Fim", "Duração", "Execuções", "Recuperada",
+                                              "Sondas", "Causa", "Resolvida por"}));
     ASSERT_EQ(table->rowCount(), 2);
     const auto when = [](std::int64_t ms) { return QString::fromStdString(localDateTime(ms)); };
     const auto hourMinute = [](std::int64_t ms) {
         return QString::fromStdString(localHourMinute(ms));
     };
-    EXPECT_EQ(rowOf(*table, 0),
-              (QStringList{when(startMs + 900000), "em curso", "", "nenhuma", "não", ""}));
+    EXPECT_EQ(rowOf(*table, 0), (QStringList{when(startMs + 900000), "em curso", "", "nenhuma",
+                                             "não", "", "desconhecida", ""}));
     EXPECT_EQ(rowOf(*table, 1),
               (QStringList{when(startMs), when(startMs + 760000), "12 min 40 s",
                            hourMinute(startMs + 60000) + ", " + hourMinute(startMs + 300000) +
                                " (recuperou)",
-                           "sim", "tcp://192.168.1.1:80: timeout; dns://debian.org: no address"}));
+                           "sim", "tcp://192.168.1.1:80: timeout; dns://debian.org: no address",
+                           "router", "horário"}));
 }
 
 TEST_F(HistoryWindowTest, WithoutOutagesTheTabSaysThatTheyComeFromWatchMode) {

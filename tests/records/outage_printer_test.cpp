@@ -118,15 +118,18 @@ TEST(OutagePrinterTest, PrintsCsvWithAHeaderRow) {
     std::ostringstream out;
     printOutagesCsv({outage, openOutage(OutageState::Ongoing, kDecember15At0300 + kMinuteMs)},
                     std::nullopt, out);
+    // Records written before the cause and the run's trigger were kept: cause unknown, and
+    // the recovering run named only as a run.
     EXPECT_EQ(out.str(),
-              "start,end,state,duration_s,runs,recovered,run_starts,probe_errors\n"
+              "start,end,state,duration_s,runs,recovered,run_starts,probe_errors,cause,fixed_by\n"
               "2026-12-15T03:00:00.000+01:00,2026-12-15T03:12:40.000+01:00,ended,760,2,yes,"
               "2026-12-15T03:01:10.000+01:00 still down; 2026-12-15T03:05:00.000+01:00 "
-              "recovered,\"http://x/: HTTP 503, \"\"Service Unavailable\"\"\"\n"
-              "2026-12-15T03:01:00.000+01:00,,ongoing,,0,no,,dns\n");
+              "recovered,\"http://x/: HTTP 503, \"\"Service Unavailable\"\"\",unknown,run\n"
+              "2026-12-15T03:01:00.000+01:00,,ongoing,,0,no,,dns,unknown,\n");
     std::ostringstream none;
     printOutagesCsv({}, std::nullopt, none);
-    EXPECT_EQ(none.str(), "start,end,state,duration_s,runs,recovered,run_starts,probe_errors\n");
+    EXPECT_EQ(none.str(),
+              "start,end,state,duration_s,runs,recovered,run_starts,probe_errors,cause,fixed_by\n");
 }
 
 }  // namespace

@@ -34,7 +34,10 @@ OutageRecord outage(double startHours, std::optional<double> endHours,
     record.state = endHours ? OutageState::Ended : state;
     record.endMs = endHours ? at(*endHours) : 0;
     record.cause = cause;
-    record.fixedBy = fixedBy;
+    if (*fixedBy != '\0') {
+        // The line came back after a run that the named trigger started.
+        record.runs.push_back({"r", record.startMs, true, fixedBy});
+    }
     return record;
 }
 
@@ -131,7 +134,7 @@ TEST(OutageTimelineTest, CutsEachOutageIntoTheDaysAndFiguresOfThePeriod) {
          2 * kHourMs,
          "95.00 %"},
         {"a second of a long period is not 100 %",
-         {OutageRecord{"s", at(1), OutageState::Ended, at(1) + 1000, {}, {}, "", ""}},
+         {OutageRecord{"s", at(1), OutageState::Ended, at(1) + 1000, {}, {}, ""}},
          {{1, 1, 1}},
          1,
          1000,

@@ -72,8 +72,9 @@ TEST_F(RecordCommandsTest, SayWhenOnlyTheEndOfTheRecordsWasRead) {
                     << "the note is the last line";
                 EXPECT_EQ(noted.substr(noted.size() - note.size()), note);
             }
-            const char* const oldest =
-                c.outages ? "probe: 0\n" : (c.machine ? "\"run0\"" : "run0 ");
+            // The CSV's probe_errors column is followed by cause and fixed_by.
+            const char* const oldest = c.outages ? (c.machine ? "probe: 0," : "probe: 0\n")
+                                                 : (c.machine ? "\"run0\"" : "run0 ");
             EXPECT_NE(out.str().find(c.outages ? "probe: 99" : "run99"), std::string::npos);
             EXPECT_EQ(out.str().find(oldest) == std::string::npos, cut) << out.str();
         }

@@ -90,9 +90,8 @@ ReportContents hostileContents() {
     outage.state = OutageState::Ended;
     outage.endMs = kDecember15At0300 + 12 * kMinuteMs;
     outage.probeErrors = {{"http://192.168.1.1/", kHostile}};
-    outage.runs = {{"r", kDecember15At0300 + kMinuteMs, true}};
+    outage.runs = {{"r", kDecember15At0300 + kMinuteMs, true, kHostile}};
     outage.cause = "dns";
-    outage.fixedBy = kHostile;
     OutageRecord ongoing;
     ongoing.id = "p";
     ongoing.startMs = kDecember15At0300 + 60 * kMinuteMs;

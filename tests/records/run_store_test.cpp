@@ -108,6 +108,39 @@ TEST_F(RunStoreTest, RecordsARunFromBeginToVerification) {
     EXPECT_EQ(readAll(store).runs[1].durationMs, 4200);
 }
 
+// The outage keeps the last cause its lines name and the trigger of each run made during
+// it; lines written before either was kept read as unknown.
+TEST_F(RunStoreTest, AnOutageKeepsItsLastCauseAndTheTriggersOfItsRuns) {
+    RunStore store(folder());
+    const OutageId outage =
+        store.outageStarted(kDecember15At0300, {{"tcp://r:80", "refused"}}, "gateway");
+    const RunId first = store.begin({kDecember15At0300 + kMinuteMs, "/s", "watch"});
+    EXPECT_TRUE(store.outageRun(outage, first, false, "gateway"));
+    const RunId second = store.begin({kDecember15At0300 + 5 * kMinuteMs, "/s", "schedule"});
+    EXPECT_TRUE(store.outageRun(outage, second, true, "internet"));
+    EXPECT_TRUE(store.outageEnded(outage, kDecember15At0300 + 6 * kMinuteMs, {}, "internet"));
+    const OutageId quiet = store.outageStarted(kDecember15At0300 + 7 * kMinuteMs, {}, "dns");
+    EXPECT_TRUE(store.outageEnded(quiet, kDecember15At0300 + 8 * kMinuteMs, {}));
+
+    const StoreRecords records = readAll(store);
+    ASSERT_EQ(records.outages.size(), 2u);
+    EXPECT_EQ(records.outages[0].cause, "internet");
+    ASSERT_EQ(records.outages[0].runs.size(), 2u);
+    EXPECT_EQ(records.outages[0].runs[0].trigger, "watch");
+    EXPECT_EQ(records.outages[0].fixedBy(), "schedule");
+    EXPECT_EQ(records.outages[1].cause, "dns");
+    EXPECT_EQ(records.outages[1].fixedBy(), "");
+
+    const StoreRecords old = readStoreText(
+        "{\"kind\":\"outage-start\",\"outage\":\"o\",\"atMs\":1,\"pid\":1,\"pidStart\":1}\n"
+        "{\"kind\":\"outage-run\",\"outage\":\"o\",\"run\":\"r\",\"runStartMs\":2,"
+        "\"recovered\":true}\n",
+        [](const ProcessMark&) { return false; });
+    ASSERT_EQ(old.outages.size(), 1u);
+    EXPECT_EQ(old.outages[0].cause, "");
+    EXPECT_EQ(old.outages[0].fixedBy(), "run");
+}
+
 TEST_F(RunStoreTest, ARunOfThisProcessWithoutAnEndIsRunningAndAfterACrashInterrupted) {
     RunStore store(folder());
     store.begin({kDecember15At0300, "/s/vintalo_router.txt", "schedule"});

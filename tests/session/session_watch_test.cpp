@@ -6,8 +6,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <sstream>
 #include <thread>
 
+#include "records/record_commands.h"
 #include "records/run_store.h"
 #include "script/script_runner.h"
 #include "session/connection_watch.h"
@@ -115,6 +117,46 @@ TEST_F(SessionWatchTest, AnOutageForThePeriodRunsTheScriptOnceAndRecordsItsRecov
     EXPECT_EQ(records->outages[0].state, OutageState::Ended);
     ASSERT_EQ(records->outages[0].runs.size(), 1u);
     EXPECT_TRUE(records->outages[0].runs[0].recovered);
+}
+
+// The ledger as --outages --csv prints it: the cause, and what started the run after
+// which the line came back.
+TEST_F(SessionWatchTest, TheOutagesCsvNamesTheCauseAndTheRunThatFixedIt) {
+    runFor(60);
+    passing = false;
+    runFor(300);
+    ASSERT_EQ(local.calls.size(), 1u) << log.all();
+    std::ostringstream out;
+    std::ostringstream err;
+    ASSERT_EQ(printOutagesCommand(state.path(), std::nullopt, true, out, err), 0) << err.str();
+    std::istringstream lines(out.str());
+    std::string header;
+    std::string row;
+    std::getline(lines, header);
+    std::getline(lines, row);
+    EXPECT_EQ(header,
+              "start,end,state,duration_s,runs,recovered,run_starts,probe_errors,cause,fixed_by");
+    EXPECT_THAT(row, ::testing::EndsWith(",internet,watch")) << row;
+    EXPECT_THAT(row, HasSubstr(",1,yes,")) << row;
+}
+
+// A script whose steps apply to none of the outage's causes runs nothing; the outage is
+// still recorded.
+TEST_F(SessionWatchTest, AnOutageThatNoStepAppliesToIsRecordedAndNothingRuns) {
+    watch->setStepCauses(StepCauses{{CauseSet{OutageCause::Dns}}});
+    runFor(60);
+    passing = false;
+    runFor(600);
+    EXPECT_TRUE(local.calls.empty());
+    EXPECT_THAT(
+        log.all(),
+        HasSubstr("watch: no step of the script applies to an internet outage: nothing runs"));
+    std::string error;
+    const auto records = store.read(error);
+    ASSERT_TRUE(records) << error;
+    ASSERT_EQ(records->outages.size(), 1u);
+    EXPECT_EQ(records->outages[0].cause, "internet");
+    EXPECT_TRUE(records->outages[0].runs.empty());
 }
 
 TEST_F(SessionWatchTest, NothingRunsWhileTheMachinesOwnLinkIsDown) {

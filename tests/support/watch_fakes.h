@@ -54,9 +54,11 @@ class RecordingOutageSink final : public OutageSink {
     void outageEnded(const OutageRecovered& event) override {
         events.push_back("ended: " + durationText(event.durationMs));
     }
+    void causeChanged(const OutageCauseChanged& event) override { causes.push_back(event.cause); }
 
     std::vector<std::string> events;
     std::vector<OutageConfirmed> started;
+    std::vector<OutageCause> causes;  // the changes of an open outage's cause
 };
 
 }  // namespace vintalo::test

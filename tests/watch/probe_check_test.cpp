@@ -8,12 +8,19 @@
 #include <mutex>
 #include <string>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "support/dns_test_server.h"
 #include "support/http_test_server.h"
 #include "support/loopback_peer.h"
 #include "support/temp_dir.h"
 #include "support/test_certificate.h"
 #include "support/tls_test_front.h"
 #include "watch/dns_probe.h"
+#include "watch/dns_server_probe.h"
 #include "watch/http_probe.h"
 #include "watch/probe_check.h"
 #include "watch/tcp_probe.h"
@@ -30,6 +37,7 @@ using ::testing::HasSubstr;
 constexpr const char* kHost = "127.0.0.71";
 constexpr int kShortMs = 300;
 
+// An address that is no connectivity check: any 2xx passes.
 TEST(HttpProbeTest, A2xxAnswerPassesAnythingElseFailsAndSaysWhat) {
     const struct {
         std::string reply;
@@ -52,14 +60,66 @@ TEST(HttpProbeTest, A2xxAnswerPassesAnythingElseFailsAndSaysWhat) {
                 return test::rawAnswer(c.reply, HttpTestAnswer::Then::HangUp);
             },
             kHost);
-        HttpProbe probe(server.url("/generate_204"), 2000);
+        HttpProbe probe(server.url("/status"), 2000);
         const ProbeOutcome outcome = probe.run();
         EXPECT_EQ(outcome.passed, c.passes) << outcome.error;
         EXPECT_THAT(outcome.error, HasSubstr(c.error));
         EXPECT_EQ(outcome.error.empty(), c.passes);
         ASSERT_EQ(server.requests().size(), 1u);
-        EXPECT_EQ(server.requests()[0].requestLine(), "GET /generate_204 HTTP/1.1");
+        EXPECT_EQ(server.requests()[0].requestLine(), "GET /status HTTP/1.1");
     }
+}
+
+// A connectivity-check address expects 204: a page instead, a redirect to another host
+// and 511 are a captive portal's answers.
+TEST(HttpProbeTest, AConnectivityCheckThatGetsAPageFailsAsAPortal) {
+    const struct {
+        std::string reply;
+        bool passes;
+        bool unexpected;
+        std::string error;
+    } cases[] = {
+        {"HTTP/1.1 204 No Content\r\n\r\n", true, false, ""},
+        {"HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n", true, false, ""},
+        {"HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 23\r\n\r\n"
+         "<html>Sign in</html>\r\n",
+         false, true, "answered 200 with a page where 204 was expected"},
+        {"HTTP/1.1 302 Found\r\nLocation: http://portal.lan/login\r\nContent-Length: 0\r\n\r\n",
+         false, true, "a redirect to another host"},
+        {"HTTP/1.1 302 Found\r\nLocation: /elsewhere\r\nContent-Length: 0\r\n\r\n", false, false,
+         "answered 302 (a redirect, as"},
+        {"HTTP/1.1 511 Network Authentication Required\r\nContent-Length: 0\r\n\r\n", false, true,
+         "a captive portal"},
+        {"HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\n\r\n", false, false,
+         "answered 503"},
+    };
+    for (const char* path : {"/generate_204", "/gen_204", "/check/204?x=1"}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(path) + " " + c.reply);
+            HttpTestServer server(
+                [&](const HttpTestRequest&, std::size_t) {
+                    return test::rawAnswer(c.reply, HttpTestAnswer::Then::HangUp);
+                },
+                kHost);
+            HttpProbe probe(server.url(path), 2000);
+            const ProbeOutcome outcome = probe.run();
+            EXPECT_EQ(outcome.passed, c.passes) << outcome.error;
+            EXPECT_EQ(outcome.unexpected, c.unexpected) << outcome.error;
+            EXPECT_THAT(outcome.error, HasSubstr(c.error));
+        }
+    }
+}
+
+TEST(HttpProbeTest, OnlyAConnectivityCheckPathExpects204) {
+    EXPECT_EQ(expectationOf("http://connectivitycheck.gstatic.com/generate_204"),
+              HttpExpect::NoContent);
+    EXPECT_EQ(expectationOf("http://www.google.com/gen_204"), HttpExpect::NoContent);
+    EXPECT_EQ(expectationOf("http://192.168.1.1/204"), HttpExpect::NoContent);
+    EXPECT_EQ(expectationOf("http://192.168.1.1/generate_204?x=1"), HttpExpect::NoContent);
+    EXPECT_EQ(expectationOf("http://192.168.1.1/generate_204/"), HttpExpect::Success);
+    EXPECT_EQ(expectationOf("http://192.168.1.1/2041"), HttpExpect::Success);
+    EXPECT_EQ(expectationOf("http://192.168.1.1/?p=204"), HttpExpect::Success);
+    EXPECT_EQ(expectationOf("https://example.org/"), HttpExpect::Success);
 }
 
 TEST(HttpProbeTest, EveryRunMakesItsOwnConnectionAndGoesPastAnyProxy) {
@@ -231,6 +291,40 @@ TEST(ProbeCheckTest, EachProbeGetsTheCheckOfItsKind) {
         EXPECT_TRUE(outcome.passed) << outcome.error;
     }
     EXPECT_EQ(server.requests().size(), 1u);
+}
+
+TEST(DnsServerProbeTest, AsksTheServerItNamesAndSaysWhatItAnswered) {
+    test::DnsTestServer server("127.0.0.83");
+    const auto ask = [](const std::string& text, int timeoutMs = 2000) {
+        const ParsedProbe parsed = parseProbe(text);
+        EXPECT_TRUE(parsed.probe) << parsed.error;
+        Probe probe = *parsed.probe;
+        probe.timeoutMs = timeoutMs;
+        return makeProbeCheck(probe)->run();
+    };
+    EXPECT_TRUE(ask(server.probe("router.lan")).passed);
+    server.failNames(true);
+    const ProbeOutcome failing = ask(server.probe("router.lan"));
+    EXPECT_FALSE(failing.passed);
+    EXPECT_THAT(failing.error, HasSubstr("answered SERVFAIL for \"router.lan\""));
+    EXPECT_EQ(server.queries(), 2);
+
+    // A server that keeps silent, and a port with none.
+    const int silent = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    ::inet_pton(AF_INET, "127.0.0.84", &address.sin_addr);
+    ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    socklen_t length = sizeof address;
+    ::getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length);
+    const std::string port = std::to_string(ntohs(address.sin_port));
+    const ProbeOutcome quiet = ask("dns://a.lan?server=127.0.0.84:" + port, kShortMs);
+    EXPECT_FALSE(quiet.passed);
+    EXPECT_THAT(quiet.error, HasSubstr("no answer from the DNS server 127.0.0.84:" + port));
+    ::close(silent);
+    const ProbeOutcome refused = ask("dns://a.lan?server=127.0.0.84:" + port);
+    EXPECT_FALSE(refused.passed);
+    EXPECT_THAT(refused.error, HasSubstr("refused"));
 }
 
 }  // namespace

@@ -33,6 +33,12 @@ TEST(ProbeTest, ReadsEachFormAndWritesItBack) {
         {"dns://example.org", Probe::Kind::Dns, "", "example.org", 0, "dns://example.org"},
         {"dns://example.org.", Probe::Kind::Dns, "", "example.org.", 0, "dns://example.org."},
         {"Dns://my_host-1", Probe::Kind::Dns, "", "my_host-1", 0, "dns://my_host-1"},
+        {"dns://router.lan?server=192.168.1.1", Probe::Kind::Dns, "", "router.lan", 53,
+         "dns://router.lan?server=192.168.1.1"},
+        {"dns://a.lan?server=127.0.0.1:5353", Probe::Kind::Dns, "", "a.lan", 5353,
+         "dns://a.lan?server=127.0.0.1:5353"},
+        {"dns://a.lan?server=127.0.0.1:53", Probe::Kind::Dns, "", "a.lan", 53,
+         "dns://a.lan?server=127.0.0.1"},
     };
     for (const auto& c : cases) {
         const ParsedProbe parsed = parseProbe(c.text);
@@ -68,6 +74,13 @@ TEST(ProbeTest, RefusesWhatIsNoProbeAndSaysWhy) {
         {"http://:secret@example.org/", "no user name or password"},
         {"http://exa mple.org/", "\"http://exa mple.org/\": "},
         {"tcp://router.lan", "names a port"},
+        {"dns://a.lan?server=", "an IPv4 address"},
+        {"dns://a.lan?server=router.lan", "an IPv4 address"},
+        {"dns://a.lan?server=1.2.3", "an IPv4 address"},
+        {"dns://a.lan?server=1.2.3.4:0", "a number from 1 to 65535"},
+        {"dns://a.lan?server=1.2.3.4:", "a number from 1 to 65535"},
+        {"dns://a.lan?srv=1.2.3.4", "only ?server=ADDR[:PORT]"},
+        {"dns://?server=1.2.3.4", "no host name"},
         {"tcp://router.lan:", "a number from 1 to 65535"},
         {"tcp://router.lan:0", "a number from 1 to 65535"},
         {"tcp://router.lan:65536", "a number from 1 to 65535"},
@@ -95,6 +108,34 @@ TEST(ProbeTest, RefusesWhatIsNoProbeAndSaysWhy) {
         const ParsedProbe parsed = parseProbe(c.text);
         EXPECT_FALSE(parsed.probe) << c.text;
         EXPECT_THAT(parsed.error, HasSubstr(c.why)) << c.text;
+    }
+}
+
+TEST(ProbeTest, TheRoutersProbeIsHttpOrTcp) {
+    EXPECT_TRUE(parseGatewayProbe("http://192.168.1.1/").probe);
+    EXPECT_TRUE(parseGatewayProbe("tcp://192.168.1.1:22").probe);
+    EXPECT_THAT(parseGatewayProbe("dns://a.lan?server=192.168.1.1").error,
+                HasSubstr("the router is probed by http://URL, https://URL or tcp://HOST:PORT"));
+    EXPECT_THAT(parseGatewayProbe("ping").error, HasSubstr("ICMP is not offered"));
+}
+
+TEST(ProbeTest, SaysWhichProbesNeedANameLookedUp) {
+    const struct {
+        const char* text;
+        bool byName;
+    } cases[] = {
+        {"http://connectivitycheck.example/generate_204", true},
+        {"http://1.1.1.1/", false},
+        {"https://[2606:4700::1111]/", false},
+        {"tcp://192.168.1.1:80", false},
+        {"tcp://router.lan:80", true},
+        {"dns://example.org", true},
+        {"dns://example.org?server=192.168.1.1", true},
+    };
+    for (const auto& c : cases) {
+        const ParsedProbe parsed = parseProbe(c.text);
+        ASSERT_TRUE(parsed.probe) << c.text;
+        EXPECT_EQ(asksByName(*parsed.probe), c.byName) << c.text;
     }
 }
 

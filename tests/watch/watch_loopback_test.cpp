@@ -19,10 +19,12 @@
 #include <stdexcept>
 #include <thread>
 
+#include "support/dns_test_server.h"
 #include "support/fakes.h"
 #include "support/http_test_server.h"
 #include "support/watch_fakes.h"
 #include "watch/probe_rounds.h"
+#include "watch/router_check.h"
 #include "watch/watch_loop.h"
 #include "watch/watch_policy.h"
 
@@ -50,7 +52,7 @@ constexpr int kSilenceTimeoutMs = 100;
 // An HTTP server on its own loopback address whose answer the test switches.
 class SwitchableHttp {
   public:
-    enum class Mode { NoContent, Unavailable, Silent };
+    enum class Mode { NoContent, Unavailable, Silent, Portal };
     explicit SwitchableHttp(const char* host)
         : server_(
               [this](const HttpTestRequest&, std::size_t) {
@@ -59,6 +61,11 @@ class SwitchableHttp {
                           return test::answer("503 Service Unavailable");
                       case Mode::Silent:
                           return test::rawAnswer("", HttpTestAnswer::Then::Stall);
+                      case Mode::Portal:
+                          return test::rawAnswer(
+                              "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n"
+                              "Content-Length: 28\r\n\r\n<html>Accept the terms</html>",
+                              HttpTestAnswer::Then::HangUp);
                       case Mode::NoContent:
                       default:
                           return test::answer("204 No Content");
@@ -66,7 +73,7 @@ class SwitchableHttp {
               },
               host) {}
     void set(Mode mode) { mode_ = mode; }
-    std::string probe() const { return server_.url("/generate_204"); }
+    std::string probe(const std::string& path = "/generate_204") const { return server_.url(path); }
     std::size_t requests() const { return server_.requests().size(); }
 
   private:
@@ -155,11 +162,14 @@ class WatchLoopbackTest : public ::testing::Test {
             probes.push_back(*parsed.probe);
         }
         policy = std::make_unique<WatchPolicy>(clock, texts, settings, sink);
-        rounds = std::make_unique<ProbeRounds>(makeProbeChecks(probes), link, [this] {
-            const std::lock_guard<std::mutex> hold(mutex);
-            ++finished;
-            ended.notify_all();
-        });
+        rounds = std::make_unique<ProbeRounds>(
+            makeProbeChecks(probes), link,
+            [this] {
+                const std::lock_guard<std::mutex> hold(mutex);
+                ++finished;
+                ended.notify_all();
+            },
+            std::move(router));
         loop = std::make_unique<WatchLoop>(clock, *policy, *rounds);
     }
 
@@ -216,7 +226,19 @@ class WatchLoopbackTest : public ::testing::Test {
     std::unique_ptr<ProbeRounds> rounds;
     std::unique_ptr<WatchLoop> loop;
     std::function<void()> onRun;
-    std::string silentProbe;  // the probe that gets kSilenceTimeoutMs
+    std::string silentProbe;              // the probe that gets kSilenceTimeoutMs
+    std::unique_ptr<RouterCheck> router;  // handed to the rounds by watch()
+
+    // The router's check: a connection to `port`.
+    void routerAt(const SwitchableTcpPort& port) {
+        ParsedProbe parsed = parseGatewayProbe(port.probe());
+        ASSERT_TRUE(parsed.probe) << parsed.error;
+        parsed.probe->timeoutMs = kProbeTimeoutMs;
+        router = makeGatewayCheck(*parsed.probe);
+    }
+    bool logged(const std::string& line) const {
+        return std::count(log.begin(), log.end(), line) > 0;
+    }
 
     std::mutex mutex;
     std::condition_variable ended;
@@ -310,6 +332,105 @@ TEST_F(WatchLoopbackTest, WithTheLocalLinkDownNothingIsAskedAndNothingRuns) {
     EXPECT_THAT(log, ElementsAre("watch: local link down (no default route): no action while it "
                                  "lasts"));
     EXPECT_THAT(sink.events, IsEmpty());
+}
+
+// The router's own port closed with the rest: a gateway outage, which the script is for.
+// Its run brings the router back but not the line beyond it, which makes the outage one
+// of the internet; the next run mends that.
+TEST_F(WatchLoopbackTest, ARouterThatTakesNoConnectionIsAGatewayOutage) {
+    SwitchableTcpPort routerPort("127.0.0.91");
+    SwitchableHttp http("127.0.0.92");
+    SwitchableTcpPort port("127.0.0.93");
+    routerAt(routerPort);
+    watch({http.probe(), port.probe()});
+    watchUntil(2 * kMinute);
+    routerPort.close();
+    http.set(SwitchableHttp::Mode::Unavailable);
+    port.close();
+    onRun = [&] {
+        if (runs.size() == 1) {
+            routerPort.open();
+        } else {
+            http.set(SwitchableHttp::Mode::NoContent);
+            port.open();
+        }
+    };
+    watchUntil(3 * kHour);
+
+    ASSERT_EQ(runs.size(), 2u) << ::testing::PrintToString(log);
+    ASSERT_EQ(sink.started.size(), 1u);
+    EXPECT_EQ(sink.started[0].cause, OutageCause::Gateway);
+    EXPECT_THAT(sink.causes, ElementsAre(OutageCause::Internet));
+    EXPECT_TRUE(logged("watch: the outage is now an internet outage (it was a gateway outage)"));
+    EXPECT_THAT(sink.events,
+                ElementsAre(StartsWith("started: "), "run: watch, still down",
+                            "run: watch, recovered after 10 s", StartsWith("ended: ")));
+}
+
+// The router's DNS forwarder fails every name while the probes by address pass: a DNS
+// outage, which no step of a plain script applies to. It is recorded and waited out.
+TEST_F(WatchLoopbackTest, NamesFailingWhileAddressesPassIsADnsOutageAndNothingRuns) {
+    test::DnsTestServer dns("127.0.0.94");
+    SwitchableTcpPort routerPort("127.0.0.95");
+    SwitchableTcpPort byAddress("127.0.0.96");
+    routerAt(routerPort);
+    watch({dns.probe("example.test"), dns.probe("router.test"), byAddress.probe()});
+    watchUntil(2 * kMinute);
+    dns.failNames(true);
+    watchUntil(2 * kMinute + 2 * kHour);
+    dns.failNames(false);
+    watchUntil(3 * kHour);
+
+    EXPECT_TRUE(runs.empty());
+    ASSERT_EQ(sink.started.size(), 1u);
+    EXPECT_EQ(sink.started[0].cause, OutageCause::Dns);
+    EXPECT_THAT(sink.started[0].errors,
+                ElementsAre(HasSubstr("answered SERVFAIL"), HasSubstr("answered SERVFAIL")));
+    EXPECT_THAT(sink.causes, IsEmpty());
+    EXPECT_EQ(std::count(log.begin(), log.end(),
+                         "watch: no step of the script applies to a dns outage: nothing runs"),
+              1);
+    EXPECT_THAT(sink.events, ElementsAre(StartsWith("started: "), "ended: 2 h"));
+}
+
+// A connectivity check answered with a sign-in page: a portal, no run.
+TEST_F(WatchLoopbackTest, APageWhere204WasExpectedIsAPortalOutageAndNothingRuns) {
+    SwitchableHttp portal("127.0.0.97");
+    SwitchableTcpPort routerPort("127.0.0.98");
+    SwitchableTcpPort byAddress("127.0.0.99");
+    routerAt(routerPort);
+    watch({portal.probe("/generate_204"), portal.probe("/gen_204"), byAddress.probe()});
+    watchUntil(2 * kMinute);
+    portal.set(SwitchableHttp::Mode::Portal);
+    watchUntil(kHour);
+
+    EXPECT_TRUE(runs.empty());
+    ASSERT_EQ(sink.started.size(), 1u);
+    EXPECT_EQ(sink.started[0].cause, OutageCause::Portal);
+    EXPECT_THAT(sink.started[0].errors[0], HasSubstr("with a page where 204 was expected"));
+    EXPECT_TRUE(logged("watch: no step of the script applies to a portal outage: nothing runs"));
+}
+
+// The router answers and everything beyond it fails: an internet outage, and a run.
+TEST_F(WatchLoopbackTest, ARouterThatAnswersWithTheLineBeyondItDownIsAnInternetOutage) {
+    SwitchableTcpPort routerPort("127.0.0.100");
+    SwitchableHttp http("127.0.0.101");
+    SwitchableTcpPort port("127.0.0.102");
+    routerAt(routerPort);
+    watch({http.probe(), port.probe()});
+    watchUntil(2 * kMinute);
+    http.set(SwitchableHttp::Mode::Unavailable);
+    port.close();
+    onRun = [&] {
+        http.set(SwitchableHttp::Mode::NoContent);
+        port.open();
+    };
+    watchUntil(kHour);
+
+    ASSERT_EQ(runs.size(), 1u);
+    ASSERT_EQ(sink.started.size(), 1u);
+    EXPECT_EQ(sink.started[0].cause, OutageCause::Internet);
+    EXPECT_THAT(verifications, ElementsAre("recovered after 10 s"));
 }
 
 }  // namespace

@@ -1169,6 +1169,42 @@
         <translation>Probes</translation>
     </message>
     <message>
+        <source>Causa</source>
+        <translation>Cause</translation>
+    </message>
+    <message>
+        <source>Resolvida por</source>
+        <translation>Fixed by</translation>
+    </message>
+    <message>
+        <source>uma execução</source>
+        <translation>a run</translation>
+    </message>
+    <message>
+        <source>ligação local</source>
+        <translation>local link</translation>
+    </message>
+    <message>
+        <source>router</source>
+        <translation>router</translation>
+    </message>
+    <message>
+        <source>DNS</source>
+        <translation>DNS</translation>
+    </message>
+    <message>
+        <source>portal cativo</source>
+        <translation>captive portal</translation>
+    </message>
+    <message>
+        <source>internet</source>
+        <translation>internet</translation>
+    </message>
+    <message>
+        <source>desconhecida</source>
+        <translation>unknown</translation>
+    </message>
+    <message>
         <source>Quedas</source>
         <translation>Outages</translation>
     </message>

@@ -1169,6 +1169,42 @@
         <translation>Sondas</translation>
     </message>
     <message>
+        <source>Causa</source>
+        <translation>Causa</translation>
+    </message>
+    <message>
+        <source>Resolvida por</source>
+        <translation>Resolvida por</translation>
+    </message>
+    <message>
+        <source>uma execução</source>
+        <translation>uma execução</translation>
+    </message>
+    <message>
+        <source>ligação local</source>
+        <translation>ligação local</translation>
+    </message>
+    <message>
+        <source>router</source>
+        <translation>router</translation>
+    </message>
+    <message>
+        <source>DNS</source>
+        <translation>DNS</translation>
+    </message>
+    <message>
+        <source>portal cativo</source>
+        <translation>portal cativo</translation>
+    </message>
+    <message>
+        <source>internet</source>
+        <translation>internet</translation>
+    </message>
+    <message>
+        <source>desconhecida</source>
+        <translation>desconhecida</translation>
+    </message>
+    <message>
         <source>Quedas</source>
         <translation>Quedas</translation>
     </message>
