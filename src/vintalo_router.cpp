@@ -69,6 +69,7 @@ int runHeadless(int argc, char** argv, const vintalo::CommandLine& line,
                                    vintalo::systemTimeFormat(), &records, watch.get()});
     headless.runner().setMissingScriptMessage(vintalo::missingScriptMessage(
         scriptPath, line.scriptPath.has_value(), vintalo::executableDirectory()));
+    headless.runner().setPresetValues(line.setValues);
     const auto wake = vintalo::endOnStopSignal(
         stop, [&](const std::string& name) { headless.session().endForSignal(name); });
     instance.serve(headless.session(), nullptr, [&] { headless.wake(); });

@@ -7,6 +7,7 @@
 
 #include "records/history_printer.h"
 #include "records/record_time.h"
+#include "script/script_variables.h"
 
 namespace vintalo {
 
@@ -87,6 +88,7 @@ constexpr OptionRule kOptionRules[] = {
     {"--since", kOutages, true},
     {"--csv", kOutages, false},
     {"--status", kStatus, false},
+    {"--set", kRun, false},
 };
 
 bool isOption(const std::string& word) {
@@ -204,6 +206,31 @@ bool readWatchOption(const std::string& arg, const std::string* value, CommandLi
     return false;
 }
 
+// Reads "--set NAME=VALUE" into `line`: NAME a capture name, given once; VALUE anything
+// up to 64 KiB. The error text, empty when it was read.
+std::string readSetValue(const std::string* value, CommandLine& line) {
+    // The text after "=" may be a password: no message shows it.
+    if (value == nullptr || value->find('=') == std::string::npos) {
+        return "--set needs NAME=VALUE (the word after it has no \"=\")";
+    }
+    const std::string name = value->substr(0, value->find('='));
+    if (!isCaptureName(name)) {
+        return "--set: \"" + name +
+               "\" is no name for a value: a letter or \"_\", then up to 63 letters, digits "
+               "and \"_\"";
+    }
+    if (value->size() - name.size() - 1 > ScriptVariables::kMaxValueBytes) {
+        return "--set " + name + ": the value is longer than 64 KiB";
+    }
+    for (const auto& given : line.setValues) {
+        if (given.first == name) {
+            return "--set " + name + " is given twice";
+        }
+    }
+    line.setValues.emplace_back(name, value->substr(name.size() + 1));
+    return {};
+}
+
 // "--" or "-" and a letter begin an option. No schedule text starts so, so such a word
 // that names no option is a mistyped one, never a schedule.
 bool looksLikeOption(const std::string& arg) {
@@ -227,6 +254,12 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
             given.push_back({arg, arg});
         }
         if (readWatchOption(arg, value, line, watchNumberGiven)) {
+            if (!line.error.empty()) {
+                return line;
+            }
+            ++i;
+        } else if (arg == "--set") {
+            line.error = readSetValue(value, line);
             if (!line.error.empty()) {
                 return line;
             }
@@ -321,7 +354,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
 }
 
 std::string helpText() {
-    return R"(Usage: vintalo_router [SCHEDULE] [--headless] [--script PATH]
+    return R"(Usage: vintalo_router [SCHEDULE] [--headless] [--script PATH] [--set NAME=VALUE]...
        vintalo_router [SCHEDULE] --watch PROBE... [--down-after SECONDS]
                       [--probe-every SECONDS] [--recover-within SECONDS]
                       [--max-runs N] [--headless] [--script PATH]
@@ -345,9 +378,10 @@ without entries).
 
 One program runs a script: a second start for the same script hands SCHEDULE to
 the program that runs it and ends (a text with a time of day replaces its
-schedule, "now!" runs the script there, "now" starts its countdown). A desktop
-program and a headless one for the same script never run side by side: the
-second says so and ends with 75.
+schedule). A desktop program and a headless one for the same script never run
+side by side: the second says so and ends with 75. A start with "now" is a
+one-shot run of its own: it runs beside any other program of the script, with
+its own environment and --set values, and ends with its own run's code.
 
 The script file is the one beside the executable; without one there,
 $XDG_CONFIG_HOME/vintalo/vintalo_router.txt (default ~/.config/vintalo/), where
@@ -363,6 +397,10 @@ of two of the forms above, such as --timer and --autostart, cannot be used toget
   --check        read the script and SCHEDULE and report them, with warnings;
                  nothing is connected, shown or started
   --script PATH  use this script file
+  --set NAME=VALUE
+                 give the run a value for ${NAME}, as if captured before line 1
+                 (may be given for several names; a capture of the same NAME
+                 later in the script replaces it); the environment is untouched
   --autostart SCHEDULE
                  start the program at login with SCHEDULE (writes
                  ~/.config/autostart/vintalo.desktop); "--autostart off" removes it;

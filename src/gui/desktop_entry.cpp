@@ -71,6 +71,7 @@ extern "C" __attribute__((visibility("default"))) int vintaloRunDesktop(
     vintalo::Application vintalo(std::move(environment));
     vintalo.runner().setMissingScriptMessage(vintalo::missingScriptMessage(
         start->scriptPath, line.scriptPath.has_value(), vintalo::executableDirectory()));
+    vintalo.runner().setPresetValues(line.setValues);
     const auto wake = vintalo::endOnStopSignal(
         stop, [&](const std::string& name) { vintalo.endForSignal(name); });
     vintalo.startUp(instance.startSchedule() ? std::vector<std::string>{*instance.startSchedule()}

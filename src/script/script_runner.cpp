@@ -135,6 +135,9 @@ void ScriptRunner::runOnce(const std::string& trigger) {
     forgetMaskedValues();
     state.variables.setSecretStore(secretStore_, [this] { pump_.pump(); });
     try {
+        for (const auto& [name, value] : presetValues_) {
+            state.variables.capture(name, value);
+        }
         for (CommandFamily* family : families_) {
             family->startOfRun();
         }
