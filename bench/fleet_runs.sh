@@ -5,8 +5,10 @@
 # was reached exactly once, with its own value, and that each run ended with its own
 # device's exit code (0, or 2 for a failing one); prints the wall and CPU time of the
 # whole. Then the same work by Ansible's telnet module (ansible.netcommon.telnet, one host
-# a device, 100 forks) when that collection is installed; Debian's ansible-core has no
-# such module, and the script says so.
+# a device, 100 forks) when that collection is there (Debian's "ansible" package, which
+# ansible-core recommends; ansible-core alone has no such module, and the script says so).
+# The module logs in first (a user and a password, each at the device's prompt), and
+# waits its default pause of 1 s after the command.
 #
 #   bench/fleet_runs.sh BUILD [DEVICES]   BUILD holds vintalo_router (a Release build for
 #                                         figures that mean something)
@@ -23,7 +25,7 @@ work=$(mktemp -d)
 peer=
 cleanup() {
     [ -z "$peer" ] || kill "$peer" 2>/dev/null || true
-    rm -rf "$work"
+    [ -n "${KEEP:-}" ] || rm -rf "$work"
 }
 trap cleanup EXIT
 export XDG_RUNTIME_DIR=$work XDG_STATE_HOME=$work/state XDG_CONFIG_HOME=$work/config
@@ -74,7 +76,7 @@ SCRIPT
 
 start_devices vintalo
 mkdir -p "$work/codes"
-read -r wall user system < <({ time (
+{ time (
     while read -r name port; do
         (
             code=0
@@ -84,7 +86,8 @@ read -r wall user system < <({ time (
         ) &
     done <"$work/ports"
     wait
-); } 2>&1)
+); } 2>"$work/time"
+read -r wall user system <"$work/time"
 stop_devices
 failed=0
 while read -r name port; do
@@ -121,16 +124,18 @@ else
         host: 127.0.0.1
         port: "{{ port }}"
         login_prompt: "{{ inventory_hostname }}> "
-        user: ""
-        password_prompt: ""
-        prompts: ["done {{ inventory_hostname }}"]
+        user: operator
+        password_prompt: "{{ inventory_hostname }}> "
+        password: operator
+        prompts: ["{{ inventory_hostname }}> ", "done {{ inventory_hostname }}"]
         command: ["reconnect {{ inventory_hostname }}"]
         timeout: 20
 PLAY
-    read -r wall user system < <({ time (
+    { time (
         ANSIBLE_FORKS=$devices ANSIBLE_HOST_KEY_CHECKING=0 ansible-playbook -i "$work/hosts.ini" \
             "$work/telnet.yml" >"$work/ansible.out" 2>&1 || true
-    ); } 2>&1)
+    ); } 2>"$work/time"
+    read -r wall user system <"$work/time"
     stop_devices
     printf '%-44s %8s s wall, %s s CPU\n' "ansible.netcommon.telnet: $devices hosts" "$wall" \
         "$(cpu "$user" "$system")"

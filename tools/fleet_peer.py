@@ -4,7 +4,7 @@
 Device rI listens on a port of its own on 127.0.0.1 (the ports are written to
 --ports-file, a line "rI PORT" each, once all listen). Each prompts "rI> ", reads lines,
 and answers "reconnect NAME" with "done NAME" (a failing device, every --fail-every-th,
-closes the connection instead). Telnet negotiation the client sends is read past. What
+closes the connection instead), any other line with its prompt again. Telnet negotiation the client sends is read past. What
 each device receives goes to standard output, a line an item:
 
     rI open
@@ -79,7 +79,9 @@ def device(name, fails):
                             say("%s closed" % name)
                             return
                         writer.write(("done %s\r\n" % text.split(" ", 1)[-1]).encode())
-                        await writer.drain()
+                    else:
+                        writer.write(("%s> " % name).encode())
+                    await writer.drain()
         except (ConnectionError, OSError):
             pass
         writer.close()

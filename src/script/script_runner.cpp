@@ -124,7 +124,11 @@ void ScriptRunner::runOnce(const std::string& trigger) {
     logEvent("run started (" + trigger + "): " + scriptPath_);
     // What --check would warn of: a line skipped as no command (a keyword a letter away)
     // is otherwise passed over in silence.
-    for (const std::string& warning : scriptWarnings(scriptPath_)) {
+    std::vector<std::string> preset;
+    for (const auto& value : presetValues_) {
+        preset.push_back(value.first);
+    }
+    for (const std::string& warning : scriptWarnings(scriptPath_, preset)) {
         logEvent("warning: " + warning);
     }
     const std::int64_t start = steadyMs();

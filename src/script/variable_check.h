@@ -1,5 +1,6 @@
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,9 @@ class VariableCheck {
   public:
     // One command line as written, in line order.
     void line(int number, Keyword keyword, const std::string& argument);
+
+    // NAME has a value before line 1 (--set NAME=VALUE): a use of it warns of nothing.
+    void presetBeforeLine1(const std::string& name) { preset_.insert(name); }
 
     // After the last line. Empty when the script neither captures nor uses a value.
     std::vector<std::string> listing() const;
@@ -51,6 +55,7 @@ class VariableCheck {
     void warnAt(int number, const std::string& text);
 
     std::vector<Event> events_;
+    std::set<std::string> preset_;
     std::vector<std::pair<int, std::string>> lineWarnings_;
     bool answered_ = false;      // an HTTP request or an "esperar " came before
     bool httpAnswered_ = false;  // an HTTP request came before
