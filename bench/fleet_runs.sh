@@ -13,6 +13,7 @@
 #   bench/fleet_runs.sh BUILD [DEVICES]   BUILD holds vintalo_router (a Release build for
 #                                         figures that mean something)
 #
+# KEEP=1 keeps the work folder (the devices' transcripts) for a look afterwards.
 # Ends 1 when a device was not reached once or a run's exit code is not its device's.
 set -euo pipefail
 export PATH="/usr/bin:$PATH"
