@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "reporting/run_reporting.h"
@@ -40,12 +41,15 @@ struct CommandLine {
     std::optional<std::string> reportFile;    // --report FILE
     // --notify, --notify-on, --heartbeat, --metrics-file, each one read.
     ReportingSettings reporting;
+    // --set NAME=VALUE, in the order given: values for "${NAME}" from the run's start.
+    std::vector<std::pair<std::string, std::string>> setValues;
     // Set when the line cannot be used ("--script" without a path, "--pin" without a URL,
     // "--secret" without a name, "--autostart" without a schedule text or "off", a bad
     // --history count or --since date, --json, --since or --csv without the option they
     // go with, "--report" without a file, a probe that cannot be read, a watch number
     // that is no whole number above 0, or one of them without --watch, an unknown option,
-    // two options that cannot be used together, an option with a value given twice).
+    // two options that cannot be used together, an option with a value given twice, a
+    // --set that is no NAME=VALUE or names a NAME twice).
     std::string error;
 };
 

@@ -16,6 +16,7 @@
 #include "process/script_location.h"
 #include "process/stop_signal_notifier.h"
 #include "script/run_outcome.h"
+#include "script/script_variables.h"
 
 namespace vintalo {
 
@@ -133,6 +134,33 @@ std::string runLineError(const CommandLine& line, const std::vector<std::string>
     return watchNumbersAlone(line, given);
 }
 
+// "--set NAME=VALUE": NAME a capture name, given once; VALUE anything up to 64 KiB.
+void readSet(OptionWords& words, CommandLine& line) {
+    const std::string* value = words.take();
+    // The text after "=" may be a password: no message shows it.
+    if (value == nullptr || value->find('=') == std::string::npos) {
+        line.error = "--set needs NAME=VALUE (the word after it has no \"=\")";
+    } else if (const std::string name = value->substr(0, value->find('=')); !isCaptureName(name)) {
+        line.error = "--set: \"" + name +
+                     "\" is no name for a value: a letter or \"_\", then up to 63 letters, "
+                     "digits and \"_\"";
+    } else if (value->size() - name.size() - 1 > ScriptVariables::kMaxValueBytes) {
+        line.error = "--set " + name + ": the value is longer than 64 KiB";
+    } else {
+        for (const auto& given : line.setValues) {
+            if (given.first == name) {
+                line.error = "--set " + name + " is given twice";
+            }
+        }
+        if (line.error.empty()) {
+            line.setValues.emplace_back(name, value->substr(name.size() + 1));
+        }
+    }
+    if (!line.error.empty()) {
+        words.stop();
+    }
+}
+
 void logStart(const CommandLine& line, const std::string& scriptPath, const std::string& mode) {
     logEvent(std::string("vintalo_router ") + VINTALO_VERSION + " started: schedule " +
              (line.scheduleText ? "\"" + *line.scheduleText + "\"" : "none") + ", script " +
@@ -150,6 +178,7 @@ int runHeadless(const Invocation& invocation, const std::string& scriptPath) {
                           scriptPath, root.startSchedule().value_or(""), kTelnetPort,
                           systemTimeFormat(), &root.records(), root.watch(), root.reporting()});
     headless.runner().setMissingScriptMessage(root.missingScriptMessage());
+    headless.runner().setPresetValues(invocation.line.setValues);
     const auto wake = endOnStopSignal(
         root.stopSignal(), [&](const std::string& name) { headless.session().endForSignal(name); });
     root.instance().serve(headless.session(), nullptr, [&] { headless.wake(); });
@@ -217,6 +246,7 @@ const SubCommand& runCommand() {
                      line.error = "--script needs the path of a script file";
                  }
              }},
+            {"--set", false, false, readSet},
             {"--watch", false, false, readWatch},
             {"--down-after", false, true, readWatchSeconds<&WatchSettings::downAfterSeconds>},
             {"--probe-every", false, true, readWatchSeconds<&WatchSettings::probeEverySeconds>},
@@ -230,7 +260,7 @@ const SubCommand& runCommand() {
             {"--metrics-file", false, true, readReporting},
         },
         true,
-        {{10, R"(vintalo_router [SCHEDULE] [--headless] [--script PATH]
+        {{10, R"(vintalo_router [SCHEDULE] [--headless] [--script PATH] [--set NAME=VALUE]...
 vintalo_router [SCHEDULE] --watch PROBE... [--down-after SECONDS]
                [--probe-every SECONDS] [--recover-within SECONDS]
                [--max-runs N] [--gateway PROBE] [--headless]
@@ -248,9 +278,10 @@ without entries).
 
 One program runs a script: a second start for the same script hands SCHEDULE to
 the program that runs it and ends (a text with a time of day replaces its
-schedule, "now!" runs the script there, "now" starts its countdown). A desktop
-program and a headless one for the same script never run side by side: the
-second says so and ends with 75.
+schedule). A desktop program and a headless one for the same script never run
+side by side: the second says so and ends with 75. A start with "now" is a
+one-shot run of its own: it runs beside any other program of the script, with
+its own environment and --set values, and ends with its own run's code.
 
 The script file is the one beside the executable; without one there,
 $XDG_CONFIG_HOME/vintalo/vintalo_router.txt (default ~/.config/vintalo/), where
@@ -262,6 +293,10 @@ an installed program reads it. Start from the example script:
                  no display can be opened.
 )"},
          {30, R"(  --script PATH  use this script file
+  --set NAME=VALUE
+                 give the run a value for ${NAME}, as if captured before line 1
+                 (may be given for several names; a capture of the same NAME
+                 later in the script replaces it); the environment is untouched
 )"},
          {60, R"(  --watch PROBE  watch the connection and run the script when it is down (may
                  be given several times; SCHEDULE is then optional). PROBE:

@@ -52,6 +52,7 @@ extern "C" __attribute__((visibility("default"))) int vintaloRunDesktop(
     environment.desktopNotices = true;
     vintalo::Application vintalo(std::move(environment));
     vintalo.runner().setMissingScriptMessage(root.missingScriptMessage());
+    vintalo.runner().setPresetValues(root.line().setValues);
     const auto wake = vintalo::endOnStopSignal(
         root.stopSignal(), [&](const std::string& name) { vintalo.endForSignal(name); });
     vintalo.startUp(root.startSchedule() ? std::vector<std::string>{*root.startSchedule()}

@@ -1,16 +1,11 @@
 #include "instance/schedule_store.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <system_error>
-#include <thread>
 
 #include "common/file_replacement.h"
+#include "common/folder_lock.h"
 #include "common/private_folder.h"
 #include "common/regular_file.h"
 #include "common/xdg_paths.h"
@@ -27,27 +22,6 @@ namespace {
 constexpr std::size_t kMaxStoreBytes = std::size_t{1} << 20;
 // A save holds the lock for one read and one write of the small file.
 constexpr std::chrono::milliseconds kLockWait{2000};
-constexpr std::chrono::milliseconds kLockRetry{5};
-
-// The folder of the file, locked while the file is read and replaced, so that two
-// programs that save at once (two scripts) do not lose each other's schedule. Released
-// when the descriptor closes; -1 when it is not had in time.
-int lockFolder(const std::string& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        return -1;
-    }
-    const auto giveUp = std::chrono::steady_clock::now() + kLockWait;
-    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        if ((errno != EINTR && errno != EWOULDBLOCK) ||
-            std::chrono::steady_clock::now() >= giveUp) {
-            ::close(fd);
-            return -1;
-        }
-        std::this_thread::sleep_for(kLockRetry);
-    }
-    return fd;
-}
 
 }  // namespace
 
@@ -89,8 +63,10 @@ bool ScheduleStore::save(const std::string& realScriptPath, const std::string& s
     // The configuration folder is the user's own (0700), as the secrets beside it need; one
     // that cannot be made shows in the lock or the write.
     static_cast<void>(makePrivateFolders(folder));
-    const int lock = lockFolder(folder.empty() ? "." : folder);
-    if (lock < 0) {
+    // The folder's lock, so that two programs that save at once (two scripts) do not lose
+    // each other's schedule.
+    const FolderLock lock(folder.empty() ? "." : folder, kLockWait);
+    if (!lock.held()) {
         return false;
     }
     bool saved = false;
@@ -108,7 +84,6 @@ bool ScheduleStore::save(const std::string& realScriptPath, const std::string& s
     } catch (const FileWriteError& error) {
         logEvent(std::string("the kept schedules cannot be written: ") + error.what());
     }
-    ::close(lock);
     return saved;
 }
 

@@ -7,11 +7,20 @@
 
 namespace vintalo {
 
+namespace {
+
+bool isOneShot(const std::optional<std::string>& scheduleText, const RegionalTimeFormat& format) {
+    return scheduleText && parseSchedule(*scheduleText, format).now;
+}
+
+}  // namespace
+
 ScriptInstance::ScriptInstance(const std::string& scriptPath, FrontEnd frontEnd,
                                const std::optional<std::string>& scheduleText,
                                const RegionalTimeFormat& format, std::ostream& out,
                                std::ostream& err)
-    : claim_(claimInstance({scriptPath, frontEnd, scheduleText}, out, err)),
+    : claim_(claimInstance({scriptPath, frontEnd, scheduleText, isOneShot(scheduleText, format)},
+                           out, err)),
       format_(format),
       store_(ScheduleStore::defaultFile()),
       keeper_(ScheduleKeeper::forScript(store_, scriptPath, format)) {

@@ -18,7 +18,9 @@ class Session;
 
 // What one program per script and the kept schedule add to a start, on the desktop and
 // headless alike: the claim on the script (a second start hands its start over and ends),
-// the schedule the start runs with, and the service that answers later starts.
+// the schedule the start runs with, and the service that answers later starts. A
+// one-shot start (a schedule text with "now") claims nothing and is never handed over:
+// its run is its own, beside any other program of the script.
 class ScriptInstance {
   public:
     // Claims the script; a start that is handed over has said so on `out` or `err`. The

@@ -60,6 +60,10 @@ InstanceClaim claimInstance(const StartClaim& start, std::ostream& out, std::ost
     InstanceClaim claim;
     claim.scriptPath = realScriptPath(start.scriptPath);
     claim.frontEnd = start.frontEnd;
+    if (start.oneShot) {
+        claim.role = InstanceClaim::Role::OneShot;
+        return claim;
+    }
     std::string error;
     const std::optional<InstancePlace> place = instancePlace(claim.scriptPath, error);
     if (!place) {

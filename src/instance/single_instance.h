@@ -25,6 +25,7 @@ struct InstanceClaim {
         First,       // this program runs the script; `lock` and `listening` are set
         HandedOver,  // another one does; this start ends with `exitCode`
         Unguarded,   // no place for the lock and socket: the program runs unguarded
+        OneShot,     // a "now" start: one run of its own, beside any other program
     };
     Role role = Role::Unguarded;
     int exitCode = 0;
@@ -42,11 +43,15 @@ struct StartClaim {
     FrontEnd frontEnd = FrontEnd::Desktop;
     // The schedule text of the command line, as given.
     std::optional<std::string> scheduleText;
+    // The text has "now": the program runs once and ends.
+    bool oneShot = false;
 };
 
 // Becomes the program of the script, or hands the start to the one that is: what came of
 // it goes to `out` (taken over) or `err` (refused, the other front end, no answer) and to
-// the run log.
+// the run log. A one-shot start (`oneShot`: its schedule text has "now") claims nothing:
+// its run, environment, values and exit code are its own, so that one script run for many
+// devices at once (cron, timers, a fleet) reaches each of them.
 InstanceClaim claimInstance(const StartClaim& start, std::ostream& out, std::ostream& err);
 
 // Asks the program that runs the script at `realScriptPath` for its state; nothing when

@@ -1,17 +1,25 @@
 #include "log/log_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <thread>
 
 namespace vintalo {
 
 namespace {
+
+// A rotation holds the lock for a few renames; a writer that cannot have it in this time
+// writes on into the current file, a little past its size, rather than wait longer.
+constexpr std::chrono::milliseconds kLockWait{1000};
+constexpr std::chrono::milliseconds kLockRetry{2};
 
 LogFileError systemError(const std::string& what, int error) {
     return LogFileError(what + ": " + std::strerror(error));
@@ -102,8 +110,43 @@ void RotatingLogFile::open() {
     size_ = static_cast<std::size_t>(status.st_size);
 }
 
-void RotatingLogFile::rotate() {
+void RotatingLogFile::reopen() {
     ::close(fd_);
+    fd_ = -1;
+    open();
+}
+
+bool RotatingLogFile::stillNamed() const {
+    struct stat named {};
+    struct stat held {};
+    return ::fstatat(directoryFd_, name_.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           ::fstat(fd_, &held) == 0 && named.st_ino == held.st_ino && named.st_dev == held.st_dev;
+}
+
+void RotatingLogFile::rotateOrFollow() {
+    const auto giveUp = std::chrono::steady_clock::now() + kLockWait;
+    while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+        if ((errno != EINTR && errno != EWOULDBLOCK) ||
+            std::chrono::steady_clock::now() >= giveUp) {
+            return;
+        }
+        std::this_thread::sleep_for(kLockRetry);
+    }
+    // The lock is the file's: it goes with the descriptor that rotate() or reopen() closes.
+    if (stillNamed()) {
+        rotate();
+    } else {
+        reopen();
+    }
+}
+
+// The file being rotated stays open, and so locked, until its successor is in place: a
+// writer waiting for the lock then finds the name given to the new file and follows it.
+void RotatingLogFile::rotate() {
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } rotated{fd_};
     fd_ = -1;
     int failure = 0;
     if (oldFiles_ == 0 && ::unlinkat(directoryFd_, name_.c_str(), 0) != 0 && errno != ENOENT) {
@@ -125,9 +168,17 @@ void RotatingLogFile::rotate() {
 void RotatingLogFile::write(std::string_view text) {
     if (fd_ < 0) {
         open();
+    } else if (!stillNamed()) {
+        // Another program rotated the file (or someone removed it): on at the name.
+        reopen();
+    }
+    // Other programs append too: the size is the file's, not what this one wrote.
+    struct stat status {};
+    if (::fstat(fd_, &status) == 0) {
+        size_ = static_cast<std::size_t>(status.st_size);
     }
     if (size_ > 0 && size_ + text.size() > maxBytes_) {
-        rotate();
+        rotateOrFollow();
     }
     std::size_t done = 0;
     while (done < text.size()) {

@@ -20,6 +20,12 @@ class LogFileError : public std::runtime_error {
 // without following a symbolic link (a dangling one included), never blocks on a FIFO,
 // is created with mode 0600, must be a regular file of the user's, and is closed on
 // exec, so that no program the script starts inherits it.
+//
+// Programs of one user write the same file at once (one-shot runs of a fleet, a resident
+// program beside them): each line goes in one O_APPEND write, the size that decides a
+// rotation is the file's own, and a rotation is made under a lock on the file it
+// rotates; a writer that finds the name given to a newer file (another program rotated)
+// follows it instead of rotating again.
 class RotatingLogFile {
   public:
     RotatingLogFile(const std::string& directory, const std::string& name, std::size_t maxBytes,
@@ -33,6 +39,12 @@ class RotatingLogFile {
 
   private:
     void open();
+    // Closes the file and opens the one at the name now.
+    void reopen();
+    // Whether the name still stands for the file this object writes.
+    bool stillNamed() const;
+    // Rotates under the lock, or follows a rotation another writer made meanwhile.
+    void rotateOrFollow();
     void rotate();
     std::string oldName(std::size_t index) const;
 

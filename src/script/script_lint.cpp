@@ -174,7 +174,8 @@ const VariableCheck& ScriptLint::variables() const {
     return lines_->variables();
 }
 
-std::vector<std::string> scriptWarnings(const std::string& path) {
+std::vector<std::string> scriptWarnings(const std::string& path,
+                                        const std::vector<std::string>& preset) {
     // The listing goes nowhere: only the warnings are wanted.
     std::ostream nowhere(nullptr);
     ScriptLint lint(nowhere);
@@ -186,7 +187,11 @@ std::vector<std::string> scriptWarnings(const std::string& path) {
     } catch (const std::exception&) {
         // Read again by the run, which stops at the line that cannot be read.
     }
-    for (const std::string& warning : lint.variables().warnings()) {
+    VariableCheck values = lint.variables();
+    for (const std::string& name : preset) {
+        values.presetBeforeLine1(name);
+    }
+    for (const std::string& warning : values.warnings()) {
         lint.warn(warning);
     }
     return lint.warnings();

@@ -40,7 +40,8 @@ class ScriptLint {
 
 // The warnings that the check gives for the lines of the script at `path` and the values
 // they use, in order; those of a file that cannot be read whole are those of the lines read
-// (the run says why it stops).
-std::vector<std::string> scriptWarnings(const std::string& path);
+// (the run says why it stops). The names of `preset` have values before line 1 (--set).
+std::vector<std::string> scriptWarnings(const std::string& path,
+                                        const std::vector<std::string>& preset = {});
 
 }  // namespace vintalo

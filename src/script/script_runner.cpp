@@ -128,7 +128,11 @@ void ScriptRunner::runOnce(const std::string& trigger) {
     logEvent("run started (" + trigger + "): " + scriptPath_);
     // What --check would warn of: a line skipped as no command (a keyword a letter away)
     // is otherwise passed over in silence.
-    for (const std::string& warning : scriptWarnings(scriptPath_)) {
+    std::vector<std::string> preset;
+    for (const auto& value : presetValues_) {
+        preset.push_back(value.first);
+    }
+    for (const std::string& warning : scriptWarnings(scriptPath_, preset)) {
         logEvent("warning: " + warning);
     }
     const std::int64_t start = steadyMs();
@@ -139,6 +143,9 @@ void ScriptRunner::runOnce(const std::string& trigger) {
     forgetMaskedValues();
     state.variables.setSecretStore(secretStore_, [this] { pump_.pump(); });
     try {
+        for (const auto& [name, value] : presetValues_) {
+            state.variables.capture(name, value);
+        }
         for (CommandFamily* family : families_) {
             family->startOfRun();
         }

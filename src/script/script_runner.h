@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/message_pump.h"
@@ -55,6 +56,11 @@ class ScriptRunner {
     }
     // Where "${secret:…}" values come from; none leaves such references as written.
     void setSecretStore(SecretStore* store) { secretStore_ = store; }
+    // Values every run starts with (--set NAME=VALUE), as if captured before line 1: a
+    // capture of the same name later in the run replaces one.
+    void setPresetValues(std::vector<std::pair<std::string, std::string>> values) {
+        presetValues_ = std::move(values);
+    }
 
   private:
     void runOnce(const std::string& trigger);
@@ -75,6 +81,7 @@ class ScriptRunner {
     Notifier& notifier_;
     std::vector<CommandFamily*> families_;
     SecretStore* secretStore_ = nullptr;
+    std::vector<std::pair<std::string, std::string>> presetValues_;
     bool running_ = false;
     RunResult lastResult_;
 };

@@ -118,6 +118,9 @@ std::vector<std::string> VariableCheck::warnings(SecretStore* secrets) const {
             }
             continue;
         }
+        if (preset_.count(use.name) > 0) {
+            continue;
+        }
         const auto captureOf = [&](const Event& event) {
             return event.capture && event.name == use.name;
         };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,9 @@ class VariableCheck {
     // "line N: TEXT" among the warnings.
     void warnAt(int number, const std::string& text);
 
+    // NAME has a value before line 1 (--set NAME=VALUE): a use of it warns of nothing.
+    void presetBeforeLine1(const std::string& name) { preset_.insert(name); }
+
     // After the last line. Empty when the script neither captures nor uses a value.
     std::vector<std::string> listing() const;
     // Each "line N: …", in line order. `secrets` (when given) is asked whether it holds
@@ -42,6 +46,7 @@ class VariableCheck {
     };
 
     std::vector<Event> events_;
+    std::set<std::string> preset_;
     std::vector<std::pair<int, std::string>> lineWarnings_;
 };
 

@@ -5,12 +5,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <utility>
 #include <vector>
 
 #include "common/errno_text.h"
 #include "common/file_replacement.h"
+#include "common/folder_lock.h"
 #include "common/private_folder.h"
 #include "common/regular_file.h"
 #include "common/xdg_paths.h"
@@ -18,6 +20,9 @@
 namespace vintalo {
 
 namespace {
+
+// A store holds the lock for one read and one write of the small file.
+constexpr std::chrono::milliseconds kStoreLockWait{2000};
 
 struct Line {
     std::string_view name;
@@ -163,9 +168,17 @@ void FileSecretStore::store(const std::string& name, const std::string& value) {
     if (value.size() > kMaxSecretBytes) {
         throw SecretStoreError("a secret may have at most 64 KiB");
     }
-    const std::string text = fileTextWithSecret(readFile().value_or(""), name, value);
-
     makeFolderOf(path_);
+    // Under the folder's lock, so that programs that store at once (two --secret, say) keep
+    // each other's line: each reads the file and replaces it as a whole.
+    const std::size_t slash = path_.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path_.substr(0, slash + 1);
+    const FolderLock lock(folder, kStoreLockWait);
+    if (!lock.held()) {
+        throw SecretStoreError("cannot lock " + folder + " to write " + path_ +
+                               ": another program holds it");
+    }
+    const std::string text = fileTextWithSecret(readFile().value_or(""), name, value);
     try {
         replaceFile(path_, text, 0600);
     } catch (const FileWriteError& error) {

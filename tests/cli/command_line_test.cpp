@@ -238,6 +238,47 @@ TEST(CommandLineTest, GatewayNamesTheRoutersProbeForWatchMode) {
     EXPECT_NE(helpText().find("--gateway PROBE"), std::string::npos);
 }
 
+// --set NAME=VALUE, as often as names differ: the values in order, split at the first
+// "="; anything else is a usage error that says why without showing a value.
+TEST(CommandLineTest, SetTakesNameValuePairsAndRefusesAMalformedOne) {
+    using Values = std::vector<std::pair<std::string, std::string>>;
+    const struct {
+        std::vector<std::string> args;
+        Values values;
+        const char* error;  // a part of the error, "" for none
+    } cases[] = {
+        {{"now!", "--set", "DEVICE=r0"}, {{"DEVICE", "r0"}}, ""},
+        {{"--set", "a=1", "--headless", "--set", "_b2=x=y", "now!"},
+         {{"a", "1"}, {"_b2", "x=y"}},
+         ""},
+        {{"--set", "empty="}, {{"empty", ""}}, ""},
+        {{"--set", "host=  blank and ${x} kept "}, {{"host", "  blank and ${x} kept "}}, ""},
+        {{"--set"}, {}, "--set needs NAME=VALUE"},
+        {{"--set", "DEVICE"}, {}, "has no \"=\""},
+        {{"--set", "s3cr3t-no-name"}, {}, "--set needs NAME=VALUE"},
+        {{"--set", "=r0"}, {}, "\"\" is no name for a value"},
+        {{"--set", "1x=r0"}, {}, "\"1x\" is no name for a value"},
+        {{"--set", "env:DEVICE=r0"}, {}, "\"env:DEVICE\" is no name"},
+        {{"--set", "a b=r0"}, {}, "\"a b\" is no name"},
+        {{"--set", std::string(65, 'n') + "=r0"}, {}, "is no name for a value"},
+        {{"--set", "x=" + std::string(64 * 1024 + 1, 'v')}, {}, "longer than 64 KiB"},
+        {{"--set", "a=1", "--set", "a=2"}, {}, "--set a is given twice"},
+        {{"--set", "a=1", "--history"}, {}, "cannot be used together"},
+        {{"--check", "--set", "a=1"}, {}, "cannot be used together"},
+    };
+    for (const auto& c : cases) {
+        const std::string what = ::testing::PrintToString(c.args).substr(0, 200);
+        const CommandLine line = parseCommandLine(c.args);
+        if (*c.error == '\0') {
+            EXPECT_EQ(line.error, "") << what;
+            EXPECT_EQ(line.setValues, c.values) << what;
+        } else {
+            EXPECT_THAT(line.error, ::testing::HasSubstr(c.error)) << what;
+            EXPECT_THAT(line.error, ::testing::Not(::testing::HasSubstr("r0"))) << what;
+        }
+    }
+}
+
 TEST(CommandLineTest, TimerTakesASchedule) {
     const CommandLine line = parseCommandLine({"--timer", "03:00;15:00", "--script", "/s.txt"});
     EXPECT_EQ(line.error, "");

@@ -87,7 +87,8 @@ TEST(SubCommandsTest, EachSubCommandDocumentsItsOptionsInItsOwnPartsOfHelp) {
             EXPECT_NE(help.find(part.text), std::string::npos) << part.text;
         }
     }
-    EXPECT_EQ(help.rfind("Usage: vintalo_router [SCHEDULE] [--headless] [--script PATH]\n"
+    EXPECT_EQ(help.rfind("Usage: vintalo_router [SCHEDULE] [--headless] [--script PATH] "
+                         "[--set NAME=VALUE]...\n"
                          "       vintalo_router [SCHEDULE] --watch PROBE...",
                          0),
               0u);

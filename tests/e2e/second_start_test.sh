@@ -1,7 +1,7 @@
 # One program per script. A second start of the same script hands its schedule text to
 # the program that runs it and ends: a time of day replaces the schedule there (and is
-# kept for the next start without one), "now!" runs the script there, a text that can
-# never come due is refused with 64. The desktop program and a headless one for the same
+# kept for the next start without one), a text that can never come due is refused with
+# 64; a one-shot "now!" runs on its own. The desktop program and a headless one for the same
 # script never run side by side: the second ends with 75. Another script is another
 # program.
 source "$(dirname "$0")/lib.sh"
@@ -31,10 +31,13 @@ out=$(headless "$work/vintalo_router" --status) || fail "--status: exit status $
 grep -q "^program: the headless program runs it (pid $pid)$" <<<"$out" || fail "--status printed: $out"
 grep -q '^schedule: "04:00;\*"$' <<<"$out" || fail "--status printed: $out"
 
+# A one-shot start is no second start: it runs the script in its own process and ends
+# with its own run's code, handing nothing over.
 out=$(headless "$work/vintalo_router" 'now!' 2>"$work/second.err") || fail "now!: exit status $?: $out"
-grep -q "the script runs there now$" <<<"$out" || fail "now! said: $out"
-wait_for '[ -e "$work/ran" ]' 5 || fail "now! did not run the script there"
-grep -q "run started (second start)" "$work/first.err" || fail "no run: $(cat "$work/first.err")"
+[ -z "$out" ] || fail "now! said: $out"
+[ -e "$work/ran" ] || fail "now! did not run the script: $(cat "$work/second.err")"
+grep -q "run started (now!)" "$work/second.err" || fail "no run of its own: $(cat "$work/second.err")"
+! grep -q "run started" "$work/first.err" || fail "the first program ran it: $(cat "$work/first.err")"
 
 set +e
 out=$(headless "$work/vintalo_router" amanha 2>"$work/second.err")
@@ -83,7 +86,7 @@ wait_for 'grep -q "^vintalo.tray: tip: .* | Horário: 04:00;\*$" "$work/desktop.
 out=$("$work/vintalo_router" '08:15' 2>"$work/second.err") || fail "second desktop start: exit status $?: $out"
 grep -q "the desktop program (pid $pid) already runs .*: schedule replaced by \"08:15\"$" <<<"$out" ||
     fail "second desktop start said: $out"
-# The tip also tells of the last run, the headless program's "now!".
+# The tip also tells of the last run, the one-shot "now!" beside the headless program.
 wait_for 'grep -q "^vintalo.tray: tip: Vintalo — próxima: 08:15 — última: [0-9:]* concluída | Horário: 08:15$" "$work/desktop.err"' 5 ||
     fail "the schedule did not reach the first: $(grep tip: "$work/desktop.err")"
 [ "$(xwininfo -tree -id "$(tray_panel)" | grep -c '("vintalo_router"')" -eq 1 ] || fail "two icons"

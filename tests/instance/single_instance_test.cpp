@@ -174,10 +174,47 @@ TEST_F(SingleInstanceTest, AStartHandedOverKeepsItsLogLinesOffTheTerminal) {
     InstanceClaim first = claimInstance({script, FrontEnd::Desktop, std::nullopt}, out, err);
     ASSERT_EQ(first.role, InstanceClaim::Role::First);
     first.listening = UniqueFd();  // gives no answer: the quickest way to be turned away
-    const ScriptInstance second(script, FrontEnd::Desktop, std::string("now!"),
+    const ScriptInstance second(script, FrontEnd::Desktop, std::string("08:00"),
                                 RegionalTimeFormat{}, out, err);
     EXPECT_TRUE(second.handedOver());
     EXPECT_EQ(log.holdEnds, (std::vector<bool>{true, false}));
+    ::unsetenv("XDG_CONFIG_HOME");
+}
+
+// A start with "now" runs once in its own process, with its own environment and exit
+// code, whoever holds the script: it asks nothing of the holder, takes neither its lock
+// nor its socket, and its log lines go on to the terminal.
+TEST_F(SingleInstanceTest, AOneShotStartRunsOnItsOwnBesideTheProgramThatHoldsTheScript) {
+    test::TempDir config;
+    ::setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
+    InstanceClaim first = claimInstance({script, FrontEnd::Headless, "03:00"}, out, err);
+    ASSERT_EQ(first.role, InstanceClaim::Role::First);
+    int requests = 0;
+    InstanceServer server(std::move(first.listening), [&](const std::string&) {
+        ++requests;
+        return InstanceServer::Handled{
+            encodeAnswer({InstanceAnswer::Result::Accepted, FrontEnd::Headless, 1, "", "ok"}),
+            nullptr};
+    });
+    for (const char* text : {"now!", "now", "07:45;now", "now!*"}) {
+        for (const FrontEnd frontEnd : {FrontEnd::Headless, FrontEnd::Desktop}) {
+            SCOPED_TRACE(text);
+            test::RecordingRunLog log;
+            out.str("");
+            err.str("");
+            const ScriptInstance oneShot(script, frontEnd, std::string(text), RegionalTimeFormat{},
+                                         out, err);
+            EXPECT_FALSE(oneShot.endsHere());
+            EXPECT_EQ(oneShot.exitCode(), 0);
+            EXPECT_EQ(log.holdEnds, std::vector<bool>{true});
+            EXPECT_EQ(oneShot.startSchedule(), std::optional<std::string>(text));
+            EXPECT_EQ(out.str() + err.str(), "");
+        }
+    }
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(requests, 0);
+    // Nothing of a one-shot text is kept.
+    EXPECT_FALSE(std::filesystem::exists(config.path() + "/vintalo/vintalo.conf"));
     ::unsetenv("XDG_CONFIG_HOME");
 }
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "log/log_file.h"
 #include "log/stderr_sink.h"
 #include "support/temp_dir.h"
 
@@ -150,6 +151,42 @@ TEST(FileRunLogTest, RotatesAtAboutOneMebibyteKeepingThreeOldFiles) {
         EXPECT_EQ(permissions(path), 0600u) << name;
     }
     EXPECT_FALSE(fs::exists(dir.file("vintalo.4.log")));
+}
+
+// Two programs write one log (one-shot runs beside each other): each rotation is made
+// once, by one of them, and the other follows it. Each counting only its own bytes, both
+// rotated, the second turning the first's fresh file into an old one, and the second
+// went on writing into the file the first had rotated away.
+TEST(FileRunLogTest, TwoWritersOfOneFileRotateItOnceAndKeepEveryLineInOrder) {
+    test::TempDir dir;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0700), 0);
+    constexpr std::size_t kMax = 1000;
+    constexpr std::size_t kOld = 20;
+    RotatingLogFile first(dir.path(), "vintalo.log", kMax, kOld);
+    RotatingLogFile second(dir.path(), "vintalo.log", kMax, kOld);
+    std::string written;
+    for (int i = 0; i < 200; ++i) {
+        char line[64];
+        std::snprintf(line, sizeof line, "%s line %03d ........................\n",
+                      i % 2 == 0 ? "first " : "second", i);
+        (i % 2 == 0 ? first : second).write(line);
+        written += line;
+    }
+    // Oldest first: the files together hold every line once, in the order written.
+    std::string kept;
+    for (std::size_t index = kOld; index >= 1; --index) {
+        const std::string path = dir.file("vintalo." + std::to_string(index) + ".log");
+        if (!fs::exists(path)) {
+            continue;
+        }
+        const std::string text = readFile(path);
+        // A file is rotated when the next line would not fit: none is rotated half empty.
+        EXPECT_GT(text.size(), kMax - 64) << path;
+        EXPECT_LE(text.size(), kMax) << path;
+        kept += text;
+    }
+    kept += readFile(dir.file("vintalo.log"));
+    EXPECT_EQ(kept, written);
 }
 
 TEST(FileRunLogTest, AnOldFileOthersCouldReadBecomesTheOwnersOnly) {

@@ -101,6 +101,31 @@ TEST_F(ScriptRunnerValuesTest, CommandsGetTheValuesTheLogShowsTheLinesAsWritten)
     EXPECT_TRUE(notifier.scriptMessages.empty());
 }
 
+// --set NAME=VALUE: a value from the run's start, as a capture before line 1 would be.
+// A capture of the same name later in the run replaces it (the newer line wins), the
+// environment is untouched, a value under a name that looks like a secret is masked, and
+// every run starts with the values again.
+TEST_F(ScriptRunnerValuesTest, PresetValuesStandFromLineOneUntilACaptureReplacesThem) {
+    runner.setPresetValues({{"DEVICE", "r7"}, {"token", "dado"}, {"router_password", "pw-9x"}});
+    dir.write("vintalo_router.txt",
+              "enviar ${DEVICE} ${token} ${env:VINTALO_TEST_VALUE} ${router_password}\n"
+              "httpget http://r/${DEVICE}\n"
+              "capturar token value=\"([^\"]+)\"\n"
+              "enviar ${DEVICE} ${token}\n");
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        others.calls.clear();
+        runner.run();
+        EXPECT_EQ(runner.lastOutcome(), RunOutcome::Completed) << log.all();
+        EXPECT_EQ(arguments(), (std::vector<std::string>{"r7 dado do ambiente pw-9x", "http://r/r7",
+                                                         "r7 t0k3n-abc"}));
+    }
+    EXPECT_EQ(std::getenv("DEVICE"), nullptr);
+    EXPECT_EQ(log.all().find("pw-9x"), std::string::npos) << log.all();
+    // The run's warnings know the values: none says that ${DEVICE} names no capture.
+    EXPECT_EQ(log.all().find("names no capture"), std::string::npos) << log.all();
+}
+
 TEST_F(ScriptRunnerValuesTest, AScriptWithoutValuesGetsItsArgumentsUnchanged) {
     const std::string lines =
         "enviar echo ${x} $HOME ${HOME}\nexec sh -c 'echo ${PATH}'\n"

@@ -8,7 +8,10 @@
 #include <functional>
 #include <initializer_list>
 #include <sstream>
+#include <string>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "support/hang_guard.h"
 #include "support/temp_dir.h"
@@ -136,6 +139,31 @@ TEST_F(FileSecretStoreTest, StoreMakesAClosedFileInAClosedFolderAndKeepsTheOther
     EXPECT_EQ(readAll(dir.file("secrets")),
               "# as senhas do router\nrouter=n0va = s\nwifi=abc\nnovo=1\n");
     EXPECT_EQ(modeOf(dir.file("secrets")), 0600u);
+}
+
+// Programs that store at once (each reads the file and replaces it whole) keep each
+// other's lines: without the folder's lock, the last replacement dropped the others'.
+TEST_F(FileSecretStoreTest, StoresMadeAtOnceByManyWritersKeepEveryLine) {
+    constexpr int kWriters = 6;
+    constexpr int kEach = 15;
+    std::vector<std::thread> writers;
+    for (int writer = 0; writer < kWriters; ++writer) {
+        writers.emplace_back([this, writer] {
+            FileSecretStore own(dir.file("secrets"));
+            for (int i = 0; i < kEach; ++i) {
+                own.store("w" + std::to_string(writer) + "-" + std::to_string(i), "v");
+            }
+        });
+    }
+    for (std::thread& writer : writers) {
+        writer.join();
+    }
+    for (int writer = 0; writer < kWriters; ++writer) {
+        for (int i = 0; i < kEach; ++i) {
+            EXPECT_EQ(lookup("w" + std::to_string(writer) + "-" + std::to_string(i)), "v")
+                << writer << " " << i;
+        }
+    }
 }
 
 TEST_F(FileSecretStoreTest, StoreRefusesABadNameAValueOfSeveralLinesAndAnOpenFile) {
