@@ -13,10 +13,10 @@
 #include <string_view>
 #include <vector>
 
-#include "common/text_fields.h"
 #include "fuzz_check.h"
 #include "http/form_encoding.h"
 #include "script/form_field_entry.h"
+#include "text/text_fields.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <string_view>
 
-#include "common/json_text.h"
 #include "fuzz_check.h"
 #include "script/secret_member_mask.h"
 #include "secrets/secret_mask.h"
+#include "text/json_text.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include <string_view>
 #include <vector>
 
-#include "common/json_text.h"
 #include "fuzz_check.h"
 #include "script/json_path.h"
+#include "text/json_text.h"
 
 namespace {
 

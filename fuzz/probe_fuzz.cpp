@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "common/ascii.h"
 #include "fuzz_check.h"
+#include "text/ascii.h"
 #include "watch/probe.h"
 
 namespace {

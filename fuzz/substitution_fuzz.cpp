@@ -20,12 +20,12 @@
 #include <string>
 #include <string_view>
 
-#include "common/json_text.h"
-#include "common/text_fields.h"
 #include "fuzz_check.h"
 #include "script/bounded_regex.h"
 #include "script/substitution.h"
 #include "script/xml_check.h"
+#include "text/json_text.h"
+#include "text/text_fields.h"
 
 namespace {
 

@@ -16,12 +16,12 @@ import os
 import re
 import sys
 
-RANK = {"lazy": 0, "common": 0, "secrets": 1, "log": 2, "net": 2, "telnet": 3, "ssh": 3,
-        "serial": 3, "http": 3, "schedule": 4, "records": 4, "watch": 4, "script": 5,
-        "session": 6, "reporting": 7, "process": 7, "headless": 7, "install": 8, "instance": 9, "cli": 10,
-        "gui": 11}
+RANK = {"lazy": 0, "text": 0, "common": 0, "files": 1, "secrets": 2, "log": 3, "net": 3,
+        "telnet": 4, "ssh": 4, "serial": 4, "http": 4, "schedule": 5, "records": 5, "watch": 5,
+        "script": 6, "session": 7, "reporting": 8, "process": 8, "headless": 8, "install": 9,
+        "instance": 10, "cli": 11, "gui": 12}
 # The Qt modules each layer may include; main() (the top) may include any.
-NO_QT = {"lazy", "common", "secrets", "log", "net", "telnet", "ssh", "serial", "http"}
+NO_QT = {"lazy", "text", "common", "files", "secrets", "log", "net", "telnet", "ssh", "serial", "http"}
 QT_ALLOWED = {folder: set() if folder in NO_QT else {"QtCore"} for folder in RANK}
 QT_ALLOWED["gui"] = {"QtCore", "QtGui", "QtWidgets", "QtDBus"}
 QT_INCLUDE_DIRS = ["/usr/include/x86_64-linux-gnu/qt6", "/usr/include/qt6"]

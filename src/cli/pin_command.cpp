@@ -1,9 +1,9 @@
 #include <iostream>
 
 #include "cli/sub_commands.h"
-#include "common/ascii.h"
 #include "http/server_key.h"
 #include "ssh/ssh_host_key.h"
+#include "text/ascii.h"
 
 namespace vintalo {
 

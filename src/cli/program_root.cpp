@@ -3,7 +3,7 @@
 #include <iostream>
 #include <stdexcept>
 
-#include "common/xdg_paths.h"
+#include "files/xdg_paths.h"
 #include "log/logging_notifier.h"
 #include "process/interruptible_clock.h"
 #include "process/script_location.h"

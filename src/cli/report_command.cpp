@@ -1,7 +1,7 @@
 #include <iostream>
 
 #include "cli/sub_commands.h"
-#include "common/xdg_paths.h"
+#include "files/xdg_paths.h"
 #include "records/record_commands.h"
 #include "records/record_time.h"
 

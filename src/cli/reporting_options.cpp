@@ -1,9 +1,9 @@
 #include "cli/reporting_options.h"
 
-#include "common/ascii.h"
 #include "http/http_error.h"
 #include "http/http_url.h"
 #include "secrets/secret_mask.h"
+#include "text/ascii.h"
 
 namespace vintalo {
 

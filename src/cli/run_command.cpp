@@ -7,7 +7,7 @@
 #include "cli/program_root.h"
 #include "cli/reporting_options.h"
 #include "cli/sub_commands.h"
-#include "common/xdg_paths.h"
+#include "files/xdg_paths.h"
 #include "headless/headless_app.h"
 #include "log/file_run_log.h"
 #include "log/run_log.h"

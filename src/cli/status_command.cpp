@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "cli/sub_commands.h"
-#include "common/xdg_paths.h"
+#include "files/xdg_paths.h"
 #include "instance/schedule_store.h"
 #include "instance/single_instance.h"
 #include "log/log_line.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "cli/program_root.h"
-#include "common/xdg_paths.h"
+#include "files/xdg_paths.h"
 #include "gui/application.h"
 #include "gui/message_boxes.h"
 #include "gui/translation.h"

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "common/ascii.h"
 #include "http/http_error.h"
+#include "text/ascii.h"
 
 namespace vintalo {
 

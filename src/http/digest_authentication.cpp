@@ -6,12 +6,12 @@
 #include <cstdio>
 #include <string>
 
-#include "common/ascii.h"
 #include "common/digest.h"
-#include "common/hex_text.h"
-#include "common/text_fields.h"
 #include "http/auth_challenge.h"
 #include "http/http_error.h"
+#include "text/ascii.h"
+#include "text/hex_text.h"
+#include "text/text_fields.h"
 
 namespace vintalo {
 

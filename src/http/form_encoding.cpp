@@ -1,6 +1,6 @@
 #include "http/form_encoding.h"
 
-#include "common/hex_text.h"
+#include "text/hex_text.h"
 
 namespace vintalo {
 

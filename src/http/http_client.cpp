@@ -4,13 +4,13 @@
 #include <string>
 #include <utility>
 
-#include "common/ascii.h"
 #include "http/digest_authentication.h"
 #include "http/http_error.h"
 #include "http/http_transfer.h"
 #include "http/http_url.h"
 #include "http/tls_policy.h"
 #include "log/run_log.h"
+#include "text/ascii.h"
 
 namespace vintalo {
 

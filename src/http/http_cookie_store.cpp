@@ -7,8 +7,8 @@
 #include <set>
 #include <utility>
 
-#include "common/ascii.h"
-#include "common/text_fields.h"
+#include "text/ascii.h"
+#include "text/text_fields.h"
 
 namespace vintalo {
 

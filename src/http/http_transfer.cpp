@@ -10,12 +10,12 @@
 #include <utility>
 #include <vector>
 
-#include "common/ascii.h"
-#include "common/text_fields.h"
 #include "http/curl_handles.h"
 #include "http/http_error.h"
 #include "http/http_url.h"
 #include "http/server_key.h"
+#include "text/ascii.h"
+#include "text/text_fields.h"
 
 namespace vintalo {
 

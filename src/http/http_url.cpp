@@ -6,9 +6,9 @@
 #include <memory>
 #include <optional>
 
-#include "common/ascii.h"
-#include "common/hex_text.h"
 #include "http/http_error.h"
+#include "text/ascii.h"
+#include "text/hex_text.h"
 
 namespace vintalo {
 

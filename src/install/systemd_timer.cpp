@@ -18,8 +18,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "common/file_replacement.h"
-#include "common/xdg_paths.h"
+#include "files/file_replacement.h"
+#include "files/xdg_paths.h"
 #include "install/systemd_unit_text.h"
 #include "process/script_location.h"
 #include "schedule/schedule.h"

@@ -4,11 +4,11 @@
 #include <filesystem>
 #include <system_error>
 
-#include "common/file_replacement.h"
-#include "common/folder_lock.h"
-#include "common/private_folder.h"
-#include "common/regular_file.h"
-#include "common/xdg_paths.h"
+#include "files/file_replacement.h"
+#include "files/folder_lock.h"
+#include "files/private_folder.h"
+#include "files/regular_file.h"
+#include "files/xdg_paths.h"
 #include "instance/instance_socket.h"
 #include "instance/schedule_store_text.h"
 #include "log/run_log.h"

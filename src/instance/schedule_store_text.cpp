@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "common/text_fields.h"
+#include "text/text_fields.h"
 
 namespace vintalo {
 

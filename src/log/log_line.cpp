@@ -1,7 +1,7 @@
 #include "log/log_line.h"
 
-#include "common/hex_text.h"
 #include "secrets/secret_mask.h"
+#include "text/hex_text.h"
 
 namespace vintalo {
 

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "common/ascii.h"
 #include "net/console_scheme.h"
+#include "text/ascii.h"
 
 namespace vintalo {
 

@@ -4,7 +4,7 @@
 #include <system_error>
 #include <utility>
 
-#include "common/duration_text.h"
+#include "text/duration_text.h"
 
 namespace vintalo {
 

@@ -19,8 +19,8 @@
 #include <utility>
 #include <vector>
 
-#include "common/duration_text.h"
-#include "common/errno_text.h"
+#include "text/duration_text.h"
+#include "text/errno_text.h"
 
 namespace vintalo {
 

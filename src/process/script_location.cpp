@@ -4,7 +4,7 @@
 #include <optional>
 #include <system_error>
 
-#include "common/xdg_paths.h"
+#include "files/xdg_paths.h"
 #include "script/script_runner.h"
 
 namespace vintalo {

@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "common/regular_file.h"
+#include "files/regular_file.h"
 
 namespace vintalo {
 

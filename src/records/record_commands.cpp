@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "common/file_replacement.h"
+#include "files/file_replacement.h"
 
 #include "records/history_printer.h"
 #include "records/outage_printer.h"

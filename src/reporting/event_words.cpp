@@ -1,9 +1,9 @@
 #include "reporting/event_words.h"
 
-#include "common/duration_text.h"
 #include "records/record_time.h"
 #include "secrets/masked_values.h"
 #include "secrets/secret_mask.h"
+#include "text/duration_text.h"
 
 namespace vintalo {
 

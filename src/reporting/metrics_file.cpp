@@ -6,7 +6,7 @@
 #include <sstream>
 #include <vector>
 
-#include "common/file_replacement.h"
+#include "files/file_replacement.h"
 #include "log/run_log.h"
 
 namespace vintalo {

@@ -5,12 +5,12 @@
 #include <fstream>
 #include <iterator>
 
-#include "common/json_text.h"
 #include "records/record_time.h"
 #include "reporting/event_words.h"
 #include "script/script_variables.h"
 #include "script/substitution.h"
 #include "secrets/secret_mask.h"
+#include "text/json_text.h"
 
 namespace vintalo {
 

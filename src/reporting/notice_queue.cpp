@@ -10,10 +10,10 @@
 #include <QJsonObject>
 #include <fstream>
 
-#include "common/errno_text.h"
-#include "common/file_replacement.h"
-#include "common/private_folder.h"
+#include "files/file_replacement.h"
+#include "files/private_folder.h"
 #include "log/run_log.h"
+#include "text/errno_text.h"
 
 namespace vintalo {
 

@@ -11,10 +11,10 @@
 #include <chrono>
 #include <vector>
 
-#include "common/errno_text.h"
 #include "http/http_error.h"
 #include "http/http_transfer.h"
 #include "http/http_url.h"
+#include "text/errno_text.h"
 
 extern char** environ;
 

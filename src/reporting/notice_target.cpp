@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "common/ascii.h"
 #include "http/http_error.h"
 #include "http/http_url.h"
+#include "text/ascii.h"
 
 namespace vintalo {
 

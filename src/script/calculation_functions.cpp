@@ -2,9 +2,9 @@
 
 #include <array>
 
-#include "common/ascii.h"
 #include "common/digest.h"
-#include "common/hex_text.h"
+#include "text/ascii.h"
+#include "text/hex_text.h"
 
 namespace vintalo {
 

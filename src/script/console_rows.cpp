@@ -1,7 +1,6 @@
 #include <exception>
 #include <string>
 
-#include "common/ascii.h"
 #include "net/console_address.h"
 #include "net/console_scheme.h"
 #include "script/argument_mask.h"
@@ -9,6 +8,7 @@
 #include "script/command_rows.h"
 #include "script/console_schemes.h"
 #include "ssh/ssh_host_key.h"
+#include "text/ascii.h"
 
 namespace vintalo {
 

@@ -1,7 +1,7 @@
 #include "script/form_field_entry.h"
 
-#include "common/text_fields.h"
 #include "http/form_encoding.h"
+#include "text/text_fields.h"
 
 namespace vintalo {
 

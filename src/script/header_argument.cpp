@@ -1,6 +1,6 @@
 #include "script/header_argument.h"
 
-#include "common/ascii.h"
+#include "text/ascii.h"
 
 namespace vintalo {
 

@@ -8,8 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "common/ascii.h"
-#include "common/json_text.h"
 #include "http/form_encoding.h"
 #include "log/run_log.h"
 #include "script/form_field_entry.h"
@@ -17,6 +15,8 @@
 #include "script/post_body.h"
 #include "script/substitution.h"
 #include "script/xml_check.h"
+#include "text/ascii.h"
+#include "text/json_text.h"
 
 namespace vintalo {
 

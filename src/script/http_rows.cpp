@@ -3,8 +3,6 @@
 #include <optional>
 #include <string>
 
-#include "common/json_text.h"
-#include "common/xml_text.h"
 #include "http/tls_policy.h"
 #include "script/command_check.h"
 #include "script/command_rows.h"
@@ -12,6 +10,8 @@
 #include "script/post_body.h"
 #include "script/substitution.h"
 #include "script/xml_check.h"
+#include "text/json_text.h"
+#include "text/xml_text.h"
 
 namespace vintalo {
 

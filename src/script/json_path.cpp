@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <limits>
 
-#include "common/json_text.h"
 #include "log/log_line.h"
+#include "text/json_text.h"
 
 namespace vintalo {
 

@@ -8,7 +8,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
-#include "common/regular_file.h"
+#include "files/regular_file.h"
 
 #include "script/script_line.h"
 

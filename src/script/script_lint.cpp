@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <string_view>
 
-#include "common/ascii.h"
 #include "script/argument_mask.h"
 #include "script/command_check.h"
 #include "script/script_file.h"
 #include "script/script_line.h"
 #include "script/substitution.h"
+#include "text/ascii.h"
 
 namespace vintalo {
 

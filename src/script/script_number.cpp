@@ -1,6 +1,6 @@
 #include "script/script_number.h"
 
-#include "common/hex_text.h"
+#include "text/hex_text.h"
 
 namespace vintalo {
 

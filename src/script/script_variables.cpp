@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <utility>
 
-#include "common/environment_file.h"
+#include "files/environment_file.h"
 #include "log/run_log.h"
 #include "secrets/masked_values.h"
 #include "secrets/secret_mask.h"

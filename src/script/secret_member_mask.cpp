@@ -1,9 +1,9 @@
 #include "script/secret_member_mask.h"
 
-#include "common/json_text.h"
-#include "common/xml_text.h"
 #include "script/substitution.h"
 #include "secrets/secret_mask.h"
+#include "text/json_text.h"
+#include "text/xml_text.h"
 
 namespace vintalo {
 

@@ -1,11 +1,11 @@
 #include "script/substitution.h"
 
-#include "common/hex_text.h"
-#include "common/json_text.h"
-#include "common/text_fields.h"
-#include "common/xml_text.h"
 #include "http/form_encoding.h"
 #include "script/script_line.h"
+#include "text/hex_text.h"
+#include "text/json_text.h"
+#include "text/text_fields.h"
+#include "text/xml_text.h"
 
 namespace vintalo {
 

@@ -5,7 +5,7 @@
 #include <map>
 #include <optional>
 
-#include "common/environment_file.h"
+#include "files/environment_file.h"
 #include "script/script_line.h"
 #include "script/script_variables.h"
 #include "script/substitution.h"

@@ -10,12 +10,12 @@
 #include <utility>
 #include <vector>
 
-#include "common/errno_text.h"
-#include "common/file_replacement.h"
-#include "common/folder_lock.h"
-#include "common/private_folder.h"
-#include "common/regular_file.h"
-#include "common/xdg_paths.h"
+#include "files/file_replacement.h"
+#include "files/folder_lock.h"
+#include "files/private_folder.h"
+#include "files/regular_file.h"
+#include "files/xdg_paths.h"
+#include "text/errno_text.h"
 
 namespace vintalo {
 

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "common/ascii.h"
+#include "text/ascii.h"
 
 namespace vintalo {
 

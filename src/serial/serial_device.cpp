@@ -12,8 +12,8 @@
 #include <system_error>
 #include <vector>
 
-#include "common/errno_text.h"
 #include "serial/serial_error.h"
+#include "text/errno_text.h"
 
 namespace vintalo {
 

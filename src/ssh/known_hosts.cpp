@@ -6,10 +6,10 @@
 #include <array>
 #include <optional>
 
-#include "common/ascii.h"
-#include "common/regular_file.h"
+#include "files/regular_file.h"
 #include "ssh/ssh_error.h"
 #include "ssh/ssh_host_key.h"
+#include "text/ascii.h"
 
 namespace vintalo {
 

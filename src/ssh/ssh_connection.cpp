@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "common/clock.h"
-#include "common/duration_text.h"
 #include "net/read_rate_limit.h"
 #include "ssh/known_hosts.h"
 #include "ssh/ssh_error.h"
 #include "ssh/ssh_host_key.h"
 #include "ssh/ssh_session.h"
+#include "text/duration_text.h"
 
 namespace vintalo {
 

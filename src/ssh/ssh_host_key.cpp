@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <ostream>
 
-#include "common/ascii.h"
-#include "common/text_fields.h"
 #include "net/console_address.h"
 #include "net/tcp_connection.h"
 #include "ssh/known_hosts.h"
 #include "ssh/ssh_error.h"
 #include "ssh/ssh_scheme.h"
 #include "ssh/ssh_session.h"
+#include "text/ascii.h"
+#include "text/text_fields.h"
 
 namespace vintalo {
 

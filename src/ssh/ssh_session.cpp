@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/regular_file.h"
+#include "files/regular_file.h"
 #include "ssh/known_hosts.h"
 #include "ssh/ssh_client.h"
 #include "ssh/ssh_error.h"

@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "common/ascii.h"
+#include "text/ascii.h"
 
 namespace vintalo {
 

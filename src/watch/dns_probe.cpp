@@ -9,7 +9,7 @@
 #include <system_error>
 #include <thread>
 
-#include "common/duration_text.h"
+#include "text/duration_text.h"
 
 namespace vintalo {
 

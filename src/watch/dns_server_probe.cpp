@@ -12,7 +12,7 @@
 #include <cstring>
 #include <vector>
 
-#include "common/duration_text.h"
+#include "text/duration_text.h"
 #include "watch/dns_message.h"
 
 namespace vintalo {

@@ -3,11 +3,11 @@
 #include <chrono>
 #include <stdexcept>
 
-#include "common/ascii.h"
-#include "common/duration_text.h"
 #include "http/curl_handles.h"
 #include "http/http_error.h"
 #include "http/http_url.h"
+#include "text/ascii.h"
+#include "text/duration_text.h"
 
 namespace vintalo {
 

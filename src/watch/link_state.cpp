@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <optional>
 
-#include "common/regular_file.h"
+#include "files/regular_file.h"
 
 namespace vintalo {
 

@@ -2,9 +2,9 @@
 
 #include <arpa/inet.h>
 
-#include "common/ascii.h"
 #include "http/http_error.h"
 #include "http/http_url.h"
+#include "text/ascii.h"
 
 namespace vintalo {
 

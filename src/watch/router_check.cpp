@@ -4,7 +4,7 @@
 #include <system_error>
 #include <thread>
 
-#include "common/regular_file.h"
+#include "files/regular_file.h"
 #include "http/http_url.h"
 #include "watch/link_state.h"
 #include "watch/tcp_probe.h"

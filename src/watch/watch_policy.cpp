@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "common/duration_text.h"
+#include "text/duration_text.h"
 #include "watch/probe.h"
 
 namespace vintalo {

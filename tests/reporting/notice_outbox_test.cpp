@@ -8,11 +8,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "common/json_text.h"
 #include "reporting/notice_queue.h"
 #include "support/fakes.h"
 #include "support/http_test_server.h"
 #include "support/temp_dir.h"
+#include "text/json_text.h"
 
 namespace vintalo {
 namespace {

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "common/json_text.h"
+#include "text/json_text.h"
 
 namespace vintalo {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "common/duration_text.h"
+#include "text/duration_text.h"
 #include "watch/link_state.h"
 #include "watch/outage_sink.h"
 

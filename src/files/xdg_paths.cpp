@@ -1,4 +1,4 @@
-#include "common/xdg_paths.h"
+#include "files/xdg_paths.h"
 
 #include <cstdlib>
 

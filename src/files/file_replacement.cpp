@@ -1,4 +1,4 @@
-#include "common/file_replacement.h"
+#include "files/file_replacement.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <random>
 
-#include "common/errno_text.h"
+#include "text/errno_text.h"
 
 namespace vintalo {
 

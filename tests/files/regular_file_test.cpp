@@ -1,4 +1,4 @@
-#include "common/regular_file.h"
+#include "files/regular_file.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "common/file_replacement.h"
+#include "files/file_replacement.h"
 #include "support/hang_guard.h"
 #include "support/temp_dir.h"
 

@@ -1,4 +1,4 @@
-#include "common/hex_text.h"
+#include "text/hex_text.h"
 
 namespace vintalo {
 

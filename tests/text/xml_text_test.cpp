@@ -1,4 +1,4 @@
-#include "common/xml_text.h"
+#include "text/xml_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "common/text_fields.h"
+#include "text/text_fields.h"
 
 #include <algorithm>
 

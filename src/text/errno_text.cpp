@@ -1,4 +1,4 @@
-#include "common/errno_text.h"
+#include "text/errno_text.h"
 
 #include <system_error>
 

@@ -1,4 +1,4 @@
-#include "common/private_folder.h"
+#include "files/private_folder.h"
 
 #include <sys/stat.h>
 

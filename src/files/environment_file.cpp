@@ -1,7 +1,7 @@
-#include "common/environment_file.h"
+#include "files/environment_file.h"
 
-#include "common/regular_file.h"
-#include "common/xdg_paths.h"
+#include "files/regular_file.h"
+#include "files/xdg_paths.h"
 
 namespace vintalo {
 

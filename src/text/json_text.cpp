@@ -1,9 +1,9 @@
-#include "common/json_text.h"
+#include "text/json_text.h"
 
 #include <cstdint>
 
-#include "common/hex_text.h"
-#include "common/utf8_sequence.h"
+#include "text/hex_text.h"
+#include "text/utf8_sequence.h"
 
 namespace vintalo {
 

@@ -1,7 +1,7 @@
-#include "common/xml_text.h"
+#include "text/xml_text.h"
 
-#include "common/hex_text.h"
-#include "common/utf8_sequence.h"
+#include "text/hex_text.h"
+#include "text/utf8_sequence.h"
 
 namespace vintalo {
 

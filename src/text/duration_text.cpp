@@ -1,4 +1,4 @@
-#include "common/duration_text.h"
+#include "text/duration_text.h"
 
 #include <cstdio>
 
