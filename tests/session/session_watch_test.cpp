@@ -247,15 +247,15 @@ TEST_F(SessionWatchTest, ARefusedLoginIsNeverRetriedUntilTheScriptChanges) {
     EXPECT_TRUE(toldRefused);
 
     // What --status shows of the watch.
-    const std::optional<WatchState> state = session->watchState();
-    ASSERT_TRUE(state);
-    EXPECT_EQ(state->probes, (std::vector<std::string>{"a", "b"}));
-    EXPECT_EQ(state->phase, "down");
-    EXPECT_EQ(state->cause, "internet");
-    EXPECT_TRUE(state->outageSinceMs);
-    EXPECT_TRUE(state->credentialsRefused);
-    EXPECT_THAT(state->heldBy, HasSubstr("credentials refused"));
-    EXPECT_EQ(state->nextAttempt, std::nullopt);
+    const std::optional<WatchState> shown = session->watchState();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->probes, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(shown->phase, "down");
+    EXPECT_EQ(shown->cause, "internet");
+    EXPECT_TRUE(shown->outageSinceMs);
+    EXPECT_TRUE(shown->credentialsRefused);
+    EXPECT_THAT(shown->heldBy, HasSubstr("credentials refused"));
+    EXPECT_EQ(shown->nextAttempt, std::nullopt);
 
     std::string error;
     auto records = store.read(error);

@@ -373,9 +373,10 @@ TEST_F(WatchPolicyTest, RefusedCredentialsHoldEveryWatchRunUntilReleased) {
     onRun = nullptr;
     EXPECT_TRUE(policy->releaseHold());
     EXPECT_FALSE(policy->releaseHold());
-    runUntil(11 * kHour);
+    // The next round after the release runs (the back-off of the failed run has passed).
+    runUntil(10 * kHour + kMinute + kRoundMs);
     ASSERT_EQ(runs.size(), 2u);
-    EXPECT_LE(runs[1] - 10 * kHour, kMinute + kRoundMs);
+    EXPECT_GT(runs[1], 10 * kHour);
 }
 
 // --max-per-day counts watch runs in any 24 h across outages: outages every two hours,
