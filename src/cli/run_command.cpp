@@ -72,6 +72,17 @@ void readMaxRuns(OptionWords& words, CommandLine& line) {
     }
 }
 
+void readMaxPerDay(OptionWords& words, CommandLine& line) {
+    const std::string* value = words.take();
+    const auto runs = value ? positiveWholeNumber(*value, kMostRuns) : std::nullopt;
+    if (!runs) {
+        line.error = "--max-per-day needs a whole number of runs above 0";
+        words.stop();
+    } else {
+        line.watch.maxPerDay = static_cast<int>(*runs);
+    }
+}
+
 void readWatch(OptionWords& words, CommandLine& line) {
     const std::string* value = words.take();
     if (value == nullptr) {
@@ -105,10 +116,11 @@ void readGateway(OptionWords& words, CommandLine& line) {
 }
 
 std::string watchNumbersAlone(const CommandLine& line, const std::vector<std::string>& given) {
-    for (const char* number : {"--down-after", "--probe-every", "--recover-within", "--max-runs"}) {
+    for (const char* number :
+         {"--down-after", "--probe-every", "--recover-within", "--max-runs", "--max-per-day"}) {
         if (wasGiven(given, number) && line.watchProbes.empty()) {
-            return "--down-after, --probe-every, --recover-within and --max-runs go with "
-                   "--watch PROBE";
+            return "--down-after, --probe-every, --recover-within, --max-runs and "
+                   "--max-per-day go with --watch PROBE";
         }
     }
     if (line.watch.gateway && line.watchProbes.empty()) {
@@ -253,6 +265,7 @@ const SubCommand& runCommand() {
             {"--recover-within", false, true,
              readWatchSeconds<&WatchSettings::recoverWithinSeconds>},
             {"--max-runs", false, true, readMaxRuns},
+            {"--max-per-day", false, true, readMaxPerDay},
             {"--gateway", false, true, readGateway},
             {"--notify", false, false, readReporting},
             {"--notify-on", false, true, readReporting},
@@ -263,8 +276,8 @@ const SubCommand& runCommand() {
         {{10, R"(vintalo_router [SCHEDULE] [--headless] [--script PATH] [--set NAME=VALUE]...
 vintalo_router [SCHEDULE] --watch PROBE... [--down-after SECONDS]
                [--probe-every SECONDS] [--recover-within SECONDS]
-               [--max-runs N] [--gateway PROBE] [--headless]
-               [--script PATH]
+               [--max-runs N] [--max-per-day N] [--gateway PROBE]
+               [--headless] [--script PATH]
 vintalo_router [SCHEDULE] ... [--notify URL]... [--notify-on EVENTS]
                [--heartbeat URL]... [--metrics-file PATH]
 )"}},
@@ -318,6 +331,8 @@ an installed program reads it. Start from the example script:
                             (default 3); after a run that did not help, the
                             next waits --down-after, twice as long after each
                             further one, up to an hour
+  --max-per-day N           at most N runs by watch mode in any 24 h, across
+                            outages (default 6)
   --gateway PROBE           the router's own side, asked when most probes
                             fail: http(s)://URL (any answer) or
                             tcp://HOST:PORT (default: the default route's

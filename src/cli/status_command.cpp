@@ -40,6 +40,9 @@ int printStatusCommand(const StatusInput& input, std::ostream& out, std::ostream
             << running->pid << ")" << (running->running ? "; a run is under way" : "") << "\n";
         out << "schedule: " << quoted(running->scheduleText) << "\n";
         out << "next due: " << nextDueLine(running->nextDueMs) << "\n";
+        for (const std::string& line : running->watchLines) {
+            out << escapeControlBytes(line) << "\n";
+        }
     } else {
         out << "program: none runs it" << (error.empty() ? "" : " that answers (" + error + ")")
             << "; the kept values\n";
@@ -88,7 +91,9 @@ const SubCommand& statusCommand() {
         {},
         {{140, R"(  --status       print the schedule, the next due time and the last run of the
                  program that runs the script (--script PATH, else the one found
-                 by itself); when none runs, the kept schedule
+                 by itself), with the state of its watch (probes, outage, next
+                 possible run and what holds it back); when none runs, the kept
+                 schedule
 )"}},
         [](const CommandLine& line) { return line.status; },
         nullptr,

@@ -170,6 +170,8 @@ TrayStatus Application::trayStatus() const {
     status.running = runUnderWay_;
     status.lastRun = lastRun_;
     status.nextWatchAttempt = session_->nextWatchAttempt();
+    const std::optional<WatchState> watch = session_->watchState();
+    status.watchCredentialsRefused = watch && watch->credentialsRefused;
     return status;
 }
 

@@ -39,6 +39,8 @@ QString outcomePhrase(const RunRecord& run) {
             return RunWords::tr("falhou") + atLine(run);
         case RecordedOutcome::NoScript:
             return RunWords::tr("sem script");
+        case RecordedOutcome::CredentialsRefused:
+            return RunWords::tr("credenciais recusadas") + atLine(run);
         case RecordedOutcome::Interrupted:
             return RunWords::tr("interrompida");
         case RecordedOutcome::Running:
@@ -64,6 +66,8 @@ QString outcomeLabel(RecordedOutcome outcome) {
             return RunWords::tr("erro");
         case RecordedOutcome::NoScript:
             return RunWords::tr("sem script");
+        case RecordedOutcome::CredentialsRefused:
+            return RunWords::tr("credenciais recusadas");
         case RecordedOutcome::Interrupted:
             return RunWords::tr("interrompida");
         case RecordedOutcome::Running:

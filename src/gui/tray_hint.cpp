@@ -36,6 +36,9 @@ QString trayHint(const TrayStatus& status) {
         state += separator + TrayTip::tr("ligação em baixo, nova tentativa às %1")
                                  .arg(QString::fromStdString(*status.nextWatchAttempt));
     }
+    if (status.watchCredentialsRefused) {
+        state += separator + TrayTip::tr("credenciais recusadas: nada corre até o script mudar");
+    }
     return state + QLatin1Char('\n') +
            TrayTip::tr("Horário: %1").arg(QString::fromStdString(status.scheduleText));
 }

@@ -23,6 +23,9 @@ struct TrayStatus {
     std::optional<RunRecord> lastRun = std::nullopt;
     // Watching a connection that is down: when ("HH:MM") the next run may come.
     std::optional<std::string> nextWatchAttempt = std::nullopt;
+    // Watching, the last run's credentials were refused: no watch run comes until the
+    // script changes or a run is asked for.
+    bool watchCredentialsRefused = false;
 };
 
 // Two lines, the state first so that the tip's limit cuts only a long schedule:

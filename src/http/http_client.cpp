@@ -41,9 +41,14 @@ void logRequest(const HttpRequest& request, const HttpAnswer& answer) {
                    std::to_string(answer.status));
 }
 
-[[noreturn]] void refuseAuthentication(long status, const std::string& why = "") {
-    throw HttpError("HTTP " + std::to_string(status) + ": authentication refused" +
-                    (why.empty() ? "" : ": " + why));
+[[noreturn]] void refuseAuthentication(long status, const std::string& why = "",
+                                       bool credentialsSent = false) {
+    const std::string text = "HTTP " + std::to_string(status) + ": authentication refused" +
+                             (why.empty() ? "" : ": " + why);
+    if (credentialsSent) {
+        throw HttpCredentialsRefused(text);
+    }
+    throw HttpError(text);
 }
 
 }  // namespace
@@ -146,6 +151,9 @@ void HttpClient::operate(const std::string& url, bool post, std::string body,
         if (answer.status >= 200 && answer.status < 300) {
             return;
         }
+        if (answer.status == 403 && request.basicAuthentication) {
+            throw HttpCredentialsRefused("HTTP 403: the credentials were refused");
+        }
         throw HttpError("HTTP " + std::to_string(answer.status));
     }
 }
@@ -169,7 +177,8 @@ HttpAnswer HttpClient::performAnswering(HttpRequest& request, bool withCredentia
         }
     }
     if (!challenge) {
-        refuseAuthentication(answer.status);
+        // Basic went with the request when `withCredentials`: the server refused it.
+        refuseAuthentication(answer.status, "", withCredentials);
     }
     logEvent("  answering the Digest challenge (" + digestAlgorithmName(challenge->algorithm) +
              ")");
@@ -180,6 +189,9 @@ HttpAnswer HttpClient::performAnswering(HttpRequest& request, bool withCredentia
                             settings_.user, settings_.password, newClientNonce());
     answer = transfer().perform(request, idle_);
     logRequest(request, answer);
+    if (answer.status == 403) {
+        throw HttpCredentialsRefused("HTTP 403: the credentials were refused");
+    }
     if (answer.status == 401 || answer.status == 407) {
         // Answered once only: a router may lock the account after a few refusals.
         std::optional<DigestChallenge> again;
@@ -188,7 +200,8 @@ HttpAnswer HttpClient::performAnswering(HttpRequest& request, bool withCredentia
         } catch (const HttpError&) {
         }
         refuseAuthentication(answer.status,
-                             again && again->stale ? "the server calls its own nonce stale" : "");
+                             again && again->stale ? "the server calls its own nonce stale" : "",
+                             answer.status == 401);
     }
     return answer;
 }

@@ -1,5 +1,6 @@
 #include "instance/instance_message.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -101,7 +102,7 @@ bool InstanceAnswer::operator==(const InstanceAnswer& other) const {
     return result == other.result && frontEnd == other.frontEnd && pid == other.pid &&
            scriptPath == other.scriptPath && message == other.message &&
            scheduleText == other.scheduleText && nextDueMs == other.nextDueMs &&
-           running == other.running;
+           running == other.running && watchLines == other.watchLines;
 }
 
 std::string encodeRequest(const InstanceRequest& request) {
@@ -170,6 +171,13 @@ std::string encodeAnswer(const InstanceAnswer& answer) {
         object.insert(QStringLiteral("nextDueMs"), static_cast<double>(*answer.nextDueMs));
     }
     object.insert(QStringLiteral("running"), answer.running);
+    if (!answer.watchLines.empty()) {
+        QJsonArray lines;
+        for (const std::string& text : answer.watchLines) {
+            lines.append(bytesValue(text));
+        }
+        object.insert(QStringLiteral("watch"), lines);
+    }
     return lineOf(object);
 }
 
@@ -206,6 +214,19 @@ std::optional<InstanceAnswer> decodeAnswer(std::string_view line) {
         answer.nextDueMs = wholeNumberOf(object->value(QStringLiteral("nextDueMs")));
         if (!answer.nextDueMs) {
             return std::nullopt;
+        }
+    }
+    if (object->contains(QStringLiteral("watch"))) {
+        const QJsonValue lines = object->value(QStringLiteral("watch"));
+        if (!lines.isArray()) {
+            return std::nullopt;
+        }
+        for (const QJsonValue& each : lines.toArray()) {
+            std::optional<std::string> text = bytesOf(each);
+            if (!text) {
+                return std::nullopt;
+            }
+            answer.watchLines.push_back(std::move(*text));
         }
     }
     return answer;

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vintalo {
 
@@ -45,6 +46,9 @@ struct InstanceAnswer {
     // The next moment an entry comes due, in milliseconds since the epoch.
     std::optional<std::int64_t> nextDueMs = std::nullopt;
     bool running = false;
+    // The state of watch mode as lines for the terminal (its probes, the open outage, the
+    // next possible run and what holds it back); empty when the program does not watch.
+    std::vector<std::string> watchLines = {};
 
     bool operator==(const InstanceAnswer& other) const;
 };

@@ -4,6 +4,7 @@
 
 #include "instance/schedule_keeper.h"
 #include "log/run_log.h"
+#include "records/record_time.h"
 #include "schedule/schedule.h"
 #include "schedule/schedule_verdict.h"
 #include "session/session.h"
@@ -18,6 +19,30 @@ InstanceService::InstanceService(InstanceClaim& claim, InstanceServiceLinks link
 
 InstanceService::~InstanceService() = default;
 
+std::vector<std::string> watchStatusLines(const WatchState& watch) {
+    std::string probes;
+    for (const std::string& probe : watch.probes) {
+        probes += (probes.empty() ? "" : ", ") + probe;
+    }
+    std::vector<std::string> lines{"watch: " + watch.phase + " (probes: " + probes + ")"};
+    if (watch.outageSinceMs) {
+        lines.push_back("outage: since " + localDateTime(*watch.outageSinceMs) + ", cause " +
+                        (watch.cause.empty() ? "unknown" : watch.cause));
+    } else {
+        lines.push_back("outage: none");
+    }
+    if (!watch.heldBy.empty()) {
+        lines.push_back(
+            "next run: " + (watch.nextAttempt ? "may come at " + *watch.nextAttempt + "; " : "") +
+            "held back: " + watch.heldBy);
+    } else if (watch.outageSinceMs) {
+        lines.push_back("next run: may come now");
+    } else {
+        lines.push_back("next run: when the probes find the connection down");
+    }
+    return lines;
+}
+
 InstanceAnswer InstanceService::answerWithState(InstanceAnswer::Result result,
                                                 std::string message) const {
     InstanceAnswer answer;
@@ -31,6 +56,9 @@ InstanceAnswer InstanceService::answerWithState(InstanceAnswer::Result result,
         answer.nextDueMs = static_cast<std::int64_t>(*due) * 1000;
     }
     answer.running = links_.session.running();
+    if (const std::optional<WatchState> watch = links_.session.watchState()) {
+        answer.watchLines = watchStatusLines(*watch);
+    }
     return answer;
 }
 

@@ -3,12 +3,18 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "instance/instance_server.h"
 #include "instance/single_instance.h"
 #include "schedule/regional_time_format.h"
+#include "session/trigger.h"
 
 namespace vintalo {
+
+// The state of watch mode as --status prints it: the probes, the open outage, the next
+// possible run and what holds it back.
+std::vector<std::string> watchStatusLines(const WatchState& watch);
 
 class ScheduleKeeper;
 class Session;

@@ -14,6 +14,9 @@ class ConsoleError : public std::runtime_error {
     // not trusted, with the line that trusts it): "conectar" shows it in a message box as
     // well as in the log. Other failures to connect end the run quietly.
     virtual bool asksTheUser() const noexcept { return false; }
+    // True when the peer refused the credentials offered: a retry would only bring a
+    // device that locks the account after a few refusals closer to doing so.
+    virtual bool credentialsRefused() const noexcept { return false; }
 };
 
 }  // namespace vintalo

@@ -30,6 +30,8 @@ std::string outcomeText(const RunRecord& run) {
             return "failed" + atLine(run);
         case RecordedOutcome::NoScript:
             return "no script";
+        case RecordedOutcome::CredentialsRefused:
+            return "credentials refused" + atLine(run);
         case RecordedOutcome::Interrupted:
             return "interrupted";
         case RecordedOutcome::Running:

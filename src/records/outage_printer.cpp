@@ -15,6 +15,9 @@ std::string runsText(const OutageRecord& outage, std::string (*time)(std::int64_
             text += separator;
         }
         text += time(run.startMs) + (run.recovered ? " recovered" : " still down");
+        if (run.ended == "credentials-refused") {
+            text += " (credentials refused)";
+        }
     }
     return text;
 }

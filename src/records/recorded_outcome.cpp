@@ -14,6 +14,8 @@ std::string_view outcomeWord(RecordedOutcome outcome) {
             return "error";
         case RecordedOutcome::NoScript:
             return "no-script";
+        case RecordedOutcome::CredentialsRefused:
+            return "credentials-refused";
         case RecordedOutcome::Interrupted:
             return "interrupted";
         case RecordedOutcome::Running:
@@ -25,7 +27,8 @@ std::string_view outcomeWord(RecordedOutcome outcome) {
 std::optional<RecordedOutcome> storedOutcomeFromWord(std::string_view word) {
     for (const RecordedOutcome outcome :
          {RecordedOutcome::Completed, RecordedOutcome::HttpFailed, RecordedOutcome::EndedEarly,
-          RecordedOutcome::Error, RecordedOutcome::NoScript, RecordedOutcome::Interrupted}) {
+          RecordedOutcome::Error, RecordedOutcome::NoScript, RecordedOutcome::CredentialsRefused,
+          RecordedOutcome::Interrupted}) {
         if (outcomeWord(outcome) == word) {
             return outcome;
         }

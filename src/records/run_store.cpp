@@ -100,10 +100,10 @@ OutageId RunStore::outageStarted(std::int64_t startMs, const std::vector<ProbeEr
 }
 
 bool RunStore::outageRun(const OutageId& outage, const RunId& run, bool recovered,
-                         std::string_view cause) {
+                         std::string_view cause, std::string_view ended) {
     return outage.valid() && run.valid() &&
            append(OutageRunMade{outage.key, run.key, run.startMs, recovered,
-                                recordText(run.trigger), recordText(cause)});
+                                recordText(run.trigger), recordText(cause), recordText(ended)});
 }
 
 bool RunStore::outageEnded(const OutageId& outage, std::int64_t endMs,

@@ -90,8 +90,10 @@ class RunStore {
     OutageId outageStarted(std::int64_t startMs, const std::vector<ProbeError>& probeErrors,
                            std::string_view cause = {});
     // A run made during the outage; call again once it is known whether it recovered.
+    // `ended` tells how the run ended where that says more than `recovered`
+    // ("credentials-refused").
     bool outageRun(const OutageId& outage, const RunId& run, bool recovered,
-                   std::string_view cause = {});
+                   std::string_view cause = {}, std::string_view ended = {});
     bool outageEnded(const OutageId& outage, std::int64_t endMs,
                      const std::vector<ProbeError>& probeErrors, std::string_view cause = {});
 

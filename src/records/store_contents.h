@@ -46,6 +46,7 @@ struct OutageRun {
     std::int64_t startMs = 0;
     bool recovered = false;
     std::string trigger = {};  // "watch", "schedule"...; empty in records older than it
+    std::string ended = {};    // "credentials-refused", or empty
 };
 
 // One outage, merged from its start, run and end lines.

@@ -92,6 +92,7 @@ struct Formatter {
                       {"recovered", e.recovered}};
         addText(o, "trigger", e.trigger);
         addText(o, "cause", e.cause);
+        addText(o, "ended", e.ended);
         return o;
     }
     QJsonObject operator()(const OutageEnded& e) const {
@@ -234,6 +235,7 @@ std::optional<StoreEvent> readEvent(const QJsonObject& object) {
         e.recovered = read.flag("recovered");
         e.trigger = read.text("trigger", false);
         e.cause = read.text("cause", false);
+        e.ended = read.text("ended", false);
         event = std::move(e);
     } else if (kind == QLatin1String("outage-end")) {
         OutageEnded e;

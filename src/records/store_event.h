@@ -63,6 +63,9 @@ struct OutageRunMade {
     bool recovered = false;
     std::string trigger = {};  // the run's trigger; empty (not written) when unknown
     std::string cause = {};    // the outage's cause when the run was made; likewise
+    // How the run ended when that tells more than recovered: "credentials-refused"; empty
+    // (not written) otherwise.
+    std::string ended = {};
 };
 
 struct OutageEnded {

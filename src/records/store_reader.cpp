@@ -198,13 +198,14 @@ class StoreReader::Kept {
         if (!isNew) {
             // The last line for a run counts, in the place of the first.
             runs[place->second] = {std::move(e.run), e.runStartMs, e.recovered,
-                                   std::move(e.trigger)};
+                                   std::move(e.trigger), std::move(e.ended)};
             if (keepLines_) {
                 slot->runs[place->second].text = std::string(text_);
             }
             return;
         }
-        runs.push_back({std::move(e.run), e.runStartMs, e.recovered, std::move(e.trigger)});
+        runs.push_back({std::move(e.run), e.runStartMs, e.recovered, std::move(e.trigger),
+                        std::move(e.ended)});
         if (keepLines_) {
             slot->runs.push_back({place_, std::string(text_)});
         }

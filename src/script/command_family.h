@@ -18,6 +18,9 @@ struct RunState {
     std::vector<std::string> formFields;
     // An HTTP operation failed; the run goes on, but its outcome says so.
     bool httpFailed = false;
+    // The device refused the login (an HTTP 401/403 to the credentials, an SSH login
+    // refused, the text of "recusa "): the run ends as "credentials refused".
+    bool credentialsRefused = false;
     // The command that ended the run early, if one did.
     std::optional<Keyword> endedAt;
     // The command of the line being run.

@@ -147,6 +147,13 @@ CommandOutcome ConsoleCommands::connect(const std::string& argument, RunState& r
         console_ = &chosen;
         chosen.open(address, login_, [this] { pump_.pump(); });
     } catch (const ConsoleError& e) {
+        if (e.credentialsRefused()) {
+            logEvent("  connection to " + target + ": credentials refused: " + e.what());
+            run.credentialsRefused = true;
+            run.endedAt = run.command;
+            run.failure = e.what();
+            return CommandOutcome::EndRun;
+        }
         if (!e.asksTheUser()) {
             return failed(e);
         }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "http/form_encoding.h"
+#include "http/http_error.h"
 #include "log/run_log.h"
 #include "script/form_field_entry.h"
 #include "script/header_argument.h"
@@ -80,7 +81,7 @@ CommandOutcome HttpCommands::execute(Keyword keyword, const std::string& argumen
         default:
             break;
     }
-    return CommandOutcome::Continue;
+    return run.credentialsRefused ? CommandOutcome::EndRun : CommandOutcome::Continue;
 }
 
 void HttpCommands::startOfRun() {
@@ -104,6 +105,12 @@ void HttpCommands::operate(const char* method, RunState& run,
     const Pumping pumping{client_};
     try {
         operation();
+    } catch (const HttpCredentialsRefused& e) {
+        // Never tried again in this run: a router may lock the account after a few.
+        run.credentialsRefused = true;
+        run.endedAt = run.command;
+        run.failure = std::string(method) + " failed: " + e.what();
+        logEvent(std::string("  ") + method + " failed: " + e.what() + ": credentials refused");
     } catch (const std::exception& e) {
         // What the server answered, or whether it did, never matters to the script. A
         // stop during the wait is no std::exception: it passes, and no pause follows.

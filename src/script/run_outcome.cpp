@@ -11,6 +11,7 @@ int exitCodeFor(RunOutcome outcome) {
             return kExitHttpFailed;
         case RunOutcome::EndedEarly:
         case RunOutcome::Error:
+        case RunOutcome::CredentialsRefused:
             return kExitEndedEarly;
         case RunOutcome::NoScript:
             return kExitNoScript;

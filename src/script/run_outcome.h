@@ -16,6 +16,8 @@ enum class RunOutcome {
     EndedEarly,  // "conectar " failed, "esperar " timed out, or the end was requested
     Error,       // an error no command handles stopped it
     NoScript,    // the script file was missing
+    // The device refused the login: the run ended there. Watch mode retries none.
+    CredentialsRefused,
 };
 
 // What one run came to, for the exit code, the log and the run records.

@@ -168,7 +168,11 @@ void ScriptRunner::runOnce(const std::string& trigger) {
     for (CommandFamily* family : families_) {
         family->endOfRun();
     }
-    if (state.endedAt) {
+    if (state.credentialsRefused) {
+        finish(RunOutcome::CredentialsRefused, state, start);
+        logEvent("run ended at line " + std::to_string(state.lineNumber) +
+                 ": credentials refused (" + state.failure + ")");
+    } else if (state.endedAt) {
         finish(RunOutcome::EndedEarly, state, start);
         logEvent("run ended early at line " + std::to_string(state.lineNumber) + " (" +
                  std::string(keywordName(*state.endedAt)) + ") after " +

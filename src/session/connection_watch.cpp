@@ -23,16 +23,104 @@ std::vector<ProbeError> probeErrors(const std::vector<std::string>& errors) {
     return split;
 }
 
-TriggerCall callOf(WatchDecision decision) {
+// Runs the user asked for: each ends a hold for refused credentials.
+bool askedByUser(TriggerKind kind) {
+    switch (kind) {
+        case TriggerKind::Now:
+        case TriggerKind::NowAtOnce:
+        case TriggerKind::Countdown:
+        case TriggerKind::TrayMenu:
+        case TriggerKind::SecondStart:
+            return true;
+        case TriggerKind::Schedule:
+        case TriggerKind::Watch:
+        case TriggerKind::FollowUp:
+            return false;
+    }
+    return false;
+}
+
+std::string phaseWord(WatchPolicy::Phase phase) {
+    switch (phase) {
+        case WatchPolicy::Phase::Watching:
+            return "watching";
+        case WatchPolicy::Phase::Confirming:
+            return "confirming";
+        case WatchPolicy::Phase::Down:
+            return "down";
+        case WatchPolicy::Phase::AwaitingRun:
+            return "awaiting the run";
+        case WatchPolicy::Phase::Running:
+            return "running";
+        case WatchPolicy::Phase::Verifying:
+            return "verifying";
+    }
+    return "watching";
+}
+
+}  // namespace
+
+TriggerCall ConnectionWatch::callOf(WatchDecision decision) {
     TriggerCall call;
     call.logLines = std::move(decision.logLines);
     call.verification = std::move(decision.verification);
     call.runNow = decision.runNow;
     call.lineUp = decision.lineUp;
+    if (decision.budgetExhausted) {
+        call.logLines.push_back("watch: the day's budget is spent: " + *decision.budgetExhausted);
+        raise(RunEventKind::BudgetExhausted, *decision.budgetExhausted);
+    }
     return call;
 }
 
-}  // namespace
+void ConnectionWatch::raise(RunEventKind kind, const std::string& text) {
+    if (events_ == nullptr) {
+        return;
+    }
+    RunEvent event;
+    event.kind = kind;
+    event.scriptPath = scriptPath_;
+    event.startMs = event.endMs = currentEpochMs();
+    event.error = text;
+    events_->runEvent(event);
+}
+
+TriggerCall ConnectionWatch::credentialsRefused() {
+    policy_.holdForRefusedCredentials();
+    refusedScript_ = scriptFingerprint(scriptPath_);
+    runRefused_ = true;
+    const std::string text =
+        "the device refused the credentials: watch mode runs nothing more "
+        "for this script until its file changes or a run is asked for";
+    raise(RunEventKind::CredentialsRefused, text);
+    TriggerCall call;
+    call.logLines.push_back("watch: " + text);
+    return call;
+}
+
+void ConnectionWatch::releaseOnScriptChange(TriggerCall& call) {
+    if (!policy_.heldForRefusedCredentials() || scriptFingerprint(scriptPath_) == refusedScript_) {
+        return;
+    }
+    policy_.releaseHold();
+    call.logLines.push_back("watch: the script file changed: watch runs may come again");
+}
+
+std::optional<WatchState> ConnectionWatch::watchState() const {
+    WatchState state;
+    state.probes = probeNames_;
+    state.phase = phaseWord(policy_.phase());
+    if (const std::optional<std::int64_t> since = policy_.outageSinceMs()) {
+        state.outageSinceMs = currentEpochMs() - (clock_.elapsedMs() - *since);
+    }
+    if (const std::optional<OutageCause> cause = policy_.outageCause()) {
+        state.cause = std::string(causeWord(*cause));
+    }
+    state.nextAttempt = policy_.nextAttemptClock();
+    state.heldBy = policy_.holdReason();
+    state.credentialsRefused = policy_.heldForRefusedCredentials();
+    return state;
+}
 
 ConnectionWatch::ConnectionWatch(Clock& clock, std::vector<std::unique_ptr<ProbeCheck>> checks,
                                  std::vector<std::string> names, const WatchSettings& settings,
@@ -41,8 +129,9 @@ ConnectionWatch::ConnectionWatch(Clock& clock, std::vector<std::unique_ptr<Probe
     : clock_(clock),
       records_(records),
       rounds_(std::move(checks), link, {}, std::move(router)),
-      policy_(clock, std::move(names), settings, *this),
-      loop_(clock, policy_, rounds_) {}
+      policy_(clock, names, settings, *this),
+      loop_(clock, policy_, rounds_),
+      probeNames_(std::move(names)) {}
 
 std::unique_ptr<ConnectionWatch> ConnectionWatch::forProbes(Clock& clock,
                                                             const std::vector<Probe>& probes,
@@ -66,7 +155,11 @@ std::unique_ptr<ConnectionWatch> ConnectionWatch::forProbes(Clock& clock,
 }
 
 TriggerCall ConnectionWatch::dueNow() {
-    return callOf(loop_.tick());
+    TriggerCall released;
+    releaseOnScriptChange(released);
+    TriggerCall call = callOf(loop_.tick());
+    call.logLines.insert(call.logLines.begin(), released.logLines.begin(), released.logLines.end());
+    return call;
 }
 
 std::optional<std::int64_t> ConnectionWatch::msUntilWake() {
@@ -82,7 +175,14 @@ std::optional<std::int64_t> ConnectionWatch::msUntilWake() {
 
 TriggerCall ConnectionWatch::runStarted(TriggerKind by, const RunId& run) {
     run_ = run;
-    return callOf(policy_.runStarted(by));
+    runRefused_ = false;
+    const bool released = askedByUser(by) && policy_.releaseHold();
+    TriggerCall call = callOf(policy_.runStarted(by));
+    if (released) {
+        call.logLines.insert(call.logLines.begin(),
+                             "watch: a run was asked for: watch runs may come again");
+    }
+    return call;
 }
 
 TriggerCall ConnectionWatch::runEnded() {
@@ -121,7 +221,8 @@ void ConnectionWatch::causeChanged(const OutageCauseChanged& event) {
 
 void ConnectionWatch::runMade(const OutageRunVerified& event) {
     if (records_ != nullptr) {
-        records_->outageRun(outage_, run_, event.recovered, cause_);
+        records_->outageRun(outage_, run_, event.recovered, cause_,
+                            runRefused_ ? "credentials-refused" : "");
     }
     if (event.recovered) {
         fixedBy_ = std::string(event.trigger == TriggerKind::Watch ? "the watch's run"

@@ -9,6 +9,7 @@
 #include "common/clock.h"
 #include "records/run_store.h"
 #include "session/run_events.h"
+#include "session/script_fingerprint.h"
 #include "session/trigger.h"
 #include "watch/link_state.h"
 #include "watch/outage_sink.h"
@@ -47,6 +48,9 @@ class ConnectionWatch final : public Trigger, private OutageSink {
     TriggerCall runStarted(TriggerKind by, const RunId& run) override;
     TriggerCall runEnded() override;
     TriggerCall runCancelled() override;
+    // Holds every further watch run until the script file changes or a run is asked for.
+    TriggerCall credentialsRefused() override;
+    std::optional<WatchState> watchState() const override;
     // When ("HH:MM") the next attempt may come while the budget or the back-off holds it
     // back.
     std::optional<std::string> statusText() const override { return policy_.nextAttemptClock(); }
@@ -67,6 +71,12 @@ class ConnectionWatch final : public Trigger, private OutageSink {
     void runMade(const OutageRunVerified& event) override;
     void outageEnded(const OutageRecovered& event) override;
 
+    // The decision as the session takes it; tells the day's cap spent to the events.
+    TriggerCall callOf(WatchDecision decision);
+    // Ends the hold for refused credentials once the script file changed.
+    void releaseOnScriptChange(TriggerCall& call);
+    void raise(RunEventKind kind, const std::string& text);
+
     // The link state of forProbes, declared first so that it outlives the rounds.
     std::unique_ptr<LinkState> ownLink_;
     Clock& clock_;
@@ -83,6 +93,11 @@ class ConnectionWatch final : public Trigger, private OutageSink {
     // The open outage as the events tell it: its start, and the run that brought it back.
     std::int64_t outageStartMs_ = 0;
     std::string fixedBy_;
+    // The script as it was when its credentials were refused.
+    ScriptFingerprint refusedScript_;
+    // The run under way or last verified ended with its credentials refused.
+    bool runRefused_ = false;
+    std::vector<std::string> probeNames_;
 };
 
 }  // namespace vintalo

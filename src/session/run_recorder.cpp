@@ -20,6 +20,8 @@ RecordedOutcome recordedOutcome(RunOutcome outcome) {
             return RecordedOutcome::Error;
         case RunOutcome::NoScript:
             return RecordedOutcome::NoScript;
+        case RunOutcome::CredentialsRefused:
+            return RecordedOutcome::CredentialsRefused;
     }
     return RecordedOutcome::Error;
 }
@@ -41,8 +43,9 @@ RunReport RunRecorder::end(const RunResult& result) {
     record.ended = true;
     record.endMs = currentEpochMs();
     record.durationMs = result.durationMs;
-    const bool failedAtLine =
-        result.outcome == RunOutcome::EndedEarly || result.outcome == RunOutcome::Error;
+    const bool failedAtLine = result.outcome == RunOutcome::EndedEarly ||
+                              result.outcome == RunOutcome::Error ||
+                              result.outcome == RunOutcome::CredentialsRefused;
     if (failedAtLine) {
         record.line = result.line;
         record.command = result.endedAt ? std::string(keywordName(*result.endedAt)) : "";

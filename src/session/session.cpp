@@ -203,6 +203,11 @@ void Session::runOnce(TriggerKind trigger, std::string& error) {
     for (Trigger* each : triggers_) {
         act(*each, each->runEnded());
     }
+    if (lastReport_->result.outcome == RunOutcome::CredentialsRefused) {
+        for (Trigger* each : triggers_) {
+            act(*each, each->credentialsRefused());
+        }
+    }
 }
 
 void Session::act(const Trigger& trigger, const TriggerCall& call) {
@@ -241,6 +246,15 @@ std::optional<std::string> Session::nextWatchAttempt() const {
     for (const Trigger* trigger : triggers_) {
         if (std::optional<std::string> status = trigger->statusText()) {
             return status;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<WatchState> Session::watchState() const {
+    for (const Trigger* trigger : triggers_) {
+        if (std::optional<WatchState> state = trigger->watchState()) {
+            return state;
         }
     }
     return std::nullopt;

@@ -113,6 +113,8 @@ class Session {
     // In watch mode while the connection is down and a run is held back: when ("HH:MM") the
     // next attempt may come (the first trigger's status that has one).
     std::optional<std::string> nextWatchAttempt() const;
+    // The state of watch mode, when it watches.
+    std::optional<WatchState> watchState() const;
 
     // An entry came due (or the connection is down): the countdown starts, or, while it
     // runs, only comes to the front. `trigger` names what starts the run it leads to.

@@ -24,6 +24,23 @@ struct TriggerCall {
     std::optional<bool> lineUp;
 };
 
+// What a watch tells of itself, for --status and the tip.
+struct WatchState {
+    std::vector<std::string> probes;
+    // "watching", "confirming", "down", "awaiting the run", "running", "verifying".
+    std::string phase;
+    // The open outage: its start (ms since the Unix epoch) and cause; empty while none is.
+    std::optional<std::int64_t> outageSinceMs;
+    std::string cause;
+    // When ("HH:MM") the next run may come, and why it is held back; empty when nothing
+    // holds it back.
+    std::optional<std::string> nextAttempt;
+    std::string heldBy;
+    // The last run's credentials were refused: nothing runs until the script changes or a
+    // run is asked for.
+    bool credentialsRefused = false;
+};
+
 // Something that starts runs on its own: the schedule and watch mode. The session asks
 // each trigger at every wake-up whether a run is due, tells it of every run, and the tick
 // driver sleeps until the nearest wake-up any trigger asks for. All on the session's
@@ -47,6 +64,10 @@ class Trigger {
     // What the views add for this trigger: when ("HH:MM") a run it holds back may come;
     // empty when there is nothing to tell.
     virtual std::optional<std::string> statusText() const = 0;
+    // A watch's state; empty for any other trigger.
+    virtual std::optional<WatchState> watchState() const { return std::nullopt; }
+    // The run that just ended had its credentials refused.
+    virtual TriggerCall credentialsRefused() { return {}; }
     // Where the trigger tells the events of its own besides the run records (outages, probe
     // rounds), for the script `scriptPath`; `events` may be null.
     virtual void tellEventsTo(RunEvents* /*events*/, const std::string& /*scriptPath*/) {}

@@ -14,6 +14,13 @@ class SshError : public ConsoleError {
     using ConsoleError::ConsoleError;
 };
 
+// The server refused every credential offered (a password, a key).
+class SshLoginRefused : public SshError {
+  public:
+    using SshError::SshError;
+    bool credentialsRefused() const noexcept override { return true; }
+};
+
 // The server's host key was not trusted, so the connection ended before any credential
 // was sent. what() holds the reason, the host, the key type and the ready script line
 // "sshpin SHA256:..." that accepts the key.

@@ -444,6 +444,9 @@ void SshSession::logIn(const SshOptions& options, const std::string& home) {
     for (const auto& note : notes) {
         text += " " + withFullStop(note);
     }
+    if (!tried.empty()) {
+        throw SshLoginRefused(text);
+    }
     throw SshError(text);
 }
 

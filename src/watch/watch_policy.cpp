@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "text/duration_text.h"
 #include "watch/probe.h"
@@ -84,7 +85,7 @@ std::optional<std::int64_t> WatchPolicy::nextRoundAtMs() const {
             // The attempt only comes earlier as time passes (runs leave the budget's hour),
             // so the time said here never moves later.
             const std::int64_t next = *lastRoundStartMs_ + every;
-            if (linkDown_ || !stepApplies()) {
+            if (linkDown_ || !stepApplies() || refusedHold_) {
                 return next;
             }
             return std::min(next,
@@ -142,11 +143,79 @@ std::int64_t WatchPolicy::nextAttemptAtMs() const {
     if (inWindow.size() >= allowed) {
         budgetAt = inWindow[inWindow.size() - allowed] + window;
     }
-    return std::max(budgetAt, backOffUntilMs_);
+    return std::max({budgetAt, backOffUntilMs_, dayCapAtMs()});
+}
+
+std::int64_t WatchPolicy::dayCapAtMs() const {
+    const std::int64_t window = kDayCapWindowSeconds * kSecondMs;
+    const auto allowed = static_cast<std::size_t>(std::max(settings_.maxPerDay, 1));
+    std::vector<std::int64_t> inWindow;
+    for (const std::int64_t start : dayRunStartsMs_) {
+        if (nowMs() - start < window) {
+            inWindow.push_back(start);
+        }
+    }
+    return inWindow.size() >= allowed ? inWindow[inWindow.size() - allowed] + window : 0;
+}
+
+void WatchPolicy::tellDayCap(WatchDecision& decision) {
+    const std::int64_t at = dayCapAtMs();
+    if (dayCapTold_ || at <= nowMs() || at < nextAttemptAtMs()) {
+        return;
+    }
+    dayCapTold_ = true;
+    decision.budgetExhausted = std::to_string(std::max(settings_.maxPerDay, 1)) +
+                               " watch runs in the last 24 h, the most --max-per-day allows: "
+                               "next attempt may come at " +
+                               clockText(at);
+}
+
+void WatchPolicy::holdForRefusedCredentials() {
+    refusedHold_ = true;
+    refusedHoldLogged_ = false;
+}
+
+bool WatchPolicy::releaseHold() {
+    return std::exchange(refusedHold_, false);
+}
+
+bool WatchPolicy::holdsRefusedRun(WatchDecision& decision) {
+    if (!refusedHold_) {
+        return false;
+    }
+    phase_ = Phase::Down;
+    if (!refusedHoldLogged_) {
+        refusedHoldLogged_ = true;
+        decision.logLines.push_back(
+            "watch: connection still down: nothing runs: the last run's credentials were "
+            "refused; the next comes when the script file changes or a run is asked for");
+    }
+    return true;
+}
+
+std::string WatchPolicy::holdReason() const {
+    if (phase_ != Phase::Down || !outageOpen_) {
+        return {};
+    }
+    if (refusedHold_) {
+        return "credentials refused: waiting for a change of the script or a run asked for";
+    }
+    if (!stepApplies()) {
+        return "no step of the script applies to " + outageOf(cause_);
+    }
+    if (nextAttemptAtMs() <= nowMs()) {
+        return {};
+    }
+    return nextAttemptReason();
 }
 
 std::string WatchPolicy::nextAttemptReason() const {
     const std::int64_t now = nowMs();
+    const std::int64_t dayAt = dayCapAtMs();
+    if (dayAt > now && dayAt >= nextAttemptAtMs()) {
+        return std::to_string(std::max(settings_.maxPerDay, 1)) +
+               " watch runs in the last 24 h, the most --max-per-day allows";
+    }
     const auto inHour = std::count_if(
         watchRunStartsMs_.begin(), watchRunStartsMs_.end(),
         [&](std::int64_t start) { return now - start < kBudgetWindowSeconds * kSecondMs; });
@@ -172,7 +241,7 @@ std::string WatchPolicy::clockText(std::int64_t atMs) const {
 }
 
 std::optional<std::string> WatchPolicy::nextAttemptClock() const {
-    if (phase_ != Phase::Down || !stepApplies()) {
+    if (phase_ != Phase::Down || !stepApplies() || refusedHold_) {
         return std::nullopt;
     }
     const std::int64_t at = nextAttemptAtMs();
@@ -367,6 +436,9 @@ void WatchPolicy::closeOutage(std::int64_t at, WatchDecision& decision) {
 }
 
 void WatchPolicy::attemptRun(WatchDecision& decision) {
+    if (holdsRefusedRun(decision)) {
+        return;
+    }
     const std::int64_t at = nextAttemptAtMs();
     if (at <= nowMs()) {
         phase_ = Phase::AwaitingRun;
@@ -381,6 +453,7 @@ void WatchPolicy::attemptRun(WatchDecision& decision) {
         decision.logLines.push_back("watch: connection still down: next attempt may come at " +
                                     clockText(at) + " (" + nextAttemptReason() + ")");
     }
+    tellDayCap(decision);
 }
 
 WatchDecision WatchPolicy::runStarted(TriggerKind trigger) {
@@ -396,6 +469,12 @@ WatchDecision WatchPolicy::runStarted(TriggerKind trigger) {
                now - watchRunStartsMs_.front() >= kBudgetWindowSeconds * kSecondMs) {
             watchRunStartsMs_.pop_front();
         }
+        dayRunStartsMs_.push_back(now);
+        while (!dayRunStartsMs_.empty() &&
+               now - dayRunStartsMs_.front() >= kDayCapWindowSeconds * kSecondMs) {
+            dayRunStartsMs_.pop_front();
+        }
+        dayCapTold_ = false;
     }
     runTrigger_ = trigger;
     phase_ = Phase::Running;

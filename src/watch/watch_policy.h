@@ -26,6 +26,8 @@ struct WatchDecision {
     std::optional<std::string> verification;
     // Set when a round was judged: whether most probes passed (and the link was up).
     std::optional<bool> lineUp;
+    // Set once when --max-per-day holds the next run back: what to tell of it.
+    std::optional<std::string> budgetExhausted;
 };
 
 // The decisions of watch mode, with no waiting and no threads of its own: it is told of
@@ -35,7 +37,8 @@ struct WatchDecision {
 // The connection counts as down once a majority of the probes has failed in every round
 // for --down-after (rounds every --probe-every, every 10 s while a failure is being
 // confirmed). Nothing counts while the machine's own link is down. A run decided here
-// counts against the budget (--max-runs in any hour); after one that did not bring the
+// counts against the budget (--max-runs in any hour) and the day's cap (--max-per-day in
+// any 24 h, across outages); after one that did not bring the
 // connection back, the next waits --down-after, then twice as long after each further
 // one, up to an hour. After every run, scheduled or not, rounds every 10 s verify it
 // until a majority passes ("recovered after N s") or --recover-within ends ("still down").
@@ -87,6 +90,22 @@ class WatchPolicy {
     Phase phase() const { return phase_; }
     bool localLinkDown() const { return linkDown_; }
 
+    // A run ended with its credentials refused: no watch run comes until releaseHold (the
+    // script changed, or the user asked for a run), so that a retry never locks the
+    // device's account.
+    void holdForRefusedCredentials();
+    // Ends that hold; true when there was one.
+    bool releaseHold();
+    bool heldForRefusedCredentials() const { return refusedHold_; }
+    // Why the next watch run is held back ("back-off after 1 run that did not bring it
+    // back", "credentials refused", ...), while the connection is down and one is; empty
+    // otherwise.
+    std::string holdReason() const;
+    // When the open outage began, on the clock's elapsedMs(); nothing while none is open.
+    std::optional<std::int64_t> outageSinceMs() const {
+        return outageOpen_ ? std::optional(outageSinceMs_) : std::nullopt;
+    }
+
     // The causes the script's steps apply to; one step for gateway and internet until set.
     void setStepCauses(StepCauses steps) { steps_ = std::move(steps); }
     // The cause of the open outage; nothing while none is open.
@@ -118,6 +137,11 @@ class WatchPolicy {
     void closeOutage(std::int64_t at, WatchDecision& decision);
     // Says runNow when the budget and back-off allow; else logs when it may come, once.
     void attemptRun(WatchDecision& decision);
+    // Logs, once, that refused credentials hold the run back; true while they do.
+    bool holdsRefusedRun(WatchDecision& decision);
+    // When --max-per-day lets the next watch run start (0: now); and the event, once.
+    std::int64_t dayCapAtMs() const;
+    void tellDayCap(WatchDecision& decision);
     // The wait before the next attempt after `failedRuns` runs in a row that did not
     // bring the connection back: --down-after, doubled for each further one, an hour at most.
     std::int64_t backOffWaitMs(int failedRuns) const;
@@ -148,6 +172,11 @@ class WatchPolicy {
     int failedWatchRuns_ = 0;                    // in a row, this outage
     std::int64_t backOffUntilMs_ = 0;
     std::optional<std::int64_t> loggedAttemptAtMs_;
+
+    std::deque<std::int64_t> dayRunStartsMs_;  // watch runs within the last 24 h
+    bool dayCapTold_ = false;                  // since the last watch run
+    bool refusedHold_ = false;
+    bool refusedHoldLogged_ = false;
 };
 
 }  // namespace vintalo

@@ -14,6 +14,7 @@ struct WatchSettings {
     std::int64_t downAfterSeconds = 180;      // --down-after
     std::int64_t recoverWithinSeconds = 300;  // --recover-within
     int maxRuns = 3;                          // --max-runs: watch-triggered runs in any hour
+    int maxPerDay = 6;                        // --max-per-day: the same in any 24 h
     // --gateway PROBE; without it, the default route's gateway on kRouterPorts.
     std::optional<Probe> gateway;
 };
@@ -24,5 +25,7 @@ inline constexpr std::int64_t kConfirmEverySeconds = 10;
 // The window of the run budget, and the longest wait between two runs of one outage.
 inline constexpr std::int64_t kBudgetWindowSeconds = 3600;
 inline constexpr std::int64_t kLongestWaitSeconds = 3600;
+// The window of --max-per-day.
+inline constexpr std::int64_t kDayCapWindowSeconds = 86400;
 
 }  // namespace vintalo

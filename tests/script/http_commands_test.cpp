@@ -205,6 +205,62 @@ TEST_F(HttpCommandsTest, HttpuserAndHttppassAnswerADigestChallengeInTheirRunOnly
     EXPECT_THAT(log.all(), ::testing::Not(::testing::HasSubstr("s3cret")));
 }
 
+// A 401 or 403 to a request that carried httpuser/httppass (Basic, or the answer to a
+// Digest challenge) ends the run as refused credentials, with nothing sent after it; the
+// same answers to a request without credentials are an HTTP failure and the run goes on.
+TEST_F(HttpCommandsTest, ARefusedLoginEndsTheRunAndOnlyARefusedLoginDoes) {
+    const struct {
+        const char* name;
+        const char* status;
+        const char* headers;
+        bool credentials;
+        bool refused;
+    } rows[] = {
+        {"401 to Basic", "401 Unauthorized", "WWW-Authenticate: Basic realm=\"r\"\r\n", true, true},
+        {"403 to Basic", "403 Forbidden", "", true, true},
+        {"401 without credentials", "401 Unauthorized", "WWW-Authenticate: Basic realm=\"r\"\r\n",
+         false, false},
+        {"403 without credentials", "403 Forbidden", "", false, false},
+        {"500 to Basic", "500 Internal Server Error", "", true, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        HttpTestServer server(
+            [&](const HttpTestRequest&, std::size_t) { return answer(row.status, row.headers); });
+        commands.startOfRun();
+        RunState run;
+        std::vector<std::string> lines;
+        if (row.credentials) {
+            lines = {"httpuser admin", "httppass wrong"};
+        }
+        execute(lines, run);
+        const std::string get = "httpget " + server.url("/login");
+        run.command = Keyword::HttpGet;
+        EXPECT_EQ(commands.execute(Keyword::HttpGet, commandArgument(get), run),
+                  row.refused ? CommandOutcome::EndRun : CommandOutcome::Continue);
+        EXPECT_EQ(run.credentialsRefused, row.refused);
+        EXPECT_EQ(run.endedAt.has_value(), row.refused);
+        EXPECT_THAT(run.failure, ::testing::StartsWith(std::string("GET failed: HTTP ") +
+                                                       std::string(row.status).substr(0, 3)));
+        EXPECT_EQ(server.requests().size(), 1u);
+        commands.endOfRun();
+    }
+}
+
+TEST_F(HttpCommandsTest, ARefusedDigestAnswerEndsTheRunAsRefusedCredentials) {
+    test::DigestTestServer server({});
+    commands.startOfRun();
+    RunState run;
+    execute({"httpuser admin", "httppass not-the-password"}, run);
+    run.command = Keyword::HttpGet;
+    EXPECT_EQ(commands.execute(Keyword::HttpGet, server.url("/tr64desc.xml"), run),
+              CommandOutcome::EndRun);
+    EXPECT_TRUE(run.credentialsRefused);
+    // The challenge, then its answer once: never a second guess.
+    EXPECT_EQ(server.requests().size(), 2u);
+    commands.endOfRun();
+}
+
 TEST_F(HttpCommandsTest, APinHoldsToTheEndOfItsRun) {
     const test::TestCertificate certificate("router.lan");
     HttpTestServer back;

@@ -4,17 +4,21 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <sstream>
 #include <thread>
 
+#include "http/http_client.h"
 #include "records/record_commands.h"
 #include "records/run_store.h"
+#include "script/http_commands.h"
 #include "script/script_runner.h"
 #include "session/connection_watch.h"
 #include "session/session.h"
 #include "support/fakes.h"
+#include "support/http_test_server.h"
 #include "support/recording_family.h"
 #include "support/recording_run_log.h"
 #include "support/temp_dir.h"
@@ -53,6 +57,7 @@ class SessionWatchTest : public ::testing::Test {
     SessionWatchTest() {
         dir.write("vintalo_router.txt", "exec reconnect\n");
         runner.addFamily(local);
+        runner.addFamily(http);
         local.onExecute = [this](Keyword, const std::string&) { passing = true; };
         std::vector<std::unique_ptr<ProbeCheck>> checks;
         checks.push_back(std::make_unique<SwitchedCheck>(passing));
@@ -91,6 +96,8 @@ class SessionWatchTest : public ::testing::Test {
     test::RecordingNotifier notifier;
     test::RecordingRunLog log;
     test::RecordingFamily local{{Keyword::Exec}};
+    HttpClient client;
+    HttpCommands http{client, clock, pump};
     ScriptRunner runner{scriptPathInDirectory(dir.path()), pump, notifier};
     RunnerRuns runs{runner};
     RunStore store{state.path()};
@@ -208,6 +215,76 @@ TEST_F(SessionWatchTest, TheListenerHearsTheOutageTheRunAndTheRounds) {
     ASSERT_EQ(heard.events.size(), 4u);
     EXPECT_EQ(heard.events[3].kind, RunEventKind::CredentialsRefused);
     EXPECT_EQ(heard.events[3].error, "HTTP 401 to a request with credentials");
+}
+
+// A login the device refuses (a 401 to httpuser/httppass) ends the run as refused
+// credentials; watch mode then tries no further run while the outage lasts, says why,
+// and runs again once the script file changes.
+TEST_F(SessionWatchTest, ARefusedLoginIsNeverRetriedUntilTheScriptChanges) {
+    test::HttpTestServer router([](const test::HttpTestRequest&, std::size_t) {
+        return test::answer("401 Unauthorized", "WWW-Authenticate: Basic realm=\"router\"\r\n");
+    });
+    dir.write("vintalo_router.txt", "httpuser admin\nhttppass wrong\nhttpget " +
+                                        router.url("/login") + "\nexec reconnect\n");
+    RecordingEvents heard;
+    session =
+        std::make_unique<Session>(SessionLinks{clock, runs, notifier, RegionalTimeFormat{}, &store,
+                                               runner.scriptPath(), watch.get(), true, &heard},
+                                  "");
+    session->start();
+    runFor(60);
+    passing = false;
+    runFor(6 * 3600);
+    EXPECT_EQ(router.requests().size(), 1u) << log.all();
+    EXPECT_TRUE(local.calls.empty());
+    EXPECT_THAT(log.all(), HasSubstr("watch: the device refused the credentials"));
+    EXPECT_THAT(log.all(), HasSubstr("nothing runs: the last run's credentials were refused"));
+    EXPECT_EQ(session->exitCode(), 0);
+    EXPECT_EQ(exitCodeFor(session->lastOutcome()), kExitEndedEarly);
+    const bool toldRefused =
+        std::any_of(heard.events.begin(), heard.events.end(),
+                    [](const RunEvent& e) { return e.kind == RunEventKind::CredentialsRefused; });
+    EXPECT_TRUE(toldRefused);
+
+    // What --status shows of the watch.
+    const std::optional<WatchState> shown = session->watchState();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->probes, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(shown->phase, "down");
+    EXPECT_EQ(shown->cause, "internet");
+    EXPECT_TRUE(shown->outageSinceMs);
+    EXPECT_TRUE(shown->credentialsRefused);
+    EXPECT_THAT(shown->heldBy, HasSubstr("credentials refused"));
+    EXPECT_EQ(shown->nextAttempt, std::nullopt);
+
+    std::string error;
+    auto records = store.read(error);
+    ASSERT_TRUE(records) << error;
+    ASSERT_EQ(records->runs.size(), 1u);
+    EXPECT_EQ(records->runs[0].outcome, RecordedOutcome::CredentialsRefused);
+    ASSERT_EQ(records->outages.size(), 1u);
+    ASSERT_EQ(records->outages[0].runs.size(), 1u);
+    EXPECT_EQ(records->outages[0].runs[0].ended, "credentials-refused");
+
+    dir.write("vintalo_router.txt", "exec reconnect\n");
+    runFor(300);
+    EXPECT_EQ(local.calls.size(), 1u) << log.all();
+    EXPECT_THAT(log.all(), HasSubstr("watch: the script file changed: watch runs may come again"));
+}
+
+// A run asked for by the user ends the hold as well.
+TEST_F(SessionWatchTest, ARunAskedForEndsTheHoldOfRefusedCredentials) {
+    test::HttpTestServer router(
+        [](const test::HttpTestRequest&, std::size_t) { return test::answer("403 Forbidden"); });
+    dir.write("vintalo_router.txt",
+              "httpuser admin\nhttppass wrong\nhttpget " + router.url("/login") + "\n");
+    runFor(60);
+    passing = false;
+    runFor(2 * 3600);
+    ASSERT_EQ(router.requests().size(), 1u) << log.all();
+    session->runNow();
+    EXPECT_EQ(router.requests().size(), 2u);
+    EXPECT_THAT(log.all(), HasSubstr("watch: a run was asked for: watch runs may come again"));
 }
 
 }  // namespace

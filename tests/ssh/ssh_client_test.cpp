@@ -407,6 +407,9 @@ TEST_F(SshClientTest, AFailedLoginSaysWhyAndNeverShowsASecret) {
         const char* name;
         std::function<void(SshOptions&)> credentials;
         std::vector<std::string> says;
+        // The server refused credentials that were offered: a run ends as "credentials
+        // refused" and watch mode retries none.
+        bool refused;
     } rows[] = {
         {"a wrong password",
          [](SshOptions& o) {
@@ -414,13 +417,16 @@ TEST_F(SshClientTest, AFailedLoginSaysWhyAndNeverShowsASecret) {
              o.password = "wrong-Secret-1";
          },
          {"SSH login as \"root\" on " + server.address(), "refused: tried the password",
-          "the server accepts publickey, password"}},
+          "the server accepts publickey, password"},
+         true},
         {"a key that is not authorized",
          [this](SshOptions& o) { o.keyPath = home->strangerKey(); },
-         {"refused: tried the key " + home->strangerKey()}},
+         {"refused: tried the key " + home->strangerKey()},
+         true},
         {"a key with a passphrase and no agent",
          [this](SshOptions& o) { o.keyPath = home->protectedKey(); },
-         {"protected by a passphrase and no SSH agent runs", "ssh-add"}},
+         {"protected by a passphrase and no SSH agent runs", "ssh-add"},
+         false},
         {"a default key with a passphrase and no agent",
          [this](SshOptions& o) {
              o.keyPath.clear();
@@ -428,26 +434,31 @@ TEST_F(SshClientTest, AFailedLoginSaysWhyAndNeverShowsASecret) {
              test::runCommand("mkdir -p " + o.homeDirectory + "/.ssh && cp " +
                               home->protectedKey() + " " + o.homeDirectory + "/.ssh/id_ed25519");
          },
-         {"nothing to offer", "/.ssh/id_ed25519 is protected by a passphrase"}},
+         {"nothing to offer", "/.ssh/id_ed25519 is protected by a passphrase"},
+         false},
         {"a missing key file",
          [this](SshOptions& o) { o.keyPath = home->file("no_such_key"); },
-         {"Cannot read the SSH key file " + home->file("no_such_key") +
-          ": there is no such file."}},
+         {"Cannot read the SSH key file " + home->file("no_such_key") + ": there is no such file."},
+         false},
         {"nothing at all",
          [](SshOptions& o) { o.keyPath.clear(); },
-         {"nothing to offer (give sshpass or sshkey)"}},
+         {"nothing to offer (give sshpass or sshkey)"},
+         false},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         SshOptions options = keyLogin(server);
         row.credentials(options);
         std::string text;
+        bool refused = false;
         try {
             client.open(targetOf(server), options);
             ADD_FAILURE() << "logged in";
         } catch (const SshError& error) {
             text = error.what();
+            refused = error.credentialsRefused();
         }
+        EXPECT_EQ(refused, row.refused) << text;
         for (const auto& part : row.says) {
             EXPECT_NE(text.find(part), std::string::npos) << text;
         }

@@ -49,6 +49,9 @@ class WatchPolicyTest : public ::testing::Test {
         if (decision.verification) {
             verifications.push_back(*decision.verification);
         }
+        if (decision.budgetExhausted) {
+            exhausted.push_back(*decision.budgetExhausted);
+        }
     }
 
     ProbeRound roundAt(std::int64_t at) const {
@@ -117,6 +120,7 @@ class WatchPolicyTest : public ::testing::Test {
 
     std::vector<std::string> log;
     std::vector<std::string> verifications;
+    std::vector<std::string> exhausted;
     std::vector<std::int64_t> runs;
     std::vector<std::int64_t> roundStarts;
 };
@@ -242,6 +246,7 @@ TEST_F(WatchPolicyTest, APermanentOutageRunsWithinTheBudgetAndWaitsLongerEachTim
 TEST_F(WatchPolicyTest, TheWaitStopsGrowingAtAnHour) {
     WatchSettings settings;
     settings.maxRuns = 100;
+    settings.maxPerDay = 100;
     start(1, settings);
     passes = [](int, std::int64_t) { return false; };
     runUntil(12 * kHour);
@@ -347,6 +352,64 @@ TEST_F(WatchPolicyTest, ANewRunDropsTheVerificationUnderWay) {
     EXPECT_THAT(again.logLines, ElementsAre(HasSubstr("verification of the previous run is "
                                                       "dropped")));
     EXPECT_FALSE(again.verification);
+}
+
+// A run whose credentials were refused holds every further watch run, in this outage and
+// the next, until the hold is released (the script changed, or a run was asked for).
+TEST_F(WatchPolicyTest, RefusedCredentialsHoldEveryWatchRunUntilReleased) {
+    WatchSettings settings;
+    settings.maxRuns = 100;
+    settings.maxPerDay = 100;
+    start(2, settings);
+    passes = [](int, std::int64_t at) { return at < 10 * kMinute; };
+    onRun = [&](std::int64_t) { policy->holdForRefusedCredentials(); };
+    runUntil(10 * kHour);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(loggedCount("nothing runs: the last run's credentials were refused"), 1);
+    EXPECT_EQ(policy->phase(), WatchPolicy::Phase::Down);
+    EXPECT_EQ(policy->nextAttemptClock(), std::nullopt);
+    EXPECT_THAT(policy->holdReason(), HasSubstr("credentials refused"));
+
+    onRun = nullptr;
+    EXPECT_TRUE(policy->releaseHold());
+    EXPECT_FALSE(policy->releaseHold());
+    // The next round after the release runs (the back-off of the failed run has passed).
+    runUntil(10 * kHour + kMinute + kRoundMs);
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_GT(runs[1], 10 * kHour);
+}
+
+// --max-per-day counts watch runs in any 24 h across outages: outages every two hours,
+// each healed by its run, run three times; the rest wait for the oldest run to leave the
+// window, told once.
+TEST_F(WatchPolicyTest, TheDaysCapHoldsRunsAcrossOutagesAndIsToldOnce) {
+    WatchSettings settings;
+    settings.downAfterSeconds = 60;
+    settings.maxPerDay = 3;
+    start(1, settings);
+    std::int64_t healedAt = 0;
+    const auto outageStart = [](std::int64_t at) {
+        return kHour + ((at - kHour) / (2 * kHour)) * 2 * kHour;
+    };
+    passes = [&](int, std::int64_t at) {
+        if (at < kHour || at - outageStart(at) >= 30 * kMinute) {
+            return true;
+        }
+        return healedAt >= outageStart(at) && at >= healedAt;
+    };
+    onRun = [&](std::int64_t ended) { healedAt = ended + 5 * kSecond; };
+    runUntil(24 * kHour);
+    ASSERT_EQ(runs.size(), 3u);
+    EXPECT_EQ(sink.started.size(), 12u);
+    ASSERT_EQ(exhausted.size(), 1u);
+    EXPECT_THAT(exhausted[0],
+                HasSubstr("3 watch runs in the last 24 h, the most --max-per-day allows: next "
+                          "attempt may come at "));
+    EXPECT_TRUE(logged("(3 watch runs in the last 24 h, the most --max-per-day allows)"));
+
+    runUntil(27 * kHour);
+    ASSERT_EQ(runs.size(), 4u);
+    EXPECT_GE(runs[3], runs[0] + 24 * kHour);
 }
 
 }  // namespace

@@ -998,6 +998,10 @@
         <translation>failed</translation>
     </message>
     <message>
+        <source>credenciais recusadas</source>
+        <translation>credentials refused</translation>
+    </message>
+    <message>
         <source>sem script</source>
         <translation>no script</translation>
     </message>
@@ -1082,6 +1086,10 @@
     <message>
         <source>próxima: %1</source>
         <translation>next: %1</translation>
+    </message>
+    <message>
+        <source>credenciais recusadas: nada corre até o script mudar</source>
+        <translation>credentials refused: nothing runs until the script changes</translation>
     </message>
     <message>
         <source>ligação em baixo, nova tentativa às %1</source>

@@ -998,6 +998,10 @@
         <translation>falhou</translation>
     </message>
     <message>
+        <source>credenciais recusadas</source>
+        <translation>credenciais recusadas</translation>
+    </message>
+    <message>
         <source>sem script</source>
         <translation>sem script</translation>
     </message>
@@ -1082,6 +1086,10 @@
     <message>
         <source>próxima: %1</source>
         <translation>próxima: %1</translation>
+    </message>
+    <message>
+        <source>credenciais recusadas: nada corre até o script mudar</source>
+        <translation>credenciais recusadas: nada corre até o script mudar</translation>
     </message>
     <message>
         <source>ligação em baixo, nova tentativa às %1</source>
