@@ -163,6 +163,7 @@ class StoreReader::Kept {
         run.line = e.line;
         run.command = std::move(e.command);
         run.error = std::move(e.error);
+        run.step = std::move(e.step);
         keep(slot->end);
     }
     void operator()(RunVerified& e) {
@@ -198,13 +199,14 @@ class StoreReader::Kept {
         if (!isNew) {
             // The last line for a run counts, in the place of the first.
             runs[place->second] = {std::move(e.run), e.runStartMs, e.recovered,
-                                   std::move(e.trigger)};
+                                   std::move(e.trigger), std::move(e.step)};
             if (keepLines_) {
                 slot->runs[place->second].text = std::string(text_);
             }
             return;
         }
-        runs.push_back({std::move(e.run), e.runStartMs, e.recovered, std::move(e.trigger)});
+        runs.push_back(
+            {std::move(e.run), e.runStartMs, e.recovered, std::move(e.trigger), std::move(e.step)});
         if (keepLines_) {
             slot->runs.push_back({place_, std::string(text_)});
         }

@@ -1181,6 +1181,10 @@
         <translation>uma execução</translation>
     </message>
     <message>
+        <source>etapa %1 (%2)</source>
+        <translation>etapa %1 (%2)</translation>
+    </message>
+    <message>
         <source>ligação local</source>
         <translation>ligação local</translation>
     </message>
