@@ -29,7 +29,11 @@ struct ProgramRoot::Parts {
           records(stateDirectory()),
           watch(ConnectionWatch::forProbes(clock, line.watchProbes, line.watch, &records)),
           reporting(
-              RunReporting::forSettings(clock, line.reporting, stateDirectory(), scriptPath)) {}
+              RunReporting::forSettings(clock, line.reporting, stateDirectory(), scriptPath)) {
+        if (watch) {
+            watch->readStepsFrom(scriptPath);
+        }
+    }
     // Notices still to go get a little time before the program ends.
     ~Parts() {
         if (reporting) {

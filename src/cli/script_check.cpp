@@ -17,6 +17,7 @@
 #include "script/run_outcome.h"
 #include "script/script_file.h"
 #include "script/script_lint.h"
+#include "script/script_steps.h"
 
 namespace vintalo {
 
@@ -94,6 +95,28 @@ std::string listSchedule(std::ostream& out, const CheckInput& input) {
            ": a start with this schedule is refused (exit " + std::to_string(kExitUsage) + ")";
 }
 
+// What runs of a script with steps run: the first by schedule or by hand, the ladder by
+// watch mode.
+void listSteps(std::ostream& out, const ScriptSteps& steps) {
+    if (steps.steps.empty()) {
+        return;
+    }
+    out << "the script has " << steps.count() << " step" << (steps.count() == 1 ? "" : "s") << ": "
+        << steps.namesText() << "; a run by schedule or by hand runs the first, " << steps.name(0)
+        << "; watch mode climbs them, one outage at a time\n";
+    for (const ScriptStep& step : steps.steps) {
+        std::string causes;
+        for (const OutageCause cause : step.heading.causes) {
+            causes += (causes.empty() ? "" : ", ") + std::string(causeWord(cause));
+        }
+        out << "  step " << step.heading.name << " (lines " << step.headingLine << "-"
+            << step.lastLine << "): for "
+            << (step.heading.namesCauses ? (causes.empty() ? "no cause" : causes)
+                                         : std::string("gateway, internet"))
+            << "\n";
+    }
+}
+
 }  // namespace
 
 int checkScript(std::ostream& out, const CheckInput& input, const std::string& missingNote) {
@@ -128,6 +151,11 @@ int checkScript(std::ostream& out, const CheckInput& input, const std::string& m
         line > 0 && (status.st_mode & (S_IRGRP | S_IROTH)) != 0) {
         checker.warn("the script holds a password (first on line " + std::to_string(line) +
                      ") and others can read it: chmod 600 " + input.scriptPath);
+    }
+    const ScriptSteps steps = readScriptStepsFile(input.scriptPath);
+    listSteps(out, steps);
+    for (const std::string& warning : steps.warnings) {
+        checker.warn(warning);
     }
     if (const std::string refusal = listSchedule(out, input); !refusal.empty()) {
         checker.warn(refusal);

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <algorithm>
 
 #include "gui/engine_wording.h"
 #include "gui/outage_timeline_view.h"
@@ -228,6 +229,7 @@ void HistoryWindow::fillOutages(const std::vector<OutageRecord>& outages) {
         QStringList runTimes;
         for (const OutageRun& run : outage->runs) {
             runTimes << (text(localHourMinute(run.startMs)) +
+                         (run.step.empty() ? QString() : QStringLiteral(" ") + text(run.step)) +
                          (run.recovered ? tr(" (recuperou)") : QString()));
         }
         QStringList probes;
@@ -235,6 +237,10 @@ void HistoryWindow::fillOutages(const std::vector<OutageRecord>& outages) {
             probes << text(probe.probe) + QStringLiteral(": ") + desktopWording(probe.error);
         }
         const std::string fixedBy = outage->fixedBy();
+        // The step that fixed it, with what ran it: "etapa reiniciar (vigia)".
+        const auto fixer = std::find_if(outage->runs.begin(), outage->runs.end(),
+                                        [](const OutageRun& run) { return run.recovered; });
+        const bool byStep = fixer != outage->runs.end() && !fixer->step.empty();
         setRow(
             *outageTable_, row,
             {when(outage->startMs), end,
@@ -242,9 +248,13 @@ void HistoryWindow::fillOutages(const std::vector<OutageRecord>& outages) {
              runTimes.isEmpty() ? tr("nenhuma") : runTimes.join(QStringLiteral(", ")),
              outage->recoveredByRun() ? tr("sim") : tr("não"), probes.join(QStringLiteral("; ")),
              causeLabel(outage->cause),
-             fixedBy == "run"  ? tr("uma execução")
-             : fixedBy.empty() ? QString()
-                               : triggerWord(fixedBy)});
+             byStep
+                 ? tr("etapa %1 (%2)")
+                       .arg(text(fixer->step), fixer->trigger.empty() ? tr("uma execução")
+                                                                      : triggerWord(fixer->trigger))
+             : fixedBy == "run" ? tr("uma execução")
+             : fixedBy.empty()  ? QString()
+                                : triggerWord(fixedBy)});
     }
     outageTable_->resizeColumnsToContents();
 }

@@ -65,7 +65,10 @@ HistoryRow historyRow(const RunRecord& run) {
 
 // What follows the columns: free text, as long as it is.
 std::string historyDetails(const RunRecord& run) {
-    std::string details = run.verification;
+    std::string details = run.step.empty() ? std::string() : "step " + run.step;
+    if (!run.verification.empty()) {
+        details += (details.empty() ? "" : "  ") + run.verification;
+    }
     if (!run.error.empty()) {
         details += (details.empty() ? "" : "  ") + ("error: " + run.error);
     }
@@ -127,6 +130,7 @@ std::string historyJsonLine(const RunRecord& run) {
         {"command", textOrNull(run.command)},
         {"error", textOrNull(run.error)},
         {"verification", textOrNull(run.verification)},
+        {"step", textOrNull(run.step)},
     };
     const QByteArray json = QJsonDocument(object).toJson(QJsonDocument::Compact);
     return std::string(json.constData(), static_cast<std::size_t>(json.size()));

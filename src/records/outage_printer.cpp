@@ -14,7 +14,9 @@ std::string runsText(const OutageRecord& outage, std::string (*time)(std::int64_
         if (!text.empty()) {
             text += separator;
         }
-        text += time(run.startMs) + (run.recovered ? " recovered" : " still down");
+        // "04:12 reiniciar still down": the step, when the run ran one.
+        text += time(run.startMs) + (run.step.empty() ? "" : " " + run.step) +
+                (run.recovered ? " recovered" : " still down");
         if (run.ended == "credentials-refused") {
             text += " (credentials refused)";
         }

@@ -76,6 +76,7 @@ bool RunStore::end(const RunId& run, const RunEnd& end) {
     event.command = recordText(end.command);
     event.error = recordText(end.error);
     event.durationMs = recordTime(end.durationMs.value_or(event.atMs - run.startMs));
+    event.step = recordText(end.step);
     return append(event);
 }
 
@@ -100,10 +101,11 @@ OutageId RunStore::outageStarted(std::int64_t startMs, const std::vector<ProbeEr
 }
 
 bool RunStore::outageRun(const OutageId& outage, const RunId& run, bool recovered,
-                         std::string_view cause, std::string_view ended) {
+                         std::string_view cause, std::string_view step, std::string_view ended) {
     return outage.valid() && run.valid() &&
            append(OutageRunMade{outage.key, run.key, run.startMs, recovered,
-                                recordText(run.trigger), recordText(cause), recordText(ended)});
+                                recordText(run.trigger), recordText(cause), recordText(step),
+                                recordText(ended)});
 }
 
 bool RunStore::outageEnded(const OutageId& outage, std::int64_t endMs,

@@ -54,6 +54,7 @@ struct RunEnd {
     std::string error;    // the error text; masked again and cleaned here
     // From the caller's steady clock; without it, the end's time less the start's.
     std::optional<std::int64_t> durationMs;
+    std::string step = {};  // the step of the script it ran; empty for none
 };
 
 // The run records and the outage ledger of one user: the file records.jsonl in
@@ -90,10 +91,11 @@ class RunStore {
     OutageId outageStarted(std::int64_t startMs, const std::vector<ProbeError>& probeErrors,
                            std::string_view cause = {});
     // A run made during the outage; call again once it is known whether it recovered.
-    // `ended` tells how the run ended where that says more than `recovered`
-    // ("credentials-refused").
+    // `step`: the step of the script the run ran; empty for none. `ended` tells how the run
+    // ended where that says more than `recovered` ("credentials-refused").
     bool outageRun(const OutageId& outage, const RunId& run, bool recovered,
-                   std::string_view cause = {}, std::string_view ended = {});
+                   std::string_view cause = {}, std::string_view step = {},
+                   std::string_view ended = {});
     bool outageEnded(const OutageId& outage, std::int64_t endMs,
                      const std::vector<ProbeError>& probeErrors, std::string_view cause = {});
 

@@ -19,7 +19,8 @@ bool OutageRecord::recoveredByRun() const {
 std::string OutageRecord::fixedBy() const {
     for (const OutageRun& run : runs) {
         if (run.recovered) {
-            return run.trigger.empty() ? "run" : run.trigger;
+            const std::string trigger = run.trigger.empty() ? "run" : run.trigger;
+            return run.step.empty() ? trigger : run.step + " (" + trigger + ")";
         }
     }
     return {};

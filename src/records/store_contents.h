@@ -33,6 +33,7 @@ struct RunRecord {
     std::string command;          // its command keyword
     std::string error;
     std::string verification;  // "recovered after 47 s", "still down", or empty
+    std::string step;          // the step of the script it ran; empty for none
 };
 
 enum class OutageState {
@@ -46,6 +47,7 @@ struct OutageRun {
     std::int64_t startMs = 0;
     bool recovered = false;
     std::string trigger = {};  // "watch", "schedule"...; empty in records older than it
+    std::string step = {};     // the step of the script it ran; empty for none
     std::string ended = {};    // "credentials-refused", or empty
 };
 
@@ -67,7 +69,8 @@ struct OutageRecord {
     }
     bool recoveredByRun() const;
     // The trigger of the run after which the line came back ("watch", "schedule"...);
-    // "run" for such a run recorded without one; empty when it came back by itself.
+    // "run" for such a run recorded without one; with the step it ran first when it ran
+    // one ("reiniciar (watch)"); empty when it came back by itself.
     std::string fixedBy() const;
 };
 

@@ -69,6 +69,7 @@ struct Formatter {
                       {"command", qText(e.command)},
                       {"error", qText(e.error)},
                       {"durationMs", static_cast<qint64>(e.durationMs)}};
+        addText(o, "step", e.step);
         addTime(o, e.atMs);
         return o;
     }
@@ -92,6 +93,7 @@ struct Formatter {
                       {"recovered", e.recovered}};
         addText(o, "trigger", e.trigger);
         addText(o, "cause", e.cause);
+        addText(o, "step", e.step);
         addText(o, "ended", e.ended);
         return o;
     }
@@ -213,6 +215,7 @@ std::optional<StoreEvent> readEvent(const QJsonObject& object) {
         e.command = read.text("command", false);
         e.error = read.text("error", false);
         e.durationMs = read.time("durationMs");
+        e.step = read.text("step", false);
         event = std::move(e);
     } else if (kind == QLatin1String("run-verify")) {
         RunVerified e;
@@ -235,6 +238,7 @@ std::optional<StoreEvent> readEvent(const QJsonObject& object) {
         e.recovered = read.flag("recovered");
         e.trigger = read.text("trigger", false);
         e.cause = read.text("cause", false);
+        e.step = read.text("step", false);
         e.ended = read.text("ended", false);
         event = std::move(e);
     } else if (kind == QLatin1String("outage-end")) {

@@ -39,6 +39,7 @@ struct RunEnded {
     std::string command;
     std::string error;
     std::int64_t durationMs = 0;
+    std::string step = {};  // the step of the script it ran; empty (not written) for none
 };
 
 struct RunVerified {
@@ -63,6 +64,7 @@ struct OutageRunMade {
     bool recovered = false;
     std::string trigger = {};  // the run's trigger; empty (not written) when unknown
     std::string cause = {};    // the outage's cause when the run was made; likewise
+    std::string step = {};     // the step of the script the run ran; likewise
     // How the run ended when that tells more than recovered: "credentials-refused"; empty
     // (not written) otherwise.
     std::string ended = {};

@@ -163,6 +163,7 @@ class StoreReader::Kept {
         run.line = e.line;
         run.command = std::move(e.command);
         run.error = std::move(e.error);
+        run.step = std::move(e.step);
         keep(slot->end);
     }
     void operator()(RunVerified& e) {
@@ -197,15 +198,15 @@ class StoreReader::Kept {
         const auto [place, isNew] = slot->runPlaces.emplace(e.run, runs.size());
         if (!isNew) {
             // The last line for a run counts, in the place of the first.
-            runs[place->second] = {std::move(e.run), e.runStartMs, e.recovered,
-                                   std::move(e.trigger), std::move(e.ended)};
+            runs[place->second] = {std::move(e.run),     e.runStartMs,      e.recovered,
+                                   std::move(e.trigger), std::move(e.step), std::move(e.ended)};
             if (keepLines_) {
                 slot->runs[place->second].text = std::string(text_);
             }
             return;
         }
         runs.push_back({std::move(e.run), e.runStartMs, e.recovered, std::move(e.trigger),
-                        std::move(e.ended)});
+                        std::move(e.step), std::move(e.ended)});
         if (keepLines_) {
             slot->runs.push_back({place_, std::string(text_)});
         }

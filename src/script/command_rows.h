@@ -14,5 +14,7 @@ std::vector<KeywordFacts> localRows();
 std::vector<KeywordFacts> captureRows();
 std::vector<KeywordFacts> calculationRows();
 std::vector<KeywordFacts> jsonCaptureRows();
+// The lines that shape the script (CommandGroup::Structure): a step's heading.
+std::vector<KeywordFacts> structureRows();
 
 }  // namespace vintalo

@@ -12,8 +12,8 @@ namespace vintalo {
 const std::vector<KeywordFacts>& keywordTable() {
     static const std::vector<KeywordFacts> table = [] {
         std::vector<KeywordFacts> rows;
-        for (const auto& family :
-             {consoleRows, httpRows, localRows, captureRows, calculationRows, jsonCaptureRows}) {
+        for (const auto& family : {consoleRows, httpRows, localRows, captureRows, calculationRows,
+                                   jsonCaptureRows, structureRows}) {
             for (KeywordFacts& row : family()) {
                 rows.push_back(std::move(row));
             }

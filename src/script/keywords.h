@@ -32,6 +32,7 @@ enum class Keyword {
     CapturarJson,
     HttpXml,
     Executar,
+    Etapa,
 };
 
 // The family of commands that carries a keyword out; exactly one family of the engine

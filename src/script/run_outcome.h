@@ -31,6 +31,8 @@ struct RunResult {
     // connection, a failed request); empty when nothing went wrong.
     std::string errorText;
     std::int64_t durationMs = 0;
+    // The name of the step that ran (ScriptSteps); empty for a script without steps.
+    std::string step;
 };
 
 inline constexpr int kExitOk = 0;

@@ -43,6 +43,9 @@ class ScriptEngine final : public ScriptRuns {
     ScriptEngine(const std::string& scriptPath, EngineLinks links);
 
     RunResult run(const std::string& trigger) override { return runner_.run(trigger); }
+    RunResult runStep(const std::string& trigger, std::size_t step) override {
+        return runner_.run(trigger, step);
+    }
     const RunResult& lastResult() const override { return runner_.lastResult(); }
     void abandon() override;
 

@@ -7,6 +7,7 @@
 #include "script/command_check.h"
 #include "script/script_file.h"
 #include "script/script_line.h"
+#include "script/script_steps.h"
 #include "script/substitution.h"
 #include "text/ascii.h"
 
@@ -192,6 +193,9 @@ std::vector<std::string> scriptWarnings(const std::string& path,
         values.presetBeforeLine1(name);
     }
     for (const std::string& warning : values.warnings()) {
+        lint.warn(warning);
+    }
+    for (const std::string& warning : readScriptStepsFile(path).warnings) {
         lint.warn(warning);
     }
     return lint.warnings();

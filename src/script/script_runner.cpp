@@ -62,7 +62,7 @@ CommandFamily* ScriptRunner::familyFor(Keyword keyword) const {
     return nullptr;
 }
 
-RunResult ScriptRunner::run(const std::string& trigger) {
+RunResult ScriptRunner::run(const std::string& trigger, std::size_t step) {
     if (running_) {
         throw std::logic_error("a run was started inside another");
     }
@@ -76,7 +76,7 @@ RunResult ScriptRunner::run(const std::string& trigger) {
     // desktop's notice) or in what it throws (for the error report): no value the log
     // masks goes on in the clear, whichever command built the text.
     try {
-        runOnce(trigger);
+        runOnce(trigger, step);
     } catch (const RunStopped&) {
         lastResult_.errorText = maskKnownValues(lastResult_.errorText);
         throw;
@@ -105,6 +105,15 @@ std::string secondsText(std::int64_t ms) {
     return text;
 }
 
+// ", step reiniciar (2 of 3)"; nothing for a script without steps.
+std::string stepText(const ScriptSteps& steps, std::size_t step) {
+    if (steps.steps.empty()) {
+        return {};
+    }
+    return ", step " + steps.name(step) + " (" + std::to_string(step + 1) + " of " +
+           std::to_string(steps.count()) + ")";
+}
+
 }  // namespace
 
 void ScriptRunner::finish(RunOutcome outcome, const RunState& state, std::int64_t startMs) {
@@ -115,7 +124,7 @@ void ScriptRunner::finish(RunOutcome outcome, const RunState& state, std::int64_
     lastResult_.durationMs = steadyMs() - startMs;
 }
 
-void ScriptRunner::runOnce(const std::string& trigger) {
+void ScriptRunner::runOnce(const std::string& trigger, std::size_t step) {
     pump_.pump();
 
     std::error_code error;
@@ -125,7 +134,10 @@ void ScriptRunner::runOnce(const std::string& trigger) {
         notifier_.scriptMessage(missingScriptMessage_);
         return;
     }
-    logEvent("run started (" + trigger + "): " + scriptPath_);
+    const ScriptSteps steps = readScriptStepsFile(scriptPath_);
+    step = std::min(step, steps.count() - 1);
+    lastResult_.step = steps.name(step);
+    logEvent("run started (" + trigger + "): " + scriptPath_ + stepText(steps, step));
     // What --check would warn of: a line skipped as no command (a keyword a letter away)
     // is otherwise passed over in silence.
     std::vector<std::string> preset;
@@ -149,7 +161,7 @@ void ScriptRunner::runOnce(const std::string& trigger) {
         for (CommandFamily* family : families_) {
             family->startOfRun();
         }
-        runLines(state);
+        runLines(state, steps, step);
     } catch (const RunStopped&) {
         finish(RunOutcome::EndedEarly, state, start);
         lastResult_.errorText = "the program was asked to end";
@@ -199,7 +211,7 @@ void ScriptRunner::readThrough(RunState& state) const {
     }
 }
 
-void ScriptRunner::runLines(RunState& state) {
+void ScriptRunner::runLines(RunState& state, const ScriptSteps& steps, std::size_t step) {
     readThrough(state);
     ScriptFile file(scriptPath_);
     std::string lastAwaited;
@@ -211,7 +223,7 @@ void ScriptRunner::runLines(RunState& state) {
         pump_.pump();
 
         const auto keyword = matchKeyword(line);
-        if (!keyword) {
+        if (!keyword || !steps.runsInStep(state.lineNumber, step)) {
             continue;
         }
         const KeywordFacts& row = keywordFacts(*keyword);

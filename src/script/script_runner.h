@@ -9,6 +9,7 @@
 #include "common/notifier.h"
 #include "script/command_family.h"
 #include "script/run_outcome.h"
+#include "script/script_steps.h"
 #include "secrets/secret_store.h"
 
 namespace vintalo {
@@ -35,8 +36,10 @@ class ScriptRunner {
     // Runs the script once and returns what came of it. An error that no command
     // handles stops the run and is thrown to the caller, with lastResult() telling of it.
     // The error texts of both hold no value of the run's masks (maskKnownValues).
-    // `trigger` says in the log what started it ("now!", "countdown", "tray menu").
-    RunResult run(const std::string& trigger = "request");
+    // `trigger` says in the log what started it ("now!", "countdown", "tray menu"). Of a
+    // script with steps (ScriptSteps) only the preamble and step `step` run (the last
+    // step when there are fewer); line numbers stay the file's own.
+    RunResult run(const std::string& trigger = "request", std::size_t step = 0);
 
     bool running() const { return running_; }
     // How the last run ended; None before the first.
@@ -63,11 +66,11 @@ class ScriptRunner {
     }
 
   private:
-    void runOnce(const std::string& trigger);
+    void runOnce(const std::string& trigger, std::size_t step);
     // Reads every line once before the first runs, so that a line refused as too long
     // stops the run before any command of it, with `state` at that line.
     void readThrough(RunState& state) const;
-    void runLines(RunState& state);
+    void runLines(RunState& state, const ScriptSteps& steps, std::size_t step);
     // The command with its references replaced.
     CommandOutcome execute(CommandFamily& family, Keyword keyword, std::string written,
                            RunState& state);

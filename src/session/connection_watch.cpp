@@ -1,9 +1,12 @@
 #include "session/connection_watch.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "records/record_time.h"
+#include "script/script_steps.h"
 #include "session/session.h"
+#include "session/step_causes.h"
 
 namespace vintalo {
 
@@ -65,6 +68,7 @@ TriggerCall ConnectionWatch::callOf(WatchDecision decision) {
     call.logLines = std::move(decision.logLines);
     call.verification = std::move(decision.verification);
     call.runNow = decision.runNow;
+    call.step = decision.step;
     call.lineUp = decision.lineUp;
     if (decision.budgetExhausted) {
         call.logLines.push_back("watch: the day's budget is spent: " + *decision.budgetExhausted);
@@ -157,9 +161,33 @@ std::unique_ptr<ConnectionWatch> ConnectionWatch::forProbes(Clock& clock,
 TriggerCall ConnectionWatch::dueNow() {
     TriggerCall released;
     releaseOnScriptChange(released);
+    refreshSteps();
     TriggerCall call = callOf(loop_.tick());
     call.logLines.insert(call.logLines.begin(), released.logLines.begin(), released.logLines.end());
     return call;
+}
+
+void ConnectionWatch::readStepsFrom(const std::string& scriptPath) {
+    stepsPath_ = scriptPath;
+    stepsStamp_.reset();
+    refreshSteps();
+}
+
+void ConnectionWatch::refreshSteps() {
+    if (stepsPath_.empty()) {
+        return;
+    }
+    // Read again only when the file changed: a round may come every few seconds.
+    std::error_code error;
+    const auto time = std::filesystem::last_write_time(stepsPath_, error);
+    const auto size = error ? 0 : std::filesystem::file_size(stepsPath_, error);
+    const std::optional<std::pair<std::filesystem::file_time_type, std::uintmax_t>> stamp =
+        error ? std::nullopt : std::optional(std::pair(time, size));
+    if (stamp && stamp == stepsStamp_) {
+        return;
+    }
+    stepsStamp_ = stamp;
+    policy_.setStepCauses(stepCausesOf(readScriptStepsFile(stepsPath_)));
 }
 
 std::optional<std::int64_t> ConnectionWatch::msUntilWake() {
@@ -202,6 +230,7 @@ void ConnectionWatch::outageStarted(const OutageConfirmed& event) {
     }
     outageStartMs_ = startMs;
     fixedBy_.clear();
+    stepsTried_.clear();
     if (events_ != nullptr) {
         RunEvent told;
         told.kind = RunEventKind::OutageBegan;
@@ -221,11 +250,15 @@ void ConnectionWatch::causeChanged(const OutageCauseChanged& event) {
 
 void ConnectionWatch::runMade(const OutageRunVerified& event) {
     if (records_ != nullptr) {
-        records_->outageRun(outage_, run_, event.recovered, cause_,
+        records_->outageRun(outage_, run_, event.recovered, cause_, event.step,
                             runRefused_ ? "credentials-refused" : "");
     }
+    if (!event.step.empty()) {
+        stepsTried_.push_back(event.step);
+    }
     if (event.recovered) {
-        fixedBy_ = std::string(event.trigger == TriggerKind::Watch ? "the watch's run"
+        fixedBy_ = (event.step.empty() ? std::string() : "step " + event.step + " of ") +
+                   std::string(event.trigger == TriggerKind::Watch ? "the watch's run"
                                                                    : "a run of the script") +
                    " (" + event.verification + ")";
     }
@@ -245,6 +278,7 @@ void ConnectionWatch::outageEnded(const OutageRecovered& event) {
         told.endMs = nowMs;
         told.durationMs = event.durationMs;
         told.fixedBy = fixedBy_;
+        told.steps = stepsTried_;
         events_->runEvent(told);
     }
 }

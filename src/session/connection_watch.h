@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/clock.h"
@@ -57,6 +59,9 @@ class ConnectionWatch final : public Trigger, private OutageSink {
 
     // The causes the script's steps apply to (the session sets them from the script).
     void setStepCauses(StepCauses steps) { policy_.setStepCauses(std::move(steps)); }
+    // The steps' causes come from the script at `scriptPath`, read again whenever it
+    // changed before a round is judged: an edited script counts from its next outage step.
+    void readStepsFrom(const std::string& scriptPath);
 
     // Watch mode for `probes` on this machine's own link; null without probes.
     static std::unique_ptr<ConnectionWatch> forProbes(Clock& clock,
@@ -65,6 +70,8 @@ class ConnectionWatch final : public Trigger, private OutageSink {
                                                       RunStore* records);
 
   private:
+    void refreshSteps();
+
     // OutageSink: the ledger in the run records.
     void outageStarted(const OutageConfirmed& event) override;
     void causeChanged(const OutageCauseChanged& event) override;
@@ -98,6 +105,10 @@ class ConnectionWatch final : public Trigger, private OutageSink {
     // The run under way or last verified ended with its credentials refused.
     bool runRefused_ = false;
     std::vector<std::string> probeNames_;
+    std::vector<std::string> stepsTried_;
+    // The script whose steps the policy takes, and its file's time and size when last read.
+    std::string stepsPath_;
+    std::optional<std::pair<std::filesystem::file_time_type, std::uintmax_t>> stepsStamp_;
 };
 
 }  // namespace vintalo

@@ -51,9 +51,11 @@ RunReport RunRecorder::end(const RunResult& result) {
         record.command = result.endedAt ? std::string(keywordName(*result.endedAt)) : "";
     }
     record.error = result.errorText;
+    record.step = result.step;
     if (store_ != nullptr) {
         RunEnd end(record.endMs, record.outcome, record.line, record.command, record.error);
         end.durationMs = record.durationMs;
+        end.step = record.step;
         store_->end(run_, end);
     }
     const bool failed = result.outcome != RunOutcome::Completed;

@@ -187,7 +187,9 @@ void Session::runOnce(TriggerKind trigger, std::string& error) {
     }
     view_->runStarted();
     try {
-        links_.runs.run(std::string(triggerName(trigger)));
+        // Only watch mode climbs the steps; any other run takes the first.
+        links_.runs.runStep(std::string(triggerName(trigger)),
+                            trigger == TriggerKind::Watch ? watchStep_ : 0);
     } catch (const RunStopped&) {
         // The end was requested during the run: nothing more runs.
         runStopped_ = true;
@@ -221,6 +223,9 @@ void Session::act(const Trigger& trigger, const TriggerCall& call) {
         links_.events->probeRoundJudged(*call.lineUp);
     }
     if (call.runNow) {
+        if (trigger.kind() == TriggerKind::Watch) {
+            watchStep_ = call.step.value_or(0);
+        }
         // Headless, watch mode's runs skip the countdown: nobody is there to cancel it.
         if (links_.watchRunsAtOnce && trigger.kind() == TriggerKind::Watch) {
             runFor(trigger.kind());

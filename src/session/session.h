@@ -151,6 +151,8 @@ class Session {
     int countdownValue_ = 0;
     bool running_ = false;
     bool runPending_ = false;
+    // The step watch mode's last runNow asked for.
+    std::size_t watchStep_ = 0;
     bool runStopped_ = false;
     bool endedBySignal_ = false;
     bool endRequested_ = false;

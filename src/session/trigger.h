@@ -19,6 +19,8 @@ struct TriggerCall {
     std::optional<std::string> verification;
     // A run is due: the countdown starts (or the run, where the trigger's runs skip it).
     bool runNow = false;
+    // With runNow: the step of the script to run; the first without it.
+    std::optional<std::size_t> step;
     // A round of probes judged the line up (true) or down: for heartbeats and notices
     // waiting for the line.
     std::optional<bool> lineUp;

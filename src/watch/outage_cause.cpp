@@ -20,6 +20,12 @@ bool CauseSet::has(OutageCause cause) const {
     return (bits_ & bitOf(cause)) != 0;
 }
 
+CauseSet CauseSet::with(OutageCause cause) const {
+    CauseSet set = *this;
+    set.bits_ |= bitOf(cause);
+    return set;
+}
+
 CauseSet defaultStepCauses() {
     return {OutageCause::Gateway, OutageCause::Internet};
 }
@@ -31,6 +37,20 @@ bool StepCauses::anyFor(OutageCause cause) const {
         }
     }
     return false;
+}
+
+std::optional<std::size_t> StepCauses::nextFor(OutageCause cause,
+                                               std::optional<std::size_t> after) const {
+    for (std::size_t i = after ? *after + 1 : 0; i < steps.size(); ++i) {
+        if (steps[i].has(cause)) {
+            return i;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string StepCauses::name(std::size_t index) const {
+    return index < names.size() ? names[index] : std::string();
 }
 
 OutageCause classifyOutage(const ProbeRound& round, const std::vector<ProbeReach>& reach) {

@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -16,6 +17,8 @@ class CauseSet {
     CauseSet() = default;
     CauseSet(std::initializer_list<OutageCause> causes);
     bool has(OutageCause cause) const;
+    // This set and `cause`.
+    CauseSet with(OutageCause cause) const;
     bool operator==(const CauseSet& other) const { return bits_ == other.bits_; }
 
   private:
@@ -29,8 +32,14 @@ CauseSet defaultStepCauses();
 // steps is one step with the default causes.
 struct StepCauses {
     std::vector<CauseSet> steps = {defaultStepCauses()};
+    // The steps' names, in the same order; empty for a script without steps.
+    std::vector<std::string> names = {};
     // Whether any step applies to `cause`.
     bool anyFor(OutageCause cause) const;
+    // The first step after `after` (from the first without it) that applies to `cause`.
+    std::optional<std::size_t> nextFor(OutageCause cause, std::optional<std::size_t> after) const;
+    // The name of step `index`; empty without one.
+    std::string name(std::size_t index) const;
 };
 
 // How a probe reaches what it asks, for telling a DNS outage from others.

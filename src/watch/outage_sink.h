@@ -32,6 +32,7 @@ struct OutageRunVerified {
     TriggerKind trigger = TriggerKind::Watch;
     bool recovered = false;
     std::string verification;  // "recovered after 47 s" or "still down"
+    std::string step;          // the name of the step the run ran; empty without steps
 };
 
 struct OutageRecovered {

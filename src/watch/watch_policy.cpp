@@ -336,7 +336,7 @@ void WatchPolicy::verifyRound(const ProbeRound& round, WatchDecision& decision) 
         decision.verification = text;
         decision.logLines.push_back("watch: " + text);
         if (outageOpen_) {
-            sink_.runMade({nowMs(), runTrigger_, true, text});
+            sink_.runMade({nowMs(), runTrigger_, true, text, stepOfRun(runTrigger_)});
             closeOutage(round.startedMs, decision);
         }
         linkDown_ = false;
@@ -361,7 +361,7 @@ void WatchPolicy::verifyRound(const ProbeRound& round, WatchDecision& decision) 
         decision.logLines.push_back("watch: local link down (" + round.link.reason +
                                     "): no action while it lasts");
         if (outageOpen_) {
-            sink_.runMade({now, runTrigger_, false, "still down"});
+            sink_.runMade({now, runTrigger_, false, "still down", stepOfRun(runTrigger_)});
             updateCause(OutageCause::Link, decision);
         }
         phase_ = outageOpen_ ? Phase::Down : Phase::Watching;
@@ -369,7 +369,7 @@ void WatchPolicy::verifyRound(const ProbeRound& round, WatchDecision& decision) 
         return;
     }
     if (outageOpen_) {
-        sink_.runMade({now, runTrigger_, false, "still down"});
+        sink_.runMade({now, runTrigger_, false, "still down", stepOfRun(runTrigger_)});
         updateCause(classifyOutage(round, reach_), decision);
         actOnOutage(decision);
         return;
@@ -382,7 +382,7 @@ void WatchPolicy::verifyRound(const ProbeRound& round, WatchDecision& decision) 
         decision.logLines.push_back("watch: connection down: " + failureSummary(round) + " for " +
                                     durationText(round.startedMs - verifyStartMs_));
         openOutage(verifyStartMs_, errorsOf(round), classifyOutage(round, reach_));
-        sink_.runMade({now, runTrigger_, false, "still down"});
+        sink_.runMade({now, runTrigger_, false, "still down", stepOfRun(runTrigger_)});
         actOnOutage(decision);
     }
 }
@@ -416,10 +416,33 @@ void WatchPolicy::actOnOutage(WatchDecision& decision) {
     }
     phase_ = Phase::Down;
     if (!loggedNoStep_ && cause_ != OutageCause::Link) {
-        decision.logLines.push_back("watch: no step of the script applies to " + outageOf(cause_) +
-                                    ": nothing runs");
+        decision.logLines.push_back(noStepText());
     }
     loggedNoStep_ = true;
+}
+
+std::string WatchPolicy::noStepText() const {
+    if (lastStep_ && steps_.anyFor(cause_)) {
+        return "watch: every step of the script for " + outageOf(cause_) +
+               " was tried: waiting for the line, probing every " +
+               durationText(settings_.probeEverySeconds * kSecondMs);
+    }
+    return "watch: no step of the script applies to " + outageOf(cause_) + ": nothing runs";
+}
+
+std::string WatchPolicy::runningText(std::size_t step) const {
+    if (steps_.names.empty()) {
+        return "watch: running the script";
+    }
+    return "watch: running step " + steps_.name(step) + " (" + std::to_string(step + 1) + " of " +
+           std::to_string(steps_.steps.size()) + ") for " + outageOf(cause_);
+}
+
+std::string WatchPolicy::stepOfRun(TriggerKind trigger) const {
+    if (trigger == TriggerKind::Watch) {
+        return lastStep_ ? steps_.name(*lastStep_) : std::string();
+    }
+    return steps_.name(0);
 }
 
 void WatchPolicy::closeOutage(std::int64_t at, WatchDecision& decision) {
@@ -428,6 +451,7 @@ void WatchPolicy::closeOutage(std::int64_t at, WatchDecision& decision) {
     sink_.outageEnded({nowMs(), duration});
     outageOpen_ = false;
     loggedNoStep_ = false;
+    lastStep_.reset();
     failedWatchRuns_ = 0;
     backOffUntilMs_ = 0;
     loggedAttemptAtMs_.reset();
@@ -444,7 +468,9 @@ void WatchPolicy::attemptRun(WatchDecision& decision) {
         phase_ = Phase::AwaitingRun;
         loggedAttemptAtMs_.reset();
         decision.runNow = true;
-        decision.logLines.push_back("watch: running the script");
+        chosenStep_ = nextStep().value_or(0);
+        decision.step = chosenStep_;
+        decision.logLines.push_back(runningText(chosenStep_));
         return;
     }
     phase_ = Phase::Down;
@@ -464,6 +490,7 @@ WatchDecision WatchPolicy::runStarted(TriggerKind trigger) {
             "watch: the verification of the previous run is dropped: another run started");
     }
     if (trigger == TriggerKind::Watch) {
+        lastStep_ = chosenStep_;
         watchRunStartsMs_.push_back(now);
         while (!watchRunStartsMs_.empty() &&
                now - watchRunStartsMs_.front() >= kBudgetWindowSeconds * kSecondMs) {

@@ -20,6 +20,8 @@ struct WatchDecision {
     // The connection is down and the budget allows a run: run the script now (the
     // countdown on the desktop). Answer with runStarted(TriggerKind::Watch), or runCancelled().
     bool runNow = false;
+    // With runNow: the step of the script to run (an index into StepCauses::steps).
+    std::optional<std::size_t> step;
     // For the run log, in order.
     std::vector<std::string> logLines;
     // Set when the verification of a run ended: "recovered after 47 s" or "still down".
@@ -42,6 +44,11 @@ struct WatchDecision {
 // connection back, the next waits --down-after, then twice as long after each further
 // one, up to an hour. After every run, scheduled or not, rounds every 10 s verify it
 // until a majority passes ("recovered after N s") or --recover-within ends ("still down").
+//
+// The script's steps form a ladder: one outage runs the first step that applies to its
+// cause, and after each step that did not bring the line back the next that applies,
+// never past the last (then it waits for the line, probing). The budget and the back-off
+// count steps.
 //
 // Each outage has a cause (classifyOutage), told at its confirmation and again whenever a
 // later round tells another one. A run is decided only for a cause that a step of the
@@ -133,7 +140,19 @@ class WatchPolicy {
     void updateCause(OutageCause cause, WatchDecision& decision);
     // Tries a run when a step applies to the outage's cause; else says, once, that none does.
     void actOnOutage(WatchDecision& decision);
-    bool stepApplies() const { return steps_.anyFor(cause_); }
+    // The next step of the ladder for the outage's cause: after the last one this outage ran.
+    // A script without steps runs whole each time, as the budget and back-off allow.
+    std::optional<std::size_t> nextStep() const {
+        return steps_.nextFor(cause_, steps_.names.empty() ? std::nullopt : lastStep_);
+    }
+    bool stepApplies() const { return nextStep().has_value(); }
+    // Why nothing runs: no step names the cause, or every step that does has run.
+    std::string noStepText() const;
+    // "watch: running the script", or the step it runs.
+    std::string runningText(std::size_t step) const;
+    // The name of the step a run by `trigger` ran: the ladder's for the watch's own, the
+    // first for any other.
+    std::string stepOfRun(TriggerKind trigger) const;
     void closeOutage(std::int64_t at, WatchDecision& decision);
     // Says runNow when the budget and back-off allow; else logs when it may come, once.
     void attemptRun(WatchDecision& decision);
@@ -164,6 +183,9 @@ class WatchPolicy {
     std::int64_t outageSinceMs_ = 0;
     OutageCause cause_ = OutageCause::Internet;
     bool loggedNoStep_ = false;  // for this cause of this outage
+    // The ladder of the open outage: the last step the watch ran, and the one it decided.
+    std::optional<std::size_t> lastStep_;
+    std::size_t chosenStep_ = 0;
 
     TriggerKind runTrigger_ = TriggerKind::Schedule;
     std::int64_t verifyStartMs_ = 0;

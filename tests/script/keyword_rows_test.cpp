@@ -33,8 +33,9 @@ TEST(KeywordRows, WhatACommandAnswersWithAndWhetherItsArgumentShows) {
                 : CaptureSource::None;
         EXPECT_EQ(row.answers, answers) << row.text;
         EXPECT_EQ(row.showsArgument, row.keyword != Keyword::Disconectar) << row.text;
-        // Every command is carried out by a family: none of them is a line of structure.
-        EXPECT_NE(row.group, CommandGroup::Structure) << row.text;
+        // Every command is carried out by a family; only a step's heading is a line of
+        // structure.
+        EXPECT_EQ(row.group == CommandGroup::Structure, row.keyword == Keyword::Etapa) << row.text;
     }
 }
 

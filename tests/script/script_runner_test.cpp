@@ -49,7 +49,13 @@ TEST_F(ScriptRunnerTest, EveryKeywordMustHaveExactlyOneFamily) {
     // These two families leave most keywords to nobody.
     EXPECT_THROW(runner.checkEveryKeywordHasOneFamily(), std::logic_error);
 
-    const std::vector<Keyword> keywords = allKeywords();
+    // Every keyword that a family carries out: a step's heading has none.
+    std::vector<Keyword> keywords;
+    for (const KeywordFacts& row : keywordTable()) {
+        if (row.group != CommandGroup::Structure) {
+            keywords.push_back(row.keyword);
+        }
+    }
     test::RecordingFamily everything{{keywords.begin(), keywords.end()}};
     ScriptRunner complete{scriptPathInDirectory(dir.path()), pump, notifier};
     complete.addFamily(everything);
@@ -80,6 +86,33 @@ TEST_F(ScriptRunnerTest, RunsEachCommandLineWithItsArgumentAndLineNumber) {
     EXPECT_EQ(pump.count, 9);
     EXPECT_EQ(telnet.events, (std::vector<std::string>{"start", "end"}));
     EXPECT_FALSE(processHasFileOpen(runner.scriptPath()));
+}
+
+TEST_F(ScriptRunnerTest, AStepRunsThePreambleAndItsOwnLinesWithTheFilesLineNumbers) {
+    writeScript(
+        "exec login\netapa reconectar\nenviar one\netapa reiniciar se internet\n"
+        "enviar two\npausa 2\netapa tomada\nexec plug\n");
+    struct Case {
+        std::size_t step;
+        std::vector<int> lines;
+        std::string name;
+    };
+    for (const Case& c : {Case{0, {1, 3}, "reconectar"}, Case{1, {1, 5, 6}, "reiniciar"},
+                          Case{2, {1, 8}, "tomada"}, Case{7, {1, 8}, "tomada"}}) {
+        telnet.calls.clear();
+        local.calls.clear();
+        const RunResult result = runner.run("watch", c.step);
+        std::vector<int> lines;
+        for (const auto* calls : {&telnet.calls, &local.calls}) {
+            for (const auto& call : *calls) {
+                lines.push_back(call.line);
+            }
+        }
+        std::sort(lines.begin(), lines.end());
+        EXPECT_EQ(lines, c.lines) << "step " << c.step;
+        EXPECT_EQ(result.step, c.name);
+        EXPECT_EQ(result.outcome, RunOutcome::Completed);
+    }
 }
 
 TEST_F(ScriptRunnerTest, MissingScriptIsReportedAndNothingElseHappens) {

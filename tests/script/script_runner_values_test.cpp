@@ -22,7 +22,8 @@ namespace {
 std::set<Keyword> allBut(Keyword left) {
     std::set<Keyword> keywords;
     for (const Keyword keyword : allKeywords()) {
-        if (keyword != left) {
+        // A step's heading is carried out by no family.
+        if (keyword != left && keywordFacts(keyword).group != CommandGroup::Structure) {
             keywords.insert(keyword);
         }
     }

@@ -25,6 +25,9 @@ class RunnerRuns final : public ScriptRuns {
   public:
     explicit RunnerRuns(ScriptRunner& runner) : runner_(runner) {}
     RunResult run(const std::string& trigger) override { return runner_.run(trigger); }
+    RunResult runStep(const std::string& trigger, std::size_t step) override {
+        return runner_.run(trigger, step);
+    }
     const RunResult& lastResult() const override { return runner_.lastResult(); }
     void abandon() override { ++abandoned; }
     int abandoned = 0;
@@ -230,6 +233,29 @@ TEST_F(SessionTest, EachRunIsRecordedAndReportedWithItsFailingLine) {
 
 // The headless program's scheduled path, on the virtual clock: an entry comes due, the
 // countdown is told in the log, the script runs, and the outcome is logged.
+TEST_F(SessionTest, ARunByScheduleByHandOrNowRunsTheFirstStepOfAScriptWithSteps) {
+    writeScript(
+        "exec login\netapa reconectar\nexec wan\netapa reiniciar\nexec reboot\n"
+        "etapa tomada\nexec plug\n");
+    test::RecordingRunLog log;
+    clock.nowMs = (2 * 60 + 59) * 60000 + 59500;  // 02:59:59.5
+    startSession("03:00");
+    while (local.calls.empty()) {
+        clock.advance(session->msUntilNextTick());
+        session->tick();
+    }
+    session->runNow();
+    session->runNowFor(TriggerKind::NowAtOnce);
+    std::vector<std::string> ran;
+    for (const auto& call : local.calls) {
+        ran.push_back(call.argument);
+    }
+    EXPECT_THAT(ran, ElementsAre("login", "wan", "login", "wan", "login", "wan"));
+    EXPECT_EQ(session->lastReport()->result.step, "reconectar");
+    EXPECT_THAT(log.all(), HasSubstr("run started (schedule): " + runner.scriptPath() +
+                                     ", step reconectar (1 of 3)"));
+}
+
 TEST_F(SessionTest, HeadlessScheduledEntryCountsDownInTheLogThenRuns) {
     writeScript("exec done\n");
     test::RecordingRunLog log;

@@ -45,6 +45,9 @@ class RunnerRuns final : public ScriptRuns {
   public:
     explicit RunnerRuns(ScriptRunner& runner) : runner_(runner) {}
     RunResult run(const std::string& trigger) override { return runner_.run(trigger); }
+    RunResult runStep(const std::string& trigger, std::size_t step) override {
+        return runner_.run(trigger, step);
+    }
     const RunResult& lastResult() const override { return runner_.lastResult(); }
     void abandon() override {}
 
@@ -145,6 +148,45 @@ TEST_F(SessionWatchTest, TheOutagesCsvNamesTheCauseAndTheRunThatFixedIt) {
               "start,end,state,duration_s,runs,recovered,run_starts,probe_errors,cause,fixed_by");
     EXPECT_THAT(row, ::testing::EndsWith(",internet,watch")) << row;
     EXPECT_THAT(row, HasSubstr(",1,yes,")) << row;
+}
+
+// Watch mode climbs the script's steps, read from the file: the second brings the line
+// back, the third never runs, and the ledger keeps the steps tried.
+TEST_F(SessionWatchTest, TheLadderRunsTheStepsInTurnUntilOneBringsTheLineBack) {
+    dir.write("vintalo_router.txt",
+              "exec login\netapa reconectar\nexec wan\netapa reiniciar\nexec reboot\n"
+              "etapa tomada\nexec plug\n");
+    watch->readStepsFrom(runner.scriptPath());
+    local.onExecute = [this](Keyword, const std::string& argument) {
+        passing = passing || argument == "reboot";
+    };
+    runFor(60);
+    passing = false;
+    runFor(900);
+    std::vector<std::string> ran;
+    for (const auto& call : local.calls) {
+        ran.push_back(call.argument);
+    }
+    EXPECT_THAT(ran, ::testing::ElementsAre("login", "wan", "login", "reboot")) << log.all();
+    EXPECT_THAT(log.all(), HasSubstr("watch: running step reiniciar (2 of 3)"));
+
+    std::string error;
+    const auto records = store.read(error);
+    ASSERT_TRUE(records) << error;
+    ASSERT_EQ(records->runs.size(), 2u);
+    EXPECT_EQ(records->runs[0].step, "reconectar");
+    EXPECT_EQ(records->runs[1].step, "reiniciar");
+    ASSERT_EQ(records->outages.size(), 1u);
+    ASSERT_EQ(records->outages[0].runs.size(), 2u);
+    EXPECT_EQ(records->outages[0].runs[0].step, "reconectar");
+    EXPECT_FALSE(records->outages[0].runs[0].recovered);
+    EXPECT_EQ(records->outages[0].runs[1].step, "reiniciar");
+    EXPECT_TRUE(records->outages[0].runs[1].recovered);
+
+    std::ostringstream out;
+    std::ostringstream err;
+    ASSERT_EQ(printOutagesCommand(state.path(), std::nullopt, true, out, err), 0) << err.str();
+    EXPECT_THAT(out.str(), HasSubstr(",internet,reiniciar (watch)\n")) << out.str();
 }
 
 // A script whose steps apply to none of the outage's causes runs nothing; the outage is

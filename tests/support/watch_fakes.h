@@ -47,6 +47,7 @@ class RecordingOutageSink final : public OutageSink {
         started.push_back(event);
     }
     void runMade(const OutageRunVerified& event) override {
+        runSteps.push_back(event.step);
         events.push_back(std::string("run: ") +
                          (event.trigger == TriggerKind::Watch ? "watch" : "other") + ", " +
                          event.verification);
@@ -57,6 +58,8 @@ class RecordingOutageSink final : public OutageSink {
     void causeChanged(const OutageCauseChanged& event) override { causes.push_back(event.cause); }
 
     std::vector<std::string> events;
+    // The step each run made during an outage ran, in order.
+    std::vector<std::string> runSteps;
     std::vector<OutageConfirmed> started;
     std::vector<OutageCause> causes;  // the changes of an open outage's cause
 };

@@ -36,7 +36,10 @@ class WatchPolicyTest : public ::testing::Test {
         for (int i = 0; i < probes; ++i) {
             names.push_back("probe" + std::to_string(i + 1));
         }
-        count = probes;
+        startNamed(names, settings);
+    }
+    void startNamed(const std::vector<std::string>& names, WatchSettings settings = {}) {
+        count = static_cast<int>(names.size());
         policy = std::make_unique<WatchPolicy>(clock, names, settings, sink);
     }
 
@@ -94,6 +97,7 @@ class WatchPolicyTest : public ::testing::Test {
             const WatchDecision decision = policy->roundDone(round);
             take(decision);
             if (decision.runNow) {
+                stepsRun.push_back(decision.step.value_or(99));
                 runScript(TriggerKind::Watch);
             }
         }
@@ -122,6 +126,7 @@ class WatchPolicyTest : public ::testing::Test {
     std::vector<std::string> verifications;
     std::vector<std::string> exhausted;
     std::vector<std::int64_t> runs;
+    std::vector<std::size_t> stepsRun;  // the step of each run decided
     std::vector<std::int64_t> roundStarts;
 };
 
@@ -410,6 +415,78 @@ TEST_F(WatchPolicyTest, TheDaysCapHoldsRunsAcrossOutagesAndIsToldOnce) {
     runUntil(27 * kHour);
     ASSERT_EQ(runs.size(), 4u);
     EXPECT_GE(runs[3], runs[0] + 24 * kHour);
+}
+
+}  // namespace
+}  // namespace vintalo
+
+namespace vintalo {
+namespace {
+
+// Three steps, cheapest first, each for the default causes unless given.
+StepCauses ladder(std::vector<CauseSet> causes = {defaultStepCauses(), defaultStepCauses(),
+                                                  defaultStepCauses()}) {
+    StepCauses steps;
+    steps.steps = std::move(causes);
+    steps.names = {"reconectar", "reiniciar", "tomada"};
+    return steps;
+}
+
+TEST_F(WatchPolicyTest, TheLadderStopsAtTheStepAfterWhichTheLineIsBack) {
+    start(2);
+    policy->setStepCauses(ladder());
+    const std::int64_t failFrom = 10 * kMinute;
+    std::int64_t fixedAt = 0;
+    passes = [&](int, std::int64_t at) { return at < failFrom || (fixedAt != 0 && at >= fixedAt); };
+    onRun = [&](std::int64_t ended) {
+        if (stepsRun.back() == 1) {
+            fixedAt = ended + 20 * kSecond;
+        }
+    };
+    runUntil(4 * kHour);
+
+    EXPECT_THAT(stepsRun, ElementsAre(0u, 1u));
+    EXPECT_THAT(sink.runSteps, ElementsAre("reconectar", "reiniciar"));
+    EXPECT_THAT(verifications, ElementsAre("still down", "recovered after 20 s"));
+    EXPECT_TRUE(logged("watch: running step reconectar (1 of 3) for an internet outage"));
+    EXPECT_TRUE(logged("watch: running step reiniciar (2 of 3) for an internet outage"));
+    // The second step waits out the back-off of the first, as any further run did.
+    EXPECT_EQ(runs[1] - runs[0], kRunMs + 5 * kMinute + 3 * kMinute + kRoundMs);
+    EXPECT_EQ(sink.events.back().rfind("ended: ", 0), 0u);
+}
+
+TEST_F(WatchPolicyTest, ALadderWithoutAHealingStepRunsEachOnceWithinTheBudget) {
+    WatchSettings settings;
+    settings.maxRuns = 2;
+    start(2, settings);
+    policy->setStepCauses(ladder());
+    passes = [](int, std::int64_t) { return false; };
+    runUntil(8 * kHour);
+
+    EXPECT_THAT(stepsRun, ElementsAre(0u, 1u, 2u));
+    EXPECT_EQ(runs[1] - runs[0], kRunMs + 5 * kMinute + 3 * kMinute + kRoundMs);
+    // Two steps in an hour at most: the third waits for the first to leave the hour.
+    EXPECT_EQ(runs[2] - runs[0], kHour + kRoundMs);
+    EXPECT_TRUE(logged("(2 watch runs in the last hour, the most --max-runs allows)"));
+    EXPECT_EQ(loggedCount("watch: every step of the script for an internet outage was tried: "
+                          "waiting for the line, probing every 1 min"),
+              1);
+    EXPECT_EQ(policy->phase(), WatchPolicy::Phase::Down);
+    EXPECT_EQ(policy->nextAttemptText(), "");
+}
+
+TEST_F(WatchPolicyTest, ADnsOutageRunsOnlyTheStepThatNamesDns) {
+    // Names fail while the address passes: the outage's cause is dns.
+    startNamed({"dns://one.example", "dns://two.example", "tcp://127.0.0.1:80"});
+    policy->setStepCauses(
+        ladder({defaultStepCauses(), CauseSet{OutageCause::Dns}, defaultStepCauses()}));
+    passes = [](int probe, std::int64_t at) { return probe == 2 || at < 10 * kMinute; };
+    runUntil(4 * kHour);
+
+    EXPECT_THAT(stepsRun, ElementsAre(1u));
+    EXPECT_THAT(sink.runSteps, ElementsAre("reiniciar"));
+    EXPECT_TRUE(logged("watch: running step reiniciar (2 of 3) for a dns outage"));
+    EXPECT_EQ(loggedCount("every step of the script for a dns outage was tried"), 1);
 }
 
 }  // namespace

@@ -1189,6 +1189,10 @@
         <translation>a run</translation>
     </message>
     <message>
+        <source>etapa %1 (%2)</source>
+        <translation>step %1 (%2)</translation>
+    </message>
+    <message>
         <source>ligação local</source>
         <translation>local link</translation>
     </message>

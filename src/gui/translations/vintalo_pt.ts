@@ -1189,6 +1189,10 @@
         <translation>uma execução</translation>
     </message>
     <message>
+        <source>etapa %1 (%2)</source>
+        <translation>etapa %1 (%2)</translation>
+    </message>
+    <message>
         <source>ligação local</source>
         <translation>ligação local</translation>
     </message>
