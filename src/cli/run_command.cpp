@@ -117,17 +117,31 @@ std::string watchNumbersAlone(const CommandLine& line, const std::vector<std::st
     return {};
 }
 
-// --notify, --notify-on, --heartbeat and --metrics-file.
+// --notify, --notify-on, --heartbeat and --metrics-file; the words of --notify and
+// --notify-on are also kept as written, for the script's kept notices.
 void readReporting(OptionWords& words, CommandLine& line) {
+    const std::string option = words.option();
+    const std::string* value = words.take();
+    if (option == "--notify" && value != nullptr && *value == "off") {
+        line.notices.off = true;
+        return;
+    }
     bool eventsGiven = false;
-    readReportingOption(words.option(), words.take(), line.reporting, eventsGiven, line.error);
+    readReportingOption(option, value, line.reporting, eventsGiven, line.error);
     if (!line.error.empty()) {
         words.stop();
+    } else if (option == "--notify") {
+        line.notices.words.targets.push_back(*value);
+    } else if (option == "--notify-on") {
+        line.notices.words.events = *value;
     }
 }
 
 // The options that go with another one of the run.
 std::string runLineError(const CommandLine& line, const std::vector<std::string>& given) {
+    if (line.notices.off && !line.reporting.notices.targets.empty()) {
+        return "--notify off goes with no other --notify";
+    }
     if (wasGiven(given, "--notify-on") && line.reporting.notices.targets.empty()) {
         return "--notify-on goes with --notify";
     }

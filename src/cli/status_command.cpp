@@ -3,6 +3,7 @@
 #include <iostream>
 #include <optional>
 
+#include "cli/kept_notices_listing.h"
 #include "cli/sub_commands.h"
 #include "common/xdg_paths.h"
 #include "instance/schedule_store.h"
@@ -60,6 +61,11 @@ int printStatusCommand(const StatusInput& input, std::ostream& out, std::ostream
         }
     }
 
+    // The notices a start without --notify takes (the running program's among them).
+    if (const std::string warning = listKeptNotices(out, input.store, script); !warning.empty()) {
+        out << "warning: " << escapeControlBytes(warning) << "\n";
+    }
+
     std::string readError;
     const std::optional<StoreRecords> records = RunStore(input.stateDirectory).read(readError);
     if (!records) {
@@ -88,7 +94,8 @@ const SubCommand& statusCommand() {
         {},
         {{140, R"(  --status       print the schedule, the next due time and the last run of the
                  program that runs the script (--script PATH, else the one found
-                 by itself); when none runs, the kept schedule
+                 by itself); when none runs, the kept schedule; the kept
+                 notices' targets, their secret parts masked
 )"}},
         [](const CommandLine& line) { return line.status; },
         nullptr,
