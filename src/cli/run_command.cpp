@@ -279,7 +279,7 @@ vintalo_router [SCHEDULE] --watch PROBE... [--down-after SECONDS]
                [--probe-every SECONDS] [--recover-within SECONDS]
                [--max-runs N] [--gateway PROBE] [--headless]
                [--script PATH]
-vintalo_router [SCHEDULE] ... [--notify URL]... [--notify-on EVENTS]
+vintalo_router [SCHEDULE] ... [--notify URL|off]... [--notify-on EVENTS]
                [--heartbeat URL]... [--metrics-file PATH]
 )"}},
         {{10, R"(Runs the script file vintalo_router.txt at the times of day in SCHEDULE, entries
@@ -342,7 +342,10 @@ an installed program reads it. Start from the example script:
                  (or any URL on ntfy.sh) a text with Title and Priority headers;
                  mailto:ADDRESS a mail through sendmail. A notice that cannot be
                  sent waits in $XDG_STATE_HOME/vintalo/notices.jsonl (at most 100)
-                 and goes, in order, once the line is back
+                 and goes, in order, once the line is back. Kept for the script
+                 with --notify-on, as SCHEDULE is (vintalo.conf, mode 0600): a
+                 start without --notify takes the kept ones, "--notify off"
+                 removes them; a start with "now" uses them but keeps nothing
   --notify-on EVENTS
                  only these events, separated by ",": run_failed, outage_began,
                  outage_ended, credentials_refused, budget_exhausted (default: all)
