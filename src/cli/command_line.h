@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "instance/notice_keeper.h"
 #include "reporting/run_reporting.h"
 #include "watch/probe.h"
 #include "watch/watch_settings.h"
@@ -41,6 +42,8 @@ struct CommandLine {
     std::optional<std::string> reportFile;    // --report FILE
     // --notify, --notify-on, --heartbeat, --metrics-file, each one read.
     ReportingSettings reporting;
+    // --notify and --notify-on as written, and --notify off: what is kept for the script.
+    GivenNotices notices;
     // --set NAME=VALUE, in the order given: values for "${NAME}" from the run's start.
     std::vector<std::pair<std::string, std::string>> setValues;
     // Set when the line cannot be used ("--script" without a path, "--pin" without a URL,

@@ -17,9 +17,23 @@
 
 namespace vintalo {
 
+namespace {
+
+// The line's reporting, with the notices kept for the script when it gave none.
+ReportingSettings reportingOf(const CommandLine& line, const ScriptInstance& instance) {
+    ReportingSettings settings = line.reporting;
+    if (const std::optional<KeptNotices>& kept = instance.keptNotices()) {
+        addKeptNotices(*kept, settings.notices);
+    }
+    return settings;
+}
+
+}  // namespace
+
 // Built and taken down in the order of the members.
 struct ProgramRoot::Parts {
-    Parts(const CommandLine& line, const std::string& scriptPath,
+    Parts(const CommandLine& line, const ReportingSettings& reportingSettings,
+          const std::string& scriptPath,
           const std::function<std::unique_ptr<QCoreApplication>()>& makeApplication,
           Notifier* shown)
         : application(makeApplication()),
@@ -29,7 +43,7 @@ struct ProgramRoot::Parts {
           records(stateDirectory()),
           watch(ConnectionWatch::forProbes(clock, line.watchProbes, line.watch, &records)),
           reporting(
-              RunReporting::forSettings(clock, line.reporting, stateDirectory(), scriptPath)) {
+              RunReporting::forSettings(clock, reportingSettings, stateDirectory(), scriptPath)) {
         if (watch) {
             watch->readStepsFrom(scriptPath);
         }
@@ -55,8 +69,8 @@ struct ProgramRoot::Parts {
 ProgramRoot::ProgramRoot(const CommandLine& line, std::string scriptPath, FrontEnd frontEnd)
     : line_(line),
       scriptPath_(std::move(scriptPath)),
-      instance_(scriptPath_, frontEnd, line.scheduleText, systemTimeFormat(), std::cout,
-                std::cerr) {}
+      instance_(scriptPath_, frontEnd, line.scheduleText, systemTimeFormat(), std::cout, std::cerr,
+                line.notices) {}
 
 ProgramRoot::~ProgramRoot() = default;
 
@@ -65,7 +79,8 @@ void ProgramRoot::build(const std::function<std::unique_ptr<QCoreApplication>()>
     if (parts_ || endsHere()) {
         throw std::logic_error("the program's parts are built once, for a start that goes on");
     }
-    parts_ = std::make_unique<Parts>(line_, scriptPath_, makeApplication, shown);
+    parts_ = std::make_unique<Parts>(line_, reportingOf(line_, instance_), scriptPath_,
+                                     makeApplication, shown);
 }
 
 std::string ProgramRoot::missingScriptMessage() const {

@@ -129,17 +129,31 @@ std::string watchNumbersAlone(const CommandLine& line, const std::vector<std::st
     return {};
 }
 
-// --notify, --notify-on, --heartbeat and --metrics-file.
+// --notify, --notify-on, --heartbeat and --metrics-file; the words of --notify and
+// --notify-on are also kept as written, for the script's kept notices.
 void readReporting(OptionWords& words, CommandLine& line) {
+    const std::string option = words.option();
+    const std::string* value = words.take();
+    if (option == "--notify" && value != nullptr && *value == "off") {
+        line.notices.off = true;
+        return;
+    }
     bool eventsGiven = false;
-    readReportingOption(words.option(), words.take(), line.reporting, eventsGiven, line.error);
+    readReportingOption(option, value, line.reporting, eventsGiven, line.error);
     if (!line.error.empty()) {
         words.stop();
+    } else if (option == "--notify") {
+        line.notices.words.targets.push_back(*value);
+    } else if (option == "--notify-on") {
+        line.notices.words.events = *value;
     }
 }
 
 // The options that go with another one of the run.
 std::string runLineError(const CommandLine& line, const std::vector<std::string>& given) {
+    if (line.notices.off && !line.reporting.notices.targets.empty()) {
+        return "--notify off goes with no other --notify";
+    }
     if (wasGiven(given, "--notify-on") && line.reporting.notices.targets.empty()) {
         return "--notify-on goes with --notify";
     }
@@ -278,7 +292,7 @@ vintalo_router [SCHEDULE] --watch PROBE... [--down-after SECONDS]
                [--probe-every SECONDS] [--recover-within SECONDS]
                [--max-runs N] [--max-per-day N] [--gateway PROBE]
                [--headless] [--script PATH]
-vintalo_router [SCHEDULE] ... [--notify URL]... [--notify-on EVENTS]
+vintalo_router [SCHEDULE] ... [--notify URL|off]... [--notify-on EVENTS]
                [--heartbeat URL]... [--metrics-file PATH]
 )"}},
         {{10, R"(Runs the script file vintalo_router.txt at the times of day in SCHEDULE, entries
@@ -343,7 +357,10 @@ an installed program reads it. Start from the example script:
                  (or any URL on ntfy.sh) a text with Title and Priority headers;
                  mailto:ADDRESS a mail through sendmail. A notice that cannot be
                  sent waits in $XDG_STATE_HOME/vintalo/notices.jsonl (at most 100)
-                 and goes, in order, once the line is back
+                 and goes, in order, once the line is back. Kept for the script
+                 with --notify-on, as SCHEDULE is (vintalo.conf, mode 0600): a
+                 start without --notify takes the kept ones, "--notify off"
+                 removes them; a start with "now" uses them but keeps nothing
   --notify-on EVENTS
                  only these events, separated by ",": run_failed, outage_began,
                  outage_ended, credentials_refused, budget_exhausted (default: all)

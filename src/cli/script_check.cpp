@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/kept_notices_listing.h"
 #include "install/systemd_timer.h"
 #include "instance/schedule_store.h"
 #include "records/store_contents.h"
@@ -159,6 +160,13 @@ int checkScript(std::ostream& out, const CheckInput& input, const std::string& m
     }
     if (const std::string refusal = listSchedule(out, input); !refusal.empty()) {
         checker.warn(refusal);
+    }
+    if (input.keptSchedules != nullptr) {
+        if (const std::string warning =
+                listKeptNotices(out, *input.keptSchedules, realScriptPath(input.scriptPath));
+            !warning.empty()) {
+            checker.warn(warning);
+        }
     }
 
     const auto& warnings = checker.warnings();

@@ -3,6 +3,7 @@
 #include <iostream>
 #include <optional>
 
+#include "cli/kept_notices_listing.h"
 #include "cli/sub_commands.h"
 #include "files/xdg_paths.h"
 #include "instance/schedule_store.h"
@@ -63,6 +64,11 @@ int printStatusCommand(const StatusInput& input, std::ostream& out, std::ostream
         }
     }
 
+    // The notices a start without --notify takes (the running program's among them).
+    if (const std::string warning = listKeptNotices(out, input.store, script); !warning.empty()) {
+        out << "warning: " << escapeControlBytes(warning) << "\n";
+    }
+
     std::string readError;
     const std::optional<StoreRecords> records = RunStore(input.stateDirectory).read(readError);
     if (!records) {
@@ -93,7 +99,7 @@ const SubCommand& statusCommand() {
                  program that runs the script (--script PATH, else the one found
                  by itself), with the state of its watch (probes, outage, next
                  possible run and what holds it back); when none runs, the kept
-                 schedule
+                 schedule; the kept notices' targets, their secret parts masked
 )"}},
         [](const CommandLine& line) { return line.status; },
         nullptr,

@@ -175,12 +175,12 @@ std::string iniByteArray(std::string_view bytes) {
     return quote ? "\"" + text + "\"" : text;
 }
 
-std::string iniTextWithGroup(std::string_view text, std::string_view group,
-                             const std::vector<std::pair<std::string, std::string>>& values) {
-    std::string section = "[" + std::string(group) + "]\n";
-    for (const auto& [key, value] : values) {
-        section += key + "=" + iniByteArray(value) + "\n";
-    }
+namespace {
+
+// The text with the section `group` given way to `section` where the first stood, at the end
+// when none did.
+std::string textWithSection(std::string_view text, std::string_view group,
+                            const std::string& section) {
     std::string result;
     bool placed = false;
     bool skipping = false;
@@ -213,6 +213,58 @@ std::string iniTextWithGroup(std::string_view text, std::string_view group,
         result.pop_back();
     }
     return result;
+}
+
+// The key of a "KEY=VALUE" line, trimmed; nothing for a line without "=".
+std::optional<std::string_view> keyOf(std::string_view line) {
+    const std::size_t equals = line.find('=');
+    if (equals == std::string_view::npos) {
+        return std::nullopt;
+    }
+    return trimmed(line.substr(0, equals));
+}
+
+}  // namespace
+
+std::string iniTextWithGroup(std::string_view text, std::string_view group,
+                             const std::vector<std::pair<std::string, std::string>>& values) {
+    std::string section = "[" + std::string(group) + "]\n";
+    for (const auto& [key, value] : values) {
+        section += key + "=" + iniByteArray(value) + "\n";
+    }
+    return textWithSection(text, group, section);
+}
+
+std::string iniTextWithKeys(
+    std::string_view text, std::string_view group,
+    const std::vector<std::pair<std::string, std::optional<std::string>>>& changes) {
+    const auto changed = [&changes](std::string_view key) {
+        for (const auto& change : changes) {
+            if (change.first == key) {
+                return true;
+            }
+        }
+        return false;
+    };
+    std::string section = "[" + std::string(group) + "]\n";
+    bool inGroup = false;
+    for (const std::string_view line : linesOf(text)) {
+        if (const auto name = sectionName(line)) {
+            inGroup = *name == group;
+            continue;
+        }
+        const auto key = keyOf(line);
+        if (inGroup && !trimmed(line).empty() && !(key && changed(*key))) {
+            section.append(line);
+            section += '\n';
+        }
+    }
+    for (const auto& [key, value] : changes) {
+        if (value) {
+            section += key + "=" + iniByteArray(*value) + "\n";
+        }
+    }
+    return textWithSection(text, group, section);
 }
 
 }  // namespace vintalo

@@ -29,4 +29,11 @@ std::string iniByteArray(std::string_view bytes);
 std::string iniTextWithGroup(std::string_view text, std::string_view group,
                              const std::vector<std::pair<std::string, std::string>>& values);
 
+// The text with each key of `changes` in the section `group` set to its value (written as a
+// byte array) or, for none, removed; the section's other lines stay as they were (keys that
+// a newer program wrote), and a missing section is added at the end.
+std::string iniTextWithKeys(
+    std::string_view text, std::string_view group,
+    const std::vector<std::pair<std::string, std::optional<std::string>>>& changes);
+
 }  // namespace vintalo

@@ -18,7 +18,7 @@ bool isOneShot(const std::optional<std::string>& scheduleText, const RegionalTim
 ScriptInstance::ScriptInstance(const std::string& scriptPath, FrontEnd frontEnd,
                                const std::optional<std::string>& scheduleText,
                                const RegionalTimeFormat& format, std::ostream& out,
-                               std::ostream& err)
+                               std::ostream& err, const GivenNotices& notices)
     : claim_(claimInstance({scriptPath, frontEnd, scheduleText, isOneShot(scheduleText, format)},
                            out, err)),
       format_(format),
@@ -44,6 +44,9 @@ ScriptInstance::ScriptInstance(const std::string& scriptPath, FrontEnd frontEnd,
         }
     }
     startSchedule_ = keeper_.startSchedule(scheduleText);
+    // A one-shot run keeps no notices, as it keeps no schedule.
+    keptNotices_ =
+        startNotices(store_, keeper_.scriptPath(), notices, !isOneShot(scheduleText, format_));
 }
 
 ScriptInstance::~ScriptInstance() = default;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "instance/instance_service.h"
+#include "instance/notice_keeper.h"
 #include "instance/schedule_keeper.h"
 #include "instance/schedule_store.h"
 #include "instance/single_instance.h"
@@ -26,9 +27,10 @@ class ScriptInstance {
     // Claims the script; a start that is handed over has said so on `out` or `err`. The
     // first program of the script judges the command line's schedule text by the rule a
     // second start is judged by (judgeSchedule), and refuses it on `err`, keeping nothing.
+    // The notices the line gives are kept as the schedule is (see startNotices).
     ScriptInstance(const std::string& scriptPath, FrontEnd frontEnd,
                    const std::optional<std::string>& scheduleText, const RegionalTimeFormat& format,
-                   std::ostream& out, std::ostream& err);
+                   std::ostream& out, std::ostream& err, const GivenNotices& notices = {});
     ~ScriptInstance();
 
     bool handedOver() const { return claim_.role == InstanceClaim::Role::HandedOver; }
@@ -41,6 +43,9 @@ class ScriptInstance {
     // kept for the script.
     const std::optional<std::string>& startSchedule() const { return startSchedule_; }
     ScheduleKeeper& keeper() { return keeper_; }
+    // The notices kept for the script that this start runs with (none when the line gave
+    // its own or "--notify off").
+    const std::optional<KeptNotices>& keptNotices() const { return keptNotices_; }
 
     // Answers later starts of the script from now on (when this program holds the claim).
     void serve(Session& session, std::function<void(HandedStart)> onHandedOver,
@@ -56,6 +61,7 @@ class ScriptInstance {
     ScheduleStore store_;
     ScheduleKeeper keeper_;
     std::optional<std::string> startSchedule_;
+    std::optional<KeptNotices> keptNotices_;
     bool refused_ = false;
     std::unique_ptr<InstanceService> service_;
 };

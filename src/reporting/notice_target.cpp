@@ -7,6 +7,7 @@
 
 #include "http/http_error.h"
 #include "http/http_url.h"
+#include "secrets/secret_mask.h"
 #include "text/ascii.h"
 
 namespace vintalo {
@@ -88,6 +89,22 @@ std::string findSendmail() {
         }
     }
     return ::access("/usr/sbin/sendmail", X_OK) == 0 ? "/usr/sbin/sendmail" : "";
+}
+
+std::string maskedNoticeTarget(std::string_view text) {
+    if (startsWith(lowerAscii(std::string(text)), kMailPrefix)) {
+        return std::string(text);
+    }
+    std::string masked = maskUrlPasswords(text);
+    const std::size_t scheme = masked.find("://");
+    if (scheme == std::string::npos) {
+        return std::string(kSecretMask);
+    }
+    const std::size_t rest = masked.find_first_of("/?#\\", scheme + 3);
+    if (rest != std::string::npos && masked.substr(rest) != "/") {
+        masked.replace(rest, std::string::npos, "/" + std::string(kSecretMask));
+    }
+    return masked;
 }
 
 ParsedNoticeTarget parseNoticeTarget(const std::string& text, const std::string& sendmailPath) {

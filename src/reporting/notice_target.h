@@ -36,6 +36,11 @@ struct ParsedNoticeTarget {
 // nothing that could end a header line or name a second recipient.
 ParsedNoticeTarget parseNoticeTarget(const std::string& text, const std::string& sendmailPath);
 
+// A --notify text as --status and --check show it: the mail address as it is; of a URL,
+// its scheme and host, with the password of its user information, and all after the host
+// (a webhook's token is often its path, an ntfy topic is its reader's key), as "****".
+std::string maskedNoticeTarget(std::string_view text);
+
 // A plain mail address as described above.
 bool isPlainMailAddress(std::string_view address);
 

@@ -211,6 +211,32 @@ TEST(CommandLineTest, ReadsTheReportingOptionsAndRefusesWhatCannotBeUsed) {
     }
 }
 
+// The words of --notify and --notify-on are kept as written, for the script's kept
+// notices; "--notify off" stands alone.
+TEST(CommandLineTest, KeepsTheNoticeWordsAndReadsNotifyOff) {
+    const CommandLine line = parseCommandLine(
+        {"07:45", "--notify", "https://hooks.example/x", "--notify-on", "run_failed"});
+    ASSERT_EQ(line.error, "");
+    EXPECT_EQ(line.notices.words.targets, std::vector<std::string>{"https://hooks.example/x"});
+    EXPECT_EQ(line.notices.words.events, "run_failed");
+    EXPECT_FALSE(line.notices.off);
+
+    const CommandLine off = parseCommandLine({"--notify", "off"});
+    ASSERT_EQ(off.error, "");
+    EXPECT_TRUE(off.notices.off);
+    EXPECT_TRUE(off.reporting.notices.targets.empty());
+    EXPECT_TRUE(off.notices.words.targets.empty());
+
+    const std::pair<std::vector<std::string>, const char*> cases[] = {
+        {{"--notify", "off", "--notify", "https://h.example/"}, "--notify off goes with no other"},
+        {{"--notify", "off", "--notify-on", "run_failed"}, "--notify-on goes with --notify"},
+    };
+    for (const auto& [args, error] : cases) {
+        EXPECT_THAT(parseCommandLine(args).error, ::testing::HasSubstr(error))
+            << ::testing::PrintToString(args);
+    }
+}
+
 TEST(CommandLineTest, GatewayNamesTheRoutersProbeForWatchMode) {
     const CommandLine line =
         parseCommandLine({"--watch", "dns://a", "--gateway", "http://192.168.1.1/"});

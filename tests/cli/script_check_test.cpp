@@ -125,6 +125,27 @@ TEST(ScriptCheckTest, WithoutAScheduleTextShowsTheOneKeptForTheScript) {
     EXPECT_NE(given.str().find("schedule: \"04:00\"\n"), std::string::npos) << given.str();
 }
 
+TEST(ScriptCheckTest, ShowsTheKeptNoticesMaskedAndWarnsOfAFileOthersMayRead) {
+    test::TempDir dir;
+    const std::string path = dir.write("vintalo_router.txt", "exec true\n");
+    ::chmod(path.c_str(), 0600);
+    ScheduleStore store(dir.file("vintalo.conf"));
+    ASSERT_TRUE(store.saveNotices(realScriptPath(path),
+                                  KeptNotices{{"https://hooks.example.net/tok3n"}, std::nullopt}));
+    std::ostringstream out;
+    EXPECT_EQ(checkScript(out, {path, "03:00", {}, at(2026, 12, 15, 2, 0), nullptr, &store}), 0);
+    EXPECT_NE(out.str().find("notices: kept for the script, on every event\n"
+                             "  https://hooks.example.net/****\n"),
+              std::string::npos)
+        << out.str();
+    EXPECT_EQ(out.str().find("tok3n"), std::string::npos) << out.str();
+
+    ::chmod(store.file().c_str(), 0604);
+    std::ostringstream open;
+    EXPECT_EQ(checkScript(open, {path, "03:00", {}, at(2026, 12, 15, 2, 0), nullptr, &store}), 1);
+    EXPECT_NE(open.str().find("others can read it: chmod 600"), std::string::npos) << open.str();
+}
+
 std::string checkOf(const std::string& script, mode_t mode, int& code) {
     test::TempDir dir;
     const std::string path = dir.write("vintalo_router.txt", script);

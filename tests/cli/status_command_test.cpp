@@ -1,6 +1,7 @@
 #include "cli/status_command.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QCoreApplication>
 #include <atomic>
@@ -101,6 +102,29 @@ TEST_F(StatusCommandTest, ARunningProgramTellsItsOwnSchedule) {
                              "way\nschedule: \"03:00;now\"\nnext due: none: no time of day can "
                              "be read\n"),
               std::string::npos)
+        << out.str();
+}
+
+// The kept notices' targets show with what may be a secret masked (a password, a
+// webhook's token in its path, an ntfy topic); a file others may read is a warning.
+TEST_F(StatusCommandTest, TellsTheKeptNoticesWithTheirSecretsMasked) {
+    ASSERT_TRUE(store.saveNotices(
+        script, KeptNotices{{"https://ana:pw5ecret@hooks.example.net/T0/B0/tok3n",
+                             "ntfy+https://ntfy.sh/my-line", "mailto:ops@example.net"},
+                            std::string("outage_ended")}));
+    EXPECT_EQ(status(state.path()), 0);
+    EXPECT_NE(out.str().find("notices: kept for the script, on outage_ended\n"
+                             "  https://ana:****@hooks.example.net/****\n"
+                             "  ntfy+https://ntfy.sh/****\n  mailto:ops@example.net\n"),
+              std::string::npos)
+        << out.str();
+    for (const char* secret : {"pw5ecret", "tok3n", "my-line"}) {
+        EXPECT_EQ(out.str().find(secret), std::string::npos) << secret << " in\n" << out.str();
+    }
+    EXPECT_EQ(out.str().find("warning"), std::string::npos) << out.str();
+    ::chmod(store.file().c_str(), 0644);
+    EXPECT_EQ(status(state.path()), 0);
+    EXPECT_NE(out.str().find("others can read it: chmod 600 " + store.file()), std::string::npos)
         << out.str();
 }
 

@@ -218,6 +218,43 @@ TEST_F(SingleInstanceTest, AOneShotStartRunsOnItsOwnBesideTheProgramThatHoldsThe
     ::unsetenv("XDG_CONFIG_HOME");
 }
 
+// A start keeps the notices its line gives as it keeps its schedule; a one-shot start runs
+// with the kept ones and keeps nothing of its own.
+TEST_F(SingleInstanceTest, NoticesAreKeptByAStartAndNotByAOneShotRun) {
+    test::TempDir config;
+    ::setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
+    const std::string conf = config.path() + "/vintalo/vintalo.conf";
+    const GivenNotices mine{{{"https://hooks.example/a"}, std::nullopt}, false};
+    const GivenNotices oneShots{{{"https://hooks.example/b"}, std::nullopt}, false};
+    {
+        const ScriptInstance oneShot(script, FrontEnd::Headless, std::string("now!"),
+                                     RegionalTimeFormat{}, out, err, oneShots);
+        EXPECT_FALSE(oneShot.keptNotices());
+    }
+    EXPECT_FALSE(std::filesystem::exists(conf));
+    {
+        const ScriptInstance resident(script, FrontEnd::Headless, std::string("07:45"),
+                                      RegionalTimeFormat{}, out, err, mine);
+        EXPECT_FALSE(resident.keptNotices());
+    }
+    {
+        const ScriptInstance oneShot(script, FrontEnd::Headless, std::string("now!"),
+                                     RegionalTimeFormat{}, out, err, oneShots);
+    }
+    {
+        const ScriptInstance oneShot(script, FrontEnd::Headless, std::string("now!"),
+                                     RegionalTimeFormat{}, out, err);
+        EXPECT_EQ(oneShot.keptNotices(), mine.words);
+    }
+    {
+        const ScriptInstance later(script, FrontEnd::Headless, std::nullopt, RegionalTimeFormat{},
+                                   out, err);
+        EXPECT_EQ(later.keptNotices(), mine.words);
+        EXPECT_EQ(later.startSchedule(), std::optional<std::string>("07:45"));
+    }
+    ::unsetenv("XDG_CONFIG_HOME");
+}
+
 TEST_F(SingleInstanceTest, AFolderOthersMayEnterLeavesTheProgramUnguarded) {
     const struct {
         const char* name;
