@@ -13,6 +13,7 @@
 #include "instance/script_instance.h"
 #include "log/run_log.h"
 #include "records/last_run_summary.h"
+#include "script/script_steps.h"
 #include "script/script_summary.h"
 #include "secrets/secret_mask.h"
 
@@ -144,10 +145,17 @@ QString Application::runDescription() {
     if (!targets) {
         return tr("Vai executar %1 (não encontrado)").arg(name);
     }
-    if (targets->empty()) {
-        return tr("Vai executar %1").arg(name);
-    }
-    return tr("Vai executar %1 (%2)").arg(name, QString::fromStdString(*targets));
+    const QString what =
+        targets->empty() ? tr("Vai executar %1").arg(name)
+                         : tr("Vai executar %1 (%2)").arg(name, QString::fromStdString(*targets));
+    const std::string step = stepName();
+    return step.empty() ? what : tr("%1, etapa %2").arg(what, QString::fromStdString(step));
+}
+
+std::string Application::stepName() const {
+    // Only a script with steps names one.
+    return session_ ? readScriptStepsFile(engine_.runner().scriptPath()).name(session_->stepToRun())
+                    : std::string();
 }
 
 void Application::showCountdown() {
@@ -168,6 +176,9 @@ TrayStatus Application::trayStatus() const {
     status.scheduleText = session_->schedule().text;
     status.nextDue = session_->nextDue();
     status.running = runUnderWay_;
+    if (runUnderWay_) {
+        status.step = stepName();
+    }
     status.lastRun = lastRun_;
     status.nextWatchAttempt = session_->nextWatchAttempt();
     const std::optional<WatchState> watch = session_->watchState();

@@ -139,6 +139,9 @@ class Application final : public SessionView, public CountdownHost, public TrayH
     void setUpScheduleDialog();
     void storeSchedule(const std::string& text);
     // "Vai executar vintalo_router.txt (telnet 192.168.1.1)".
+    // The name of the step the countdown's run or the run under way runs; empty for a
+    // script without steps.
+    std::string stepName() const;
     QString runDescription();
     // The notice of a run that failed without a message box of its own.
     void noticeQuietFailure(const RunReport& report);

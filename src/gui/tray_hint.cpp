@@ -24,7 +24,11 @@ QString trayHint(const TrayStatus& status) {
     const QString separator = QStringLiteral(" \u2014 ");
     QString state = QStringLiteral("Vintalo");
     if (status.running) {
-        state += separator + TrayTip::tr("a executar");
+        state +=
+            separator +
+            (status.step.empty()
+                 ? TrayTip::tr("a executar")
+                 : TrayTip::tr("a executar a etapa %1").arg(QString::fromStdString(status.step)));
     }
     state +=
         separator + (status.nextDue ? TrayTip::tr("próxima: %1").arg(hourMinute(*status.nextDue))

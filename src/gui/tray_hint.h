@@ -26,6 +26,8 @@ struct TrayStatus {
     // Watching, the last run's credentials were refused: no watch run comes until the
     // script changes or a run is asked for.
     bool watchCredentialsRefused = false;
+    // The step of the run under way, for a script with steps.
+    std::string step = {};
 };
 
 // Two lines, the state first so that the tip's limit cuts only a long schedule:

@@ -113,6 +113,11 @@ class Session {
     // In watch mode while the connection is down and a run is held back: when ("HH:MM") the
     // next attempt may come (the first trigger's status that has one).
     std::optional<std::string> nextWatchAttempt() const;
+    // The step of the script (0 for the first) that the countdown's run, or the run under
+    // way, runs: the one watch mode chose for its own runs, the first for any other.
+    std::size_t stepToRun() const {
+        return countdownTrigger_ == TriggerKind::Watch ? watchStep_ : 0;
+    }
     // The state of watch mode, when it watches.
     std::optional<WatchState> watchState() const;
 

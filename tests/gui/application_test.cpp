@@ -541,6 +541,9 @@ TEST_F(ApplicationTest, TheCountdownSaysWhatWillRun) {
         {"conectar 192.168.1.1\nesperar Login:\nhttpget http://192.168.1.1/reboot\n",
          "Vai executar vintalo_router.txt (telnet 192.168.1.1, http 192.168.1.1)"},
         {"pausa 1\n", "Vai executar vintalo_router.txt"},
+        // A run by hand or by schedule runs the first step of a script with steps.
+        {"etapa reconectar\npausa 1\netapa reiniciar\nconectar 192.168.1.1\n",
+         "Vai executar vintalo_router.txt (telnet 192.168.1.1), etapa reconectar"},
         {nullptr, "Vai executar vintalo_router.txt (não encontrado)"},
     };
     for (const auto& c : cases) {

@@ -227,6 +227,8 @@ TEST_F(TrayIconTest, TipTellsTheNextDueTimeTheRunUnderWayAndTheLastRun) {
          "Vintalo" + dash + "próxima: 07:45" + dash +
              "última: 03:00 concluída com falha HTTP na linha 5 (httppost)"},
         {{"amanha", std::nullopt}, "Vintalo" + dash + "próxima: nenhuma"},
+        {{"07:45", due, true, std::nullopt, std::nullopt, false, "reiniciar"},
+         "Vintalo" + dash + "a executar a etapa reiniciar" + dash + "próxima: 07:45"},
         {{"", std::nullopt, false, std::nullopt, "04:10"},
          "Vintalo" + dash + "próxima: nenhuma" + dash +
              "ligação em baixo, nova tentativa às 04:10"},

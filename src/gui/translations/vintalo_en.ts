@@ -20,6 +20,10 @@
         <translation>Will run %1 (%2)</translation>
     </message>
     <message>
+        <source>%1, etapa %2</source>
+        <translation>%1, step %2</translation>
+    </message>
+    <message>
         <source>Vintalo: %1</source>
         <translation>Vintalo: %1</translation>
     </message>
@@ -1082,6 +1086,10 @@
     <message>
         <source>a executar</source>
         <translation>running</translation>
+    </message>
+    <message>
+        <source>a executar a etapa %1</source>
+        <translation>running step %1</translation>
     </message>
     <message>
         <source>próxima: %1</source>
