@@ -50,6 +50,7 @@ class ScriptEngine final : public ScriptRuns {
     void abandon() override;
 
     ScriptRunner& runner() { return runner_; }
+    const ScriptRunner& runner() const { return runner_; }
     HttpClient& http() { return http_; }
 
   private:
