@@ -99,6 +99,15 @@ bool ReceiveBuffer::findAndClear(std::string_view text) {
     return false;
 }
 
+bool ReceiveBuffer::contains(std::string_view text) const {
+    if (text.empty()) {
+        return false;
+    }
+    const std::lock_guard<ReceiveBufferLock> hold(lock_);
+    return ::memmem(bytes_.data() + begin_, bytes_.size() - begin_, text.data(), text.size()) !=
+           nullptr;
+}
+
 void ReceiveBuffer::noteSent() {
     const std::lock_guard<ReceiveBufferLock> hold(lock_);
     tail_.clear();

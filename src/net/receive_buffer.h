@@ -36,6 +36,8 @@ class ReceiveBuffer {
     // wait cost in all what the received bytes cost once. What was held up to and
     // including the match is kept as the matched text.
     bool findAndClear(std::string_view text);
+    // Whether `text` is among the bytes held, which stay; an empty text never is.
+    bool contains(std::string_view text) const;
     // The last line the peer sent since the script last sent something (noteSent), of
     // at most kLastLineBytes, with the line end and trailing blanks left off: the prompt
     // that a text sent next answers. A search that finds its text keeps it (the prompt

@@ -95,6 +95,10 @@ CommandOutcome ConsoleCommands::execute(Keyword keyword, const std::string& argu
         case Keyword::SshLegacy:
             login_.legacy = true;
             return CommandOutcome::Continue;
+        case Keyword::Recusa:
+            // Looked for by every later "esperar ": an empty text looks for none.
+            refusalText_ = argument;
+            return CommandOutcome::Continue;
         default:
             return CommandOutcome::Continue;
     }
@@ -102,6 +106,7 @@ CommandOutcome ConsoleCommands::execute(Keyword keyword, const std::string& argu
 
 void ConsoleCommands::startOfRun() {
     login_ = ConsoleLogin{};
+    refusalText_.clear();
 }
 
 void ConsoleCommands::endOfRun() {
@@ -189,6 +194,16 @@ CommandOutcome ConsoleCommands::await(const std::string& text, RunState& run) {
         // Read before the search: once the peer's end shows, everything it sent is in
         // the buffer, so a text that is not there now will never come.
         const PeerEnd end = console().peerEnd();
+        // A refused login is no reason to wait for a prompt that will not come, and a
+        // retry would count towards the device's lock-out.
+        if (received_.contains(refusalText_)) {
+            received_.clear();
+            logEvent("  the console refused the login (\"" + refusalText_ + "\")");
+            run.credentialsRefused = true;
+            run.endedAt = run.command;
+            run.failure = "the console refused the login (\"" + refusalText_ + "\")";
+            return CommandOutcome::EndRun;
+        }
         if (received_.findAndClear(text)) {
             logEvent("  found after " + std::to_string(clock_.elapsedMs() - start) + " ms");
             return CommandOutcome::Continue;

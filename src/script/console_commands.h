@@ -74,6 +74,9 @@ class ConsoleCommands final : public CommandFamily {
     Notifier& notifier_;
     const int port_;
     ConsoleLogin login_;
+    // The text ("recusa ") by which the console says that it refused the login; empty
+    // for none.
+    std::string refusalText_;
     // Every console so far, lent or made, by scheme; the made ones are owned here.
     std::vector<std::pair<const ConsoleScheme*, Console*>> consoles_;
     std::vector<std::unique_ptr<Console>> made_;

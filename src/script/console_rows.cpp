@@ -124,6 +124,7 @@ std::vector<KeywordFacts> consoleRows() {
             checkSshPin),
         KeywordFacts{Keyword::SshLegacy, "sshlegacy", false, G::Console, M::Secrets}.checkedBy(
             checkSshLegacy),
+        {Keyword::Recusa, "recusa ", true, G::Console, M::Secrets},
     };
 }
 

@@ -33,6 +33,7 @@ enum class Keyword {
     HttpXml,
     Executar,
     Etapa,
+    Recusa,
 };
 
 // The family of commands that carries a keyword out; exactly one family of the engine

@@ -26,6 +26,7 @@ using test::DataEvents;
 using test::eventually;
 using test::LoopbackPeer;
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
 const std::vector<std::int64_t> kConnectPause = {1000};
@@ -186,6 +187,28 @@ TEST_F(ConsoleCommandsTest, TwoPromptsInOneBurstSatisfyOnlyOneWait) {
     state.lineNumber = 4;
     EXPECT_EQ(run(Keyword::Esperar, "Password:"), CommandOutcome::EndRun);
     expectTimedOut(4);
+}
+
+// After "recusa TEXT", a wait that sees TEXT ends the run as refused credentials at once,
+// without waiting for its prompt: a retry would count towards the device's lock-out.
+TEST_F(ConsoleCommandsTest, ARefusalTextEndsTheWaitAsRefusedCredentials) {
+    EXPECT_EQ(run(Keyword::Recusa, "Login incorrect"), CommandOutcome::Continue);
+    connect("Password: \r\nLogin incorrect\r\nLogin: ");
+    state.command = Keyword::Esperar;
+    EXPECT_EQ(run(Keyword::Esperar, "#"), CommandOutcome::EndRun);
+    EXPECT_TRUE(state.credentialsRefused);
+    EXPECT_EQ(state.endedAt, Keyword::Esperar);
+    EXPECT_THAT(state.failure, HasSubstr("Login incorrect"));
+    EXPECT_THAT(clock.sleeps, IsEmpty());
+    EXPECT_THAT(notifier.scriptMessages, IsEmpty());
+}
+
+// Without "recusa", or when its text never comes, a wait is the wait it always was.
+TEST_F(ConsoleCommandsTest, AWaitWithoutTheRefusalTextFindsItsPrompt) {
+    EXPECT_EQ(run(Keyword::Recusa, "Login incorrect"), CommandOutcome::Continue);
+    connect("Welcome\r\nrouter# ");
+    EXPECT_EQ(run(Keyword::Esperar, "#"), CommandOutcome::Continue);
+    EXPECT_FALSE(state.credentialsRefused);
 }
 
 TEST_F(ConsoleCommandsTest, EsperarComparesBytesExactly) {
