@@ -43,6 +43,16 @@ std::string failurePlace(const RunRecord& run) {
     return place;
 }
 
+std::vector<std::string> runColumns(const RunRecord& run) {
+    const std::string place = failurePlace(run);
+    return {localDateTime(run.startMs),
+            run.trigger.empty() ? "-" : run.trigger,
+            std::string(outcomeWord(run.outcome)),
+            place.empty() ? "-" : place,
+            run.ended ? durationColumnText(run.durationMs) : "-",
+            run.scriptPath.empty() ? "-" : run.scriptPath};
+}
+
 namespace {
 
 constexpr const char* kHistoryHeader[] = {"STARTED", "TRIGGER",  "OUTCOME",
@@ -54,13 +64,10 @@ using HistoryRow = std::array<std::string, kHistoryColumns>;
 using HistoryWidths = std::array<std::size_t, kHistoryColumns>;
 
 HistoryRow historyRow(const RunRecord& run) {
-    const std::string place = failurePlace(run);
-    return {localDateTime(run.startMs),
-            run.trigger.empty() ? "-" : run.trigger,
-            std::string(outcomeWord(run.outcome)),
-            place.empty() ? "-" : place,
-            run.ended ? durationColumnText(run.durationMs) : "-",
-            run.scriptPath.empty() ? "-" : run.scriptPath};
+    const std::vector<std::string> columns = runColumns(run);
+    HistoryRow row;
+    std::copy(columns.begin(), columns.end(), row.begin());
+    return row;
 }
 
 // What follows the columns: free text, as long as it is.

@@ -15,6 +15,10 @@ inline constexpr std::size_t kDefaultHistoryRuns = 20;
 // Where a run failed: "line 2 (conectar)", "line 2", or empty.
 std::string failurePlace(const RunRecord& run);
 
+// The columns of --history's table for one run: when (local time), trigger, outcome, line
+// and command, duration, the script's path; "-" where the run has none.
+std::vector<std::string> runColumns(const RunRecord& run);
+
 // The last `count` of `runs` (oldest first, as read), newest first, as --history prints
 // them in English: a header line, then one line a run, each column as wide as its longest
 // text so that a long one ("second start", a long path) moves the columns after it for

@@ -134,15 +134,10 @@ Row outageRow(const OutageRecord& outage) {
 }
 
 Row runRow(const RunRecord& run) {
-    const std::string place = failurePlace(run);
-    return {localDateTime(run.startMs),
-            run.trigger.empty() ? "-" : run.trigger,
-            std::string(outcomeWord(run.outcome)),
-            place.empty() ? "-" : place,
-            run.ended ? durationColumnText(run.durationMs) : "-",
-            run.scriptPath.empty() ? "-" : run.scriptPath,
-            run.verification,
-            run.error};
+    Row row = runColumns(run);
+    row.push_back(run.verification);
+    row.push_back(run.error);
+    return row;
 }
 
 std::string zoneOf(std::int64_t ms) {
